@@ -1,0 +1,58 @@
+// Runs a real lims-sim for a test: a fresh SQLite file in a temporary folder, port 0 (the
+// port is read back from --print-port), its statement log and an optional fault file, and a
+// private ODBC set-up (odbcinst.ini, odbc.ini with the DSN LIMSLINK_ODBC, freetds.conf)
+// written into the test's own folder with ODBCSYSINI / ODBCINI / FREETDSCONF pointed at it.
+// Nothing depends on /etc or a fixed port. Every wait has a deadline.
+#pragma once
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace testsupport {
+
+struct SimOptions {
+    std::string seedSql;        // SQL text loaded with --seed after the schema; "" = demo data
+    bool demoData = true;       // load the built-in demo data set when seedSql is empty
+    std::string faults;         // fault-file text ("" = none)
+    std::string runFolder;      // --run-folder ("" = a fresh folder under the temp dir)
+};
+
+class SimProcess {
+public:
+    explicit SimProcess(SimOptions options = {});
+    ~SimProcess();
+    SimProcess(const SimProcess&) = delete;
+    SimProcess& operator=(const SimProcess&) = delete;
+
+    int port() const { return port_; }
+    const std::filesystem::path& folder() const { return folder_; }
+    const std::filesystem::path& runFolder() const { return runFolder_; }
+
+    // "DSN=LIMSLINK_ODBC;UID=labclient;PWD=...;" (the simulator's default login), after the
+    // private ODBC files were written and the environment points at them.
+    std::string connectionString() const;
+    // DSN-less form: "DRIVER=FreeTDS;SERVER=127.0.0.1;PORT=N;TDS_Version=7.4;UID=...;PWD=..."
+    std::string driverConnectionString() const;
+
+    std::vector<std::string> statementLog() const;  // one entry per statement, in order
+    void clearStatementLog();
+    void setFaults(const std::string& text);        // rewrites the fault file (read per statement)
+
+    // Runs one SQL text against the simulator's SQLite file directly (test set-up / checks).
+    std::vector<std::vector<std::string>> query(const std::string& sql) const;
+
+    void stop();     // kill and wait; the port stays reserved for restart()
+    void restart();  // start again on the same port and database
+    bool running() const { return pid_ > 0; }
+
+private:
+    void start();
+    SimOptions options_;
+    std::filesystem::path folder_;
+    std::filesystem::path runFolder_;
+    int port_ = 0;
+    int pid_ = -1;
+};
+
+}  // namespace testsupport
