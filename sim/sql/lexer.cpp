@@ -1,0 +1,203 @@
+#include "sql/lexer.h"
+
+#include <cctype>
+
+namespace sql {
+
+namespace {
+
+bool isSpace(unsigned char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\f' || c == '\v'; }
+bool isDigit(unsigned char c) { return c >= '0' && c <= '9'; }
+bool isIdentStart(unsigned char c) {
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_' || c == '#' || c >= 0x80;
+}
+bool isIdentPart(unsigned char c) { return isIdentStart(c) || isDigit(c) || c == '$' || c == '@'; }
+
+}  // namespace
+
+bool iequals(const std::string& a, const std::string& b) {
+    if (a.size() != b.size()) return false;
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        if (std::tolower(static_cast<unsigned char>(a[i])) !=
+            std::tolower(static_cast<unsigned char>(b[i])))
+            return false;
+    }
+    return true;
+}
+
+std::string toLower(std::string s) {
+    for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return s;
+}
+
+std::string toUpper(std::string s) {
+    for (char& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    return s;
+}
+
+std::string nearText(const Token& token) {
+    switch (token.kind) {
+        case TokenKind::String:
+            return token.text;
+        case TokenKind::Variable:
+            return "@" + token.text;
+        case TokenKind::Identifier:
+            return token.text;
+        case TokenKind::End:
+            return "";
+        case TokenKind::Invalid:
+            return token.text.substr(0, 30);
+        default:
+            return token.text;
+    }
+}
+
+std::vector<Token> tokenize(const std::string& text) {
+    std::vector<Token> out;
+    const std::size_t n = text.size();
+    std::size_t i = 0;
+    auto at = [&](std::size_t k) -> unsigned char {
+        return k < n ? static_cast<unsigned char>(text[k]) : 0;
+    };
+    auto invalid = [&](std::size_t from) {
+        Token t;
+        t.kind = TokenKind::Invalid;
+        t.text = text.substr(from);
+        t.offset = from;
+        out.push_back(std::move(t));
+        return out;
+    };
+    while (true) {
+        // White space and comments.
+        while (i < n) {
+            if (isSpace(at(i))) {
+                ++i;
+            } else if (at(i) == '-' && at(i + 1) == '-') {
+                while (i < n && at(i) != '\n') ++i;
+            } else if (at(i) == '/' && at(i + 1) == '*') {
+                // T-SQL block comments nest.
+                std::size_t start = i;
+                int depth = 0;
+                while (i < n) {
+                    if (at(i) == '/' && at(i + 1) == '*') {
+                        ++depth;
+                        i += 2;
+                    } else if (at(i) == '*' && at(i + 1) == '/') {
+                        --depth;
+                        i += 2;
+                        if (depth == 0) break;
+                    } else {
+                        ++i;
+                    }
+                }
+                if (depth != 0) return invalid(start);
+            } else {
+                break;
+            }
+        }
+        Token t;
+        t.offset = i;
+        if (i >= n) {
+            t.kind = TokenKind::End;
+            out.push_back(std::move(t));
+            return out;
+        }
+        const unsigned char c = at(i);
+        if (c == '\'' || ((c == 'N' || c == 'n') && at(i + 1) == '\'')) {
+            t.kind = TokenKind::String;
+            t.national = c != '\'';
+            std::size_t k = i + (t.national ? 2 : 1);
+            bool closed = false;
+            while (k < n) {
+                if (at(k) == '\'') {
+                    if (at(k + 1) == '\'') {
+                        t.text.push_back('\'');
+                        k += 2;
+                        continue;
+                    }
+                    closed = true;
+                    ++k;
+                    break;
+                }
+                t.text.push_back(static_cast<char>(at(k)));
+                ++k;
+            }
+            if (!closed) return invalid(i);
+            i = k;
+        } else if (c == '[' || c == '"') {
+            const unsigned char close = c == '[' ? ']' : '"';
+            t.kind = TokenKind::Identifier;
+            t.bracketed = true;
+            std::size_t k = i + 1;
+            bool closed = false;
+            while (k < n) {
+                if (at(k) == close) {
+                    if (at(k + 1) == close) {
+                        t.text.push_back(static_cast<char>(close));
+                        k += 2;
+                        continue;
+                    }
+                    closed = true;
+                    ++k;
+                    break;
+                }
+                t.text.push_back(static_cast<char>(at(k)));
+                ++k;
+            }
+            if (!closed) return invalid(i);
+            i = k;
+        } else if (c == '@') {
+            std::size_t k = i + 1;
+            if (at(k) == '@') ++k;
+            std::size_t start = k;
+            while (k < n && isIdentPart(at(k))) ++k;
+            if (k == start) return invalid(i);
+            t.kind = TokenKind::Variable;
+            t.text = text.substr(i + 1, k - i - 1);
+            i = k;
+        } else if (isIdentStart(c)) {
+            std::size_t k = i;
+            while (k < n && isIdentPart(at(k))) ++k;
+            t.kind = TokenKind::Identifier;
+            t.text = text.substr(i, k - i);
+            i = k;
+        } else if (isDigit(c) || (c == '.' && isDigit(at(i + 1)))) {
+            std::size_t k = i;
+            while (isDigit(at(k))) ++k;
+            if (at(k) == '.') {
+                ++k;
+                while (isDigit(at(k))) ++k;
+            }
+            if ((at(k) == 'e' || at(k) == 'E') &&
+                (isDigit(at(k + 1)) ||
+                 ((at(k + 1) == '+' || at(k + 1) == '-') && isDigit(at(k + 2))))) {
+                k += 2;
+                while (isDigit(at(k))) ++k;
+            }
+            t.kind = TokenKind::Number;
+            t.text = text.substr(i, k - i);
+            i = k;
+        } else {
+            static const std::string pairs[] = {"<=", ">=", "<>", "!="};
+            t.kind = TokenKind::Symbol;
+            bool paired = false;
+            for (const auto& p : pairs) {
+                if (text.compare(i, 2, p) == 0) {
+                    t.text = p;
+                    i += 2;
+                    paired = true;
+                    break;
+                }
+            }
+            if (!paired) {
+                static const std::string singles = "(),.=*;<>-+!/%";
+                if (singles.find(static_cast<char>(c)) == std::string::npos) return invalid(i);
+                t.text = std::string(1, static_cast<char>(c));
+                ++i;
+            }
+        }
+        out.push_back(std::move(t));
+    }
+}
+
+}  // namespace sql

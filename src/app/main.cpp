@@ -1,0 +1,7 @@
+// pcbench: the bench program of the particle-count station.
+#include <QApplication>
+
+int main(int argc, char** argv) {
+    QApplication app(argc, argv);
+    return 0;
+}

@@ -1,0 +1,118 @@
+// The one road of every statement to the LIMS. Run_SQL opens a new connection per statement
+// from the app's connection string (20 s statement timeout, 300 s login timeout), executes the
+// literal text, re-runs a statement whose query timeout expired on a fresh connection (five
+// executions at most per top-level call), reports provider messages after a successful
+// execution, and turns any failure into an empty, never-opened result.
+//
+// The gateway runs over an abstract Driver: the ODBC driver in production, a scripted fake in
+// unit tests.
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "common/value.h"
+
+namespace pcb {
+
+// A diagnostic record of the driver: SQLSTATE, native number and text.
+struct DbDiag {
+    QString sqlState;
+    long native = 0;
+    QString text;
+};
+
+// A forward-read result set. A failed statement gives one that was never opened: it reads as
+// at end of data with no columns.
+class ResultSet {
+public:
+    ResultSet() = default;  // never opened
+    ResultSet(QStringList columns, std::vector<std::vector<Value>> rows);
+
+    bool isOpen() const { return open_; }
+    bool eof() const { return !open_ || row_ >= rows_.size(); }
+    int columnCount() const { return open_ ? static_cast<int>(columns_.size()) : 0; }
+    const QStringList& columns() const { return columns_; }
+    bool hasColumn(const QString& name) const { return indexOf(name) >= 0; }
+    // Value of a column of the current row by name, case-insensitive. An unknown column or a
+    // read past the end gives an empty value.
+    Value field(const QString& name) const;
+    void moveNext() {
+        if (row_ < rows_.size()) ++row_;
+    }
+    void moveFirst() { row_ = 0; }
+    void close() { open_ = false; }
+    std::size_t rowCount() const { return rows_.size(); }
+
+private:
+    int indexOf(const QString& name) const;
+    bool open_ = false;
+    QStringList columns_;  // upper case
+    std::vector<std::vector<Value>> rows_;
+    std::size_t row_ = 0;
+};
+
+// What one execution on a connection gave.
+struct ExecResult {
+    bool ok = false;
+    ResultSet result;                // valid when ok
+    std::vector<DbDiag> messages;    // provider messages of a successful execution
+    std::vector<DbDiag> errors;      // diagnostics of a failed execution
+};
+
+class DbConnection {
+public:
+    virtual ~DbConnection() = default;
+    virtual ExecResult execute(const QString& statement) = 0;
+};
+
+class DbDriver {
+public:
+    virtual ~DbDriver() = default;
+    // Opens a connection; on failure returns nullptr and fills *error.
+    virtual std::unique_ptr<DbConnection> open(const QString& connectionString,
+                                               int loginTimeoutSeconds, int queryTimeoutSeconds,
+                                               std::vector<DbDiag>* error) = 0;
+};
+
+// SQLSTATE of an expired query timeout on this platform (the provider's 0x80040E31).
+inline constexpr const char* kTimeoutSqlState = "HYT00";
+inline constexpr long kProviderTimeoutNumber = -2147217871;  // 0x80040E31
+
+class Gateway {
+public:
+    using AlertFn = std::function<void(const QString&)>;
+
+    // connectionString is the app's global, read at every call and written by the fallback.
+    Gateway(DbDriver& driver, QString& connectionString, AlertFn showAlert);
+
+    ResultSet Run_SQL(const QString& statement, bool showErrors);
+
+    // Collects messages with a non-zero number into one text, shows it when asked, returns
+    // how many it collected.
+    static int Report_DB_Errors(const std::vector<DbDiag>& messages, bool show,
+                                const AlertFn& showAlert);
+    static QString messagesText(const std::vector<DbDiag>& messages, int* count = nullptr);
+
+    static constexpr int kQueryTimeoutSeconds = 20;
+    static constexpr int kLoginTimeoutSeconds = 300;
+    static constexpr int kRetryLimit = 5;
+
+    // The data source named by a connection string (DSN= or SERVER=), for messages.
+    static QString dataSourceName(const QString& connectionString);
+    static QString fallbackConnectionString();
+
+private:
+    ResultSet runOnce(const QString& statement, bool showErrors);
+
+    DbDriver& driver_;
+    QString& connectionString_;
+    AlertFn showAlert_;
+    short retryCount_ = 0;  // executions of the current top-level call
+    bool unreachableReported_ = false;  // one alert per outage, not one per statement
+};
+
+}  // namespace pcb

@@ -1,0 +1,1 @@
+// Anchor of the test support library (its other files come and go with the tests).
