@@ -1,0 +1,411 @@
+#include "tds/server.h"
+
+#include <arpa/inet.h>
+#include <fcntl.h>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <deque>
+#include <thread>
+
+#include "tds/wire.h"
+
+namespace tds {
+
+namespace {
+
+bool equalsIgnoreCase(std::string_view a, std::string_view b) {
+    if (a.size() != b.size()) return false;
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        if (std::tolower(static_cast<unsigned char>(a[i])) !=
+            std::tolower(static_cast<unsigned char>(b[i])))
+            return false;
+    }
+    return true;
+}
+
+// Compares without an early exit on the first differing byte.
+bool equalsConstantTime(std::string_view a, std::string_view b) {
+    unsigned diff = a.size() == b.size() ? 0u : 1u;
+    for (std::size_t i = 0; i < a.size(); ++i)
+        diff |= static_cast<unsigned>(a[i] ^ (i < b.size() ? b[i] : 0));
+    return diff == 0;
+}
+
+constexpr std::int32_t kProtocolError = 4002;
+constexpr const char* kProtocolText =
+    "The incoming tabular data stream (TDS) protocol stream is incorrect.";
+
+}  // namespace
+
+// One client socket, served on its own thread.
+class Connection {
+public:
+    Connection(Server& server, int fd) : server_(server), fd_(fd), readBuf_(65536) {}
+    void run();
+
+private:
+    enum class Wait { Elapsed, Attention, Closed };
+
+    std::optional<Message> nextMessage();
+    bool readSome();
+    Wait waitWatchingForAttention(int ms);
+    bool send(const Bytes& tokens, bool complete = true);
+    bool handlePrelogin(const Message& m);
+    bool handleLogin(const Message& m);
+    bool handleBatch(const Message& m);
+    bool handleTransaction(const Message& m);
+    bool replyError(std::int32_t number, std::uint8_t severity, const std::string& text);
+    bool replyAttention();
+
+    Server& server_;
+    int fd_;
+    PacketDecoder decoder_;
+    std::deque<Message> pending_;
+    std::vector<std::uint8_t> readBuf_;
+    Bytes tokens_;
+    Bytes out_;
+    std::size_t packetSize_ = 4096;
+    bool loggedIn_ = false;
+    std::uint64_t transaction_ = 0;
+    std::uint64_t nextTransaction_ = 1;
+};
+
+bool Connection::readSome() {
+    for (;;) {
+        const ssize_t n = ::recv(fd_, readBuf_.data(), readBuf_.size(), 0);
+        if (n > 0) {
+            decoder_.feed(readBuf_.data(), static_cast<std::size_t>(n));
+            return true;
+        }
+        if (n < 0 && errno == EINTR) continue;
+        return false;
+    }
+}
+
+std::optional<Message> Connection::nextMessage() {
+    for (;;) {
+        if (!pending_.empty()) {
+            Message m = std::move(pending_.front());
+            pending_.pop_front();
+            return m;
+        }
+        if (auto m = decoder_.next()) return m;
+        if (decoder_.failed()) {
+            std::fprintf(stderr, "lims-sim: closing a connection: %s\n", decoder_.error().c_str());
+            return std::nullopt;
+        }
+        if (!readSome()) return std::nullopt;
+    }
+}
+
+Connection::Wait Connection::waitWatchingForAttention(int ms) {
+    using Clock = std::chrono::steady_clock;
+    const auto deadline = Clock::now() + std::chrono::milliseconds(ms);
+    for (;;) {
+        const auto left =
+            std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
+        if (left <= 0) return Wait::Elapsed;
+        pollfd p{fd_, POLLIN, 0};
+        const int r = ::poll(&p, 1, static_cast<int>(left));
+        if (r < 0 && errno == EINTR) continue;
+        if (r < 0) return Wait::Closed;
+        if (r == 0) return Wait::Elapsed;
+        if (!readSome()) return Wait::Closed;
+        while (auto m = decoder_.next()) {
+            if (m->type == kAttention) return Wait::Attention;
+            pending_.push_back(std::move(*m));
+        }
+        if (decoder_.failed()) return Wait::Closed;
+    }
+}
+
+bool Connection::send(const Bytes& tokens, bool complete) {
+    out_.clear();
+    appendPackets(out_, kReply, tokens.data(), tokens.size(), packetSize_, complete);
+    std::size_t sent = 0;
+    while (sent < out_.size()) {
+        const ssize_t n = ::send(fd_, out_.data() + sent, out_.size() - sent, MSG_NOSIGNAL);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return false;
+        sent += static_cast<std::size_t>(n);
+    }
+    return true;
+}
+
+bool Connection::replyError(std::int32_t number, std::uint8_t severity, const std::string& text) {
+    tokens_.clear();
+    encodeError(tokens_, number, severity, text, server_.config_.serverName);
+    return send(tokens_);
+}
+
+bool Connection::replyAttention() {
+    tokens_.clear();
+    TokenWriter(tokens_).done(kDoneAttention, 0, 0);
+    return send(tokens_);
+}
+
+bool Connection::handlePrelogin(const Message& m) {
+    std::string error;
+    if (!parsePrelogin(m.payload, &error)) {
+        std::fprintf(stderr, "lims-sim: bad PRELOGIN: %s\n", error.c_str());
+        return false;
+    }
+    return send(buildPreloginReply());
+}
+
+bool Connection::handleLogin(const Message& m) {
+    std::string error;
+    const auto login = parseLogin7(m.payload, &error);
+    if (!login) {
+        std::fprintf(stderr, "lims-sim: bad LOGIN7: %s\n", error.c_str());
+        replyError(kProtocolError, 16, std::string(kProtocolText) + " " + error);
+        return false;
+    }
+    if (!isSupportedVersion(login->tdsVersion)) {
+        char buf[96];
+        std::snprintf(buf, sizeof buf, "TDS version 0x%08X is not supported (7.3 and 7.4 are).",
+                      login->tdsVersion);
+        replyError(kProtocolError, 16, buf);
+        return false;
+    }
+    const auto& cfg = server_.config_;
+    // Both checks always run, so a wrong name and a wrong password take the same time.
+    const bool nameOk = equalsIgnoreCase(login->userName, cfg.login);
+    const bool passwordOk = equalsConstantTime(login->password, cfg.password);
+    if (!nameOk || !passwordOk) {
+        replyError(18456, 14, "Login failed for user '" + login->userName + "'.");
+        return false;
+    }
+    if (login->packetSize >= 512 && login->packetSize <= 32767) packetSize_ = login->packetSize;
+    tokens_.clear();
+    TokenWriter w(tokens_);
+    w.envDatabase(login->database.empty() ? "master" : login->database, "master");
+    w.envCollation();
+    w.loginAck(login->tdsVersion, "lims-sim");
+    w.envPacketSize(static_cast<std::uint32_t>(packetSize_), 4096);
+    w.done(kDoneFinal, 0, 0);
+    loggedIn_ = true;
+    return send(tokens_);
+}
+
+bool Connection::handleBatch(const Message& m) {
+    std::string error;
+    const auto text = parseSqlBatch(m.payload, &error);
+    if (!text) return replyError(kProtocolError, 16, std::string(kProtocolText) + " " + error);
+
+    server_.log_.write(*text);
+    FaultAction fault = server_.faults_.match(*text);
+    if (fault.delayMs > 0) {
+        switch (waitWatchingForAttention(fault.delayMs)) {
+            case Wait::Attention:
+                return replyAttention();
+            case Wait::Closed:
+                return false;
+            case Wait::Elapsed:
+                break;
+        }
+    }
+    lims::Outcome outcome;
+    if (fault.error) {
+        outcome.error = fault.error;
+    } else {
+        outcome = server_.engine_.execute(*text);
+    }
+    if (!fault.infos.empty())
+        outcome.messages.insert(outcome.messages.begin(), fault.infos.begin(), fault.infos.end());
+
+    tokens_.clear();
+    encodeOutcome(tokens_, outcome, server_.config_.serverName, fault.drop);
+    if (fault.drop) {
+        if (!tokens_.empty()) send(tokens_, false);
+        return false;
+    }
+    return send(tokens_);
+}
+
+bool Connection::handleTransaction(const Message& m) {
+    std::string error;
+    const auto req = parseTransaction(m.payload, &error);
+    if (!req) return replyError(kProtocolError, 16, std::string(kProtocolText) + " " + error);
+    // Statements commit one by one in the store; the requests only keep the client's view
+    // of the transaction descriptor consistent.
+    tokens_.clear();
+    TokenWriter w(tokens_);
+    auto descriptor = [](std::uint64_t id, std::uint8_t* b) {
+        for (int i = 0; i < 8; ++i) b[i] = static_cast<std::uint8_t>(id >> (8 * i));
+    };
+    std::uint8_t cur[8];
+    std::uint8_t fresh[8];
+    auto begin = [&] {
+        transaction_ = nextTransaction_++;
+        descriptor(transaction_, fresh);
+        w.envTransaction(8, fresh, 8, nullptr, 0);
+    };
+    switch (req->requestType) {
+        case 5:  // begin
+            begin();
+            break;
+        case 7:  // commit
+        case 8:  // rollback
+            if (transaction_ != 0) {
+                descriptor(transaction_, cur);
+                w.envTransaction(req->requestType == 7 ? 9 : 10, nullptr, 0, cur, 8);
+                transaction_ = 0;
+            }
+            if (req->beginNew) begin();
+            break;
+        default:
+            break;
+    }
+    w.done(kDoneFinal, 0, 0);
+    return send(tokens_);
+}
+
+void Connection::run() {
+    while (auto m = nextMessage()) {
+        bool keep = true;
+        if (!loggedIn_) {
+            if (m->type == kPrelogin) {
+                keep = handlePrelogin(*m);
+            } else if (m->type == kLogin7) {
+                keep = handleLogin(*m);
+            } else {
+                std::fprintf(stderr, "lims-sim: closing a connection: packet type 0x%02X before login\n",
+                             m->type);
+                keep = false;
+            }
+        } else {
+            switch (m->type) {
+                case kSqlBatch:
+                    keep = handleBatch(*m);
+                    break;
+                case kAttention:
+                    keep = replyAttention();
+                    break;
+                case kTransaction:
+                    keep = handleTransaction(*m);
+                    break;
+                case kRpc: {
+                    std::string error;
+                    const auto name = parseRpcName(m->payload, &error);
+                    keep = name ? replyError(2812, 16,
+                                             "Could not find stored procedure '" + *name +
+                                                 "'. Only SQL batches are answered.")
+                                : replyError(kProtocolError, 16,
+                                             std::string(kProtocolText) + " " + error);
+                    break;
+                }
+                default: {
+                    char buf[128];
+                    std::snprintf(buf, sizeof buf,
+                                  "%s Packet type 0x%02X is not supported.", kProtocolText,
+                                  m->type);
+                    keep = replyError(kProtocolError, 16, buf);
+                    break;
+                }
+            }
+        }
+        if (!keep) break;
+    }
+}
+
+// ---------------------------------------------------------------------------------------
+
+Server::Server(lims::Engine& engine, ServerConfig config)
+    : engine_(engine), config_(std::move(config)), faults_(config_.faultFile) {}
+
+Server::~Server() {
+    if (listenFd_ >= 0) ::close(listenFd_);
+    for (int fd : wakePipe_)
+        if (fd >= 0) ::close(fd);
+}
+
+bool Server::listen(std::string* error) {
+    auto failWith = [&](const std::string& what) {
+        if (error) *error = what + ": " + std::strerror(errno);
+        return false;
+    };
+    if (!config_.statementLog.empty() && !log_.open(config_.statementLog, error)) return false;
+    if (::pipe2(wakePipe_, O_CLOEXEC | O_NONBLOCK) != 0) return failWith("pipe");
+
+    sockaddr_in addr{};
+    addr.sin_family = AF_INET;
+    addr.sin_port = htons(static_cast<std::uint16_t>(config_.port));
+    if (::inet_pton(AF_INET, config_.listenAddress.c_str(), &addr.sin_addr) != 1) {
+        if (error) *error = "not an IPv4 address: " + config_.listenAddress;
+        return false;
+    }
+    listenFd_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (listenFd_ < 0) return failWith("socket");
+    const int one = 1;
+    ::setsockopt(listenFd_, SOL_SOCKET, SO_REUSEADDR, &one, sizeof one);
+    if (::bind(listenFd_, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0)
+        return failWith("bind " + config_.listenAddress + ":" + std::to_string(config_.port));
+    if (::listen(listenFd_, 128) != 0) return failWith("listen");
+    socklen_t len = sizeof addr;
+    ::getsockname(listenFd_, reinterpret_cast<sockaddr*>(&addr), &len);
+    port_ = ntohs(addr.sin_port);
+    return true;
+}
+
+void Server::stop() {
+    stopping_.store(true);
+    if (wakePipe_[1] >= 0) {
+        const char c = 'x';
+        [[maybe_unused]] const ssize_t n = ::write(wakePipe_[1], &c, 1);
+    }
+}
+
+void Server::track(int fd, bool add) {
+    std::lock_guard lock(mutex_);
+    if (add) {
+        connections_.insert(fd);
+    } else {
+        connections_.erase(fd);
+        if (connections_.empty()) idle_.notify_all();
+    }
+}
+
+void Server::serve(int fd) {
+    Connection(*this, fd).run();
+    track(fd, false);
+    ::close(fd);
+}
+
+void Server::run() {
+    while (!stopping_.load()) {
+        pollfd fds[2] = {{listenFd_, POLLIN, 0}, {wakePipe_[0], POLLIN, 0}};
+        const int r = ::poll(fds, 2, -1);
+        if (r < 0) {
+            if (errno == EINTR) continue;
+            break;
+        }
+        if (fds[1].revents) break;
+        if (!(fds[0].revents & POLLIN)) continue;
+        const int fd = ::accept4(listenFd_, nullptr, nullptr, SOCK_CLOEXEC);
+        if (fd < 0) continue;
+        const int one = 1;
+        ::setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
+        track(fd, true);
+        try {
+            std::thread(&Server::serve, this, fd).detach();
+        } catch (const std::system_error&) {
+            track(fd, false);
+            ::close(fd);
+        }
+    }
+    // Wake every connection thread and wait for them to end.
+    std::unique_lock lock(mutex_);
+    for (int fd : connections_) ::shutdown(fd, SHUT_RDWR);
+    idle_.wait_for(lock, std::chrono::seconds(10), [&] { return connections_.empty(); });
+}
+
+}  // namespace tds

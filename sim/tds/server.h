@@ -1,0 +1,62 @@
+// The TDS listener: one thread per connection, each answering PRELOGIN, LOGIN7, SQL batches
+// (through lims::Engine), transaction requests and attentions. A faulty connection is
+// closed without disturbing the others.
+#pragma once
+
+#include <atomic>
+#include <condition_variable>
+#include <cstdint>
+#include <mutex>
+#include <set>
+#include <string>
+
+#include "lims/engine.h"
+#include "tds/faults.h"
+#include "tds/statement_log.h"
+
+namespace tds {
+
+struct ServerConfig {
+    std::string listenAddress = "127.0.0.1";
+    int port = 0;  // 0 = any free port
+    std::string login = "labclient";
+    std::string password;
+    std::string faultFile;     // "" = no faults
+    std::string statementLog;  // "" = no log
+    std::string serverName = "LIMSSIM";
+};
+
+class Server {
+public:
+    Server(lims::Engine& engine, ServerConfig config);
+    ~Server();
+    Server(const Server&) = delete;
+    Server& operator=(const Server&) = delete;
+
+    // Binds and listens; false with a reason in *error.
+    bool listen(std::string* error);
+    int port() const { return port_; }
+    // Accepts connections until stop(); returns after every connection thread ended.
+    void run();
+    // Safe from a signal handler.
+    void stop();
+
+private:
+    friend class Connection;
+    void serve(int fd);
+    void track(int fd, bool add);
+
+    lims::Engine& engine_;
+    ServerConfig config_;
+    FaultSet faults_;
+    StatementLog log_;
+    int listenFd_ = -1;
+    int wakePipe_[2] = {-1, -1};
+    int port_ = 0;
+    std::atomic<bool> stopping_{false};
+    std::mutex mutex_;
+    std::condition_variable idle_;
+    std::set<int> connections_;
+};
+
+}  // namespace tds

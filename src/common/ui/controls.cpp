@@ -1,0 +1,134 @@
+#include "common/ui/controls.h"
+
+#include <QMouseEvent>
+#include <QPainter>
+#include <QSvgRenderer>
+
+namespace pcb::ui {
+
+QColor toQColor(std::uint32_t c) {
+    return QColor(static_cast<int>(c & 0xff), static_cast<int>((c >> 8) & 0xff),
+                  static_cast<int>((c >> 16) & 0xff));
+}
+
+QString arrayName(const QString& name, int index) {
+    return name + QLatin1Char('(') + QString::number(index) + QLatin1Char(')');
+}
+
+Shape::Shape(QWidget* parent, const QString& objectName) : QWidget(parent) {
+    setObjectName(objectName);
+    setAttribute(Qt::WA_TransparentForMouseEvents);
+}
+void Shape::setFillColour(const QColor& c) {
+    fill_ = c;
+    update();
+}
+void Shape::setBorderColour(const QColor& c) {
+    border_ = c;
+    update();
+}
+void Shape::setBorderWidth(int px) {
+    borderWidth_ = px;
+    update();
+}
+void Shape::setFilled(bool solid) {
+    filled_ = solid;
+    update();
+}
+void Shape::paintEvent(QPaintEvent*) {
+    QPainter p(this);
+    if (filled_) p.fillRect(rect(), fill_);
+    if (borderWidth_ > 0) {
+        // The border is drawn inside the shape's rectangle.
+        const int w = borderWidth_;
+        p.fillRect(0, 0, width(), w, border_);
+        p.fillRect(0, height() - w, width(), w, border_);
+        p.fillRect(0, 0, w, height(), border_);
+        p.fillRect(width() - w, 0, w, height(), border_);
+    }
+}
+
+Label::Label(QWidget* parent, const QString& objectName) : QLabel(parent) {
+    setObjectName(objectName);
+    setAttribute(Qt::WA_TranslucentBackground);
+    setAutoFillBackground(false);
+}
+void Label::setForeColour(const QColor& c) {
+    QPalette pal = palette();
+    pal.setColor(QPalette::WindowText, c);
+    setPalette(pal);
+}
+void Label::mousePressEvent(QMouseEvent* e) {
+    if (e->button() == Qt::LeftButton) {
+        e->accept();
+        Q_EMIT clicked();
+        return;
+    }
+    QLabel::mousePressEvent(e);
+}
+
+Picture::Picture(QWidget* parent, const QString& objectName) : QLabel(parent) {
+    setObjectName(objectName);
+    setAlignment(Qt::AlignCenter);
+}
+QPixmap renderSvg(const QString& path, const QSize& size) {
+    QSvgRenderer r(path);
+    if (!r.isValid() || size.isEmpty()) return {};
+    QPixmap pm(size);
+    pm.fill(Qt::transparent);
+    QPainter p(&pm);
+    r.render(&p);
+    return pm;
+}
+bool Picture::loadPicture(const QString& path, bool stretch) {
+    path_ = path;
+    stretch_ = stretch;
+    if (path.endsWith(QLatin1String(".svg"), Qt::CaseInsensitive)) {
+        QSvgRenderer r(path);
+        if (!r.isValid()) return false;
+        const QSize s = (stretch && !size().isEmpty()) ? size() : r.defaultSize();
+        pixmap_ = renderSvg(path, s);
+    } else {
+        QPixmap pm(path);
+        if (pm.isNull()) return false;
+        pixmap_ = pm;
+    }
+    refresh();
+    return true;
+}
+void Picture::setPicture(const QPixmap& pixmap) {
+    pixmap_ = pixmap;
+    path_.clear();
+    refresh();
+}
+void Picture::refresh() {
+    if (pixmap_.isNull()) {
+        clear();
+        return;
+    }
+    if (stretch_ && !size().isEmpty() && pixmap_.size() != size())
+        setPixmap(pixmap_.scaled(size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
+    else
+        setPixmap(pixmap_);
+}
+void Picture::resizeEvent(QResizeEvent* e) {
+    QLabel::resizeEvent(e);
+    if (!path_.isEmpty() && path_.endsWith(QLatin1String(".svg"), Qt::CaseInsensitive))
+        pixmap_ = renderSvg(path_, size());
+    refresh();
+}
+void Picture::mousePressEvent(QMouseEvent* e) {
+    if (e->button() == Qt::LeftButton) {
+        e->accept();
+        Q_EMIT clicked();
+        return;
+    }
+    QLabel::mousePressEvent(e);
+}
+
+void setTouchName(QWidget* w, const QString& name, bool toolTip) {
+    w->setAccessibleName(name);
+    if (toolTip) w->setToolTip(name);
+}
+
+}  // namespace pcb::ui

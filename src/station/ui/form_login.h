@@ -1,0 +1,34 @@
+// The start-up window and lock screen: black over the whole screen, the station's picture,
+// "Login" and "Exit". Loading it starts the station (see Form_Load).
+#pragma once
+
+#include <QPushButton>
+#include <QTimer>
+
+#include "common/ui/controls.h"
+#include "common/ui/windows.h"
+
+namespace pcb::ui {
+
+class Form_Login : public Form {
+    Q_OBJECT
+public:
+    Form_Login(AppState& app, Windows& windows);
+    void Form_Load() override;
+    void Form_Unload() override;
+
+    void cmd_Login_Click();
+    void cmd_Exit_Click();
+    void App_Exit();
+    void showSplash();
+    void Hibernate();
+    void Timer1_Timer();
+
+    Picture* img_Login_ = nullptr;
+    QPushButton* cmd_Login = nullptr;
+    QPushButton* cmd_Exit = nullptr;
+    QTimer* Timer1 = nullptr;
+    std::int16_t intInput = 0;
+};
+
+}  // namespace pcb::ui
