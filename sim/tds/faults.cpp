@@ -11,7 +11,9 @@ namespace tds {
 
 namespace {
 
-char lower(char c) { return static_cast<char>(std::tolower(static_cast<unsigned char>(c))); }
+char lower(char c) {
+    return static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+}
 
 std::string toLower(std::string_view s) {
     std::string out(s);
@@ -111,8 +113,7 @@ bool parseMessage(const std::string& s, lims::Message& m) {
 }  // namespace
 
 bool faultMatches(std::string_view pattern, std::string_view statement) {
-    if (pattern.find_first_of("*?") != std::string_view::npos)
-        return globMatch(pattern, statement);
+    if (pattern.find_first_of("*?") != std::string_view::npos) return globMatch(pattern, statement);
     if (pattern.empty()) return true;
     if (pattern.size() > statement.size()) return false;
     for (std::size_t i = 0; i + pattern.size() <= statement.size(); ++i) {
@@ -163,13 +164,17 @@ std::vector<FaultRule> parseFaults(std::string_view text, std::vector<std::strin
             } else if (key == "info") {
                 lims::Message m;
                 ok = parseMessage(value, m) && m.severity <= 10;
-                if (ok) rule.infos.push_back(std::move(m));
-                else problem = "info must be number:class:text with class 0..10";
+                if (ok)
+                    rule.infos.push_back(std::move(m));
+                else
+                    problem = "info must be number:class:text with class 0..10";
             } else if (key == "error") {
                 lims::Message m;
                 ok = parseMessage(value, m) && m.severity >= 11 && m.severity <= 20;
-                if (ok) rule.error = std::move(m);
-                else problem = "error must be number:class:text with class 11..20";
+                if (ok)
+                    rule.error = std::move(m);
+                else
+                    problem = "error must be number:class:text with class 11..20";
             } else {
                 ok = false;
                 problem = "unknown key '" + key + "'";

@@ -278,7 +278,8 @@ void Connection::run() {
             } else if (m->type == kLogin7) {
                 keep = handleLogin(*m);
             } else {
-                std::fprintf(stderr, "lims-sim: closing a connection: packet type 0x%02X before login\n",
+                std::fprintf(stderr,
+                             "lims-sim: closing a connection: packet type 0x%02X before login\n",
                              m->type);
                 keep = false;
             }
@@ -305,9 +306,8 @@ void Connection::run() {
                 }
                 default: {
                     char buf[128];
-                    std::snprintf(buf, sizeof buf,
-                                  "%s Packet type 0x%02X is not supported.", kProtocolText,
-                                  m->type);
+                    std::snprintf(buf, sizeof buf, "%s Packet type 0x%02X is not supported.",
+                                  kProtocolText, m->type);
                     keep = replyError(kProtocolError, 16, buf);
                     break;
                 }

@@ -19,8 +19,8 @@ std::string maskSecrets(std::string_view s) {
     out.reserve(s.size());
     std::size_t i = 0;
     while (i < s.size()) {
-        bool hit = s.size() - i >= kName.size() && (i + kName.size() == s.size() ||
-                                                    !isWordChar(s[i + kName.size()]));
+        bool hit = s.size() - i >= kName.size() &&
+                   (i + kName.size() == s.size() || !isWordChar(s[i + kName.size()]));
         for (std::size_t k = 0; hit && k < kName.size(); ++k)
             hit = std::tolower(static_cast<unsigned char>(s[i + k])) == kName[k];
         if (!hit) {

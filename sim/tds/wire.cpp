@@ -124,15 +124,15 @@ void appendPackets(Bytes& out, std::uint8_t type, const std::uint8_t* payload, s
         const std::size_t n = std::min(chunk, size - pos);
         const bool last = pos + n == size;
         const std::size_t len = n + kHeaderSize;
-        const std::uint8_t header[kHeaderSize] = {type,
-                                                  static_cast<std::uint8_t>(
-                                                      last && complete ? kStatusEom : 0),
-                                                  static_cast<std::uint8_t>(len >> 8),
-                                                  static_cast<std::uint8_t>(len & 0xFF),
-                                                  0,
-                                                  0,
-                                                  packetId++,
-                                                  0};
+        const std::uint8_t header[kHeaderSize] = {
+            type,
+            static_cast<std::uint8_t>(last && complete ? kStatusEom : 0),
+            static_cast<std::uint8_t>(len >> 8),
+            static_cast<std::uint8_t>(len & 0xFF),
+            0,
+            0,
+            packetId++,
+            0};
         out.insert(out.end(), header, header + kHeaderSize);
         if (n) out.insert(out.end(), payload + pos, payload + pos + n);
         pos += n;
@@ -320,7 +320,9 @@ std::uint8_t deobfuscatePasswordByte(std::uint8_t b) {
     return static_cast<std::uint8_t>((x << 4) | (x >> 4));
 }
 
-bool isSupportedVersion(std::uint32_t v) { return v == kTds74 || v == kTds73A || v == kTds73B; }
+bool isSupportedVersion(std::uint32_t v) {
+    return v == kTds74 || v == kTds73A || v == kTds73B;
+}
 
 std::optional<Login7> parseLogin7(const Bytes& payload, std::string* error) {
     constexpr std::size_t kFixed = 94;
@@ -392,11 +394,22 @@ std::optional<std::string> parseRpcName(const Bytes& payload, std::string* error
             fail(error, "RPC without a procedure id");
             return std::nullopt;
         }
-        static const char* const kNames[] = {
-            "",           "sp_cursor",        "sp_cursoropen",    "sp_cursorprepare",
-            "sp_cursorexecute", "sp_cursorprepexec", "sp_cursorunprepare", "sp_cursorfetch",
-            "sp_cursoroption",  "sp_cursorclose",    "sp_executesql",      "sp_prepare",
-            "sp_execute",       "sp_prepexec",       "sp_prepexecrpc",     "sp_unprepare"};
+        static const char* const kNames[] = {"",
+                                             "sp_cursor",
+                                             "sp_cursoropen",
+                                             "sp_cursorprepare",
+                                             "sp_cursorexecute",
+                                             "sp_cursorprepexec",
+                                             "sp_cursorunprepare",
+                                             "sp_cursorfetch",
+                                             "sp_cursoroption",
+                                             "sp_cursorclose",
+                                             "sp_executesql",
+                                             "sp_prepare",
+                                             "sp_execute",
+                                             "sp_prepexec",
+                                             "sp_prepexecrpc",
+                                             "sp_unprepare"};
         const std::uint16_t id = readLe16(payload.data() + pos);
         if (id >= 1 && id < std::size(kNames)) return std::string(kNames[id]);
         return "procedure id " + std::to_string(id);
@@ -666,8 +679,7 @@ void TokenWriter::row(const std::vector<lims::Column>& columns,
             case lims::ColumnType::Float: {
                 std::optional<double> v;
                 if (const auto* d = std::get_if<double>(&cell)) v = *d;
-                if (const auto* x = std::get_if<std::int64_t>(&cell))
-                    v = static_cast<double>(*x);
+                if (const auto* x = std::get_if<std::int64_t>(&cell)) v = static_cast<double>(*x);
                 if (const auto* s = std::get_if<std::string>(&cell)) {
                     char* end = nullptr;
                     const double parsed = std::strtod(s->c_str(), &end);
@@ -768,8 +780,8 @@ void encodeOutcome(Bytes& out, const lims::Outcome& outcome, std::string_view se
     constexpr std::uint16_t kSelect = 0xC1;
     if (outcome.resultSets.empty()) {
         if (cutAfterMetadata) return;
-        w.done(kDoneCount, 0, static_cast<std::uint64_t>(std::max<std::int64_t>(
-                                  outcome.rowsAffected, 0)));
+        w.done(kDoneCount, 0,
+               static_cast<std::uint64_t>(std::max<std::int64_t>(outcome.rowsAffected, 0)));
         return;
     }
     for (std::size_t k = 0; k < outcome.resultSets.size(); ++k) {

@@ -165,7 +165,7 @@ private:
     void u16(std::uint16_t v);
     void u32(std::uint32_t v);
     void u64(std::uint64_t v);
-    void bVarchar(std::string_view utf8);  // 1-byte length in characters
+    void bVarchar(std::string_view utf8);   // 1-byte length in characters
     void usVarchar(std::string_view utf8);  // 2-byte length in characters
     Bytes& out_;
 };

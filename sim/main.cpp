@@ -1,0 +1,170 @@
+// lims-sim: a LIMS that speaks TDS 7.3/7.4 on a local TCP port, with SQLite behind it.
+#include <pthread.h>
+#include <signal.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <string>
+#include <thread>
+
+#include "lims/engine.h"
+#include "tds/server.h"
+
+// TEMPORARY while the store is being written: a weak reference lets the program link (and
+// the tests build) before openSqliteEngine exists.
+namespace lims {
+[[gnu::weak]] std::unique_ptr<Engine> openSqliteEngine(const StoreOptions& options,
+                                                       std::string* error);
+}
+
+namespace {
+
+constexpr const char* kDefaultPassword = "rb2716qm";
+
+void printHelp() {
+    std::printf(
+        "Usage: lims-sim --db FILE [options]\n"
+        "\n"
+        "A LIMS simulator answering SQL batches over TDS 7.3/7.4 with a SQLite store.\n"
+        "\n"
+        "  --db FILE              SQLite store; created with the schema when new (required)\n"
+        "  --seed FILE.sql        SQL run after the schema of a new store (replaces demo data)\n"
+        "  --no-demo              do not load the built-in demo data into a new store\n"
+        "  --listen ADDR          IPv4 address to listen on (default 127.0.0.1)\n"
+        "  --port N               TCP port (default 1433; 0 picks a free port)\n"
+        "  --print-port           print the port number alone on a line once listening\n"
+        "  --log-statements FILE  append every statement received, one per line\n"
+        "                         (\\, newline, CR written as \\\\, \\n, \\r; @UserPassword "
+        "masked)\n"
+        "  --faults FILE          fault file, re-read when it changes (see sim/README.md)\n"
+        "  --run-folder DIR       folder answered by get_batchfile_directory\n"
+        "  --login NAME           login name accepted (default labclient)\n"
+        "  --password-file FILE   file whose first line is the accepted password\n"
+        "                         (else $LIMSSIM_PASSWORD, else the built-in default)\n"
+        "  --help                 this text\n");
+}
+
+bool readPasswordFile(const std::string& path, std::string& out) {
+    std::ifstream in(path);
+    if (!in) return false;
+    std::getline(in, out);
+    if (!out.empty() && out.back() == '\r') out.pop_back();
+    return true;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    lims::StoreOptions store;
+    tds::ServerConfig config;
+    config.port = 1433;
+    bool printPort = false;
+    std::string passwordFile;
+
+    for (int i = 1; i < argc; ++i) {
+        const std::string arg = argv[i];
+        auto value = [&](std::string& dest) {
+            if (i + 1 >= argc) {
+                std::fprintf(stderr, "lims-sim: %s needs a value\n", arg.c_str());
+                std::exit(2);
+            }
+            dest = argv[++i];
+        };
+        std::string v;
+        if (arg == "--help" || arg == "-h") {
+            printHelp();
+            return 0;
+        } else if (arg == "--db") {
+            value(store.dbPath);
+        } else if (arg == "--seed") {
+            value(store.seedSqlPath);
+        } else if (arg == "--no-demo") {
+            store.demoData = false;
+        } else if (arg == "--listen") {
+            value(config.listenAddress);
+        } else if (arg == "--port") {
+            value(v);
+            char* end = nullptr;
+            const long port = std::strtol(v.c_str(), &end, 10);
+            if (v.empty() || *end != '\0' || port < 0 || port > 65535) {
+                std::fprintf(stderr, "lims-sim: bad port '%s'\n", v.c_str());
+                return 2;
+            }
+            config.port = static_cast<int>(port);
+        } else if (arg == "--print-port") {
+            printPort = true;
+        } else if (arg == "--log-statements") {
+            value(config.statementLog);
+        } else if (arg == "--faults") {
+            value(config.faultFile);
+        } else if (arg == "--run-folder") {
+            value(store.runFolder);
+        } else if (arg == "--login") {
+            value(config.login);
+        } else if (arg == "--password-file") {
+            value(passwordFile);
+        } else {
+            std::fprintf(stderr, "lims-sim: unknown option '%s' (try --help)\n", arg.c_str());
+            return 2;
+        }
+    }
+    if (store.dbPath.empty()) {
+        std::fprintf(stderr, "lims-sim: --db FILE is required (try --help)\n");
+        return 2;
+    }
+    if (!passwordFile.empty()) {
+        if (!readPasswordFile(passwordFile, config.password)) {
+            std::fprintf(stderr, "lims-sim: cannot read the password file %s\n",
+                         passwordFile.c_str());
+            return 2;
+        }
+    } else if (const char* env = std::getenv("LIMSSIM_PASSWORD"); env && *env) {
+        config.password = env;
+    } else {
+        config.password = kDefaultPassword;
+    }
+
+    // SIGTERM/SIGINT are taken by one waiting thread; every other thread blocks them.
+    sigset_t signals;
+    sigemptyset(&signals);
+    sigaddset(&signals, SIGTERM);
+    sigaddset(&signals, SIGINT);
+    pthread_sigmask(SIG_BLOCK, &signals, nullptr);
+    ::signal(SIGPIPE, SIG_IGN);
+
+    std::string error;
+    if (!&lims::openSqliteEngine) {
+        std::fprintf(stderr, "lims-sim: built without the store\n");
+        return 1;
+    }
+    auto engine = lims::openSqliteEngine(store, &error);
+    if (!engine) {
+        std::fprintf(stderr, "lims-sim: cannot open the store: %s\n", error.c_str());
+        return 1;
+    }
+    tds::Server server(*engine, config);
+    if (!server.listen(&error)) {
+        std::fprintf(stderr, "lims-sim: %s\n", error.c_str());
+        return 1;
+    }
+    if (printPort) {
+        std::printf("%d\n", server.port());
+        std::fflush(stdout);
+    }
+    std::fprintf(stderr, "lims-sim: listening on %s:%d\n", config.listenAddress.c_str(),
+                 server.port());
+
+    std::thread signalThread([&] {
+        int sig = 0;
+        sigwait(&signals, &sig);
+        server.stop();
+    });
+    server.run();
+    // run() only returns after stop(); the signal thread has already ended or ends on the
+    // signal we send it here when run() ended for another reason.
+    pthread_kill(signalThread.native_handle(), SIGTERM);
+    signalThread.join();
+    return 0;
+}

@@ -1,0 +1,264 @@
+#include "harness.h"
+
+#include <arpa/inet.h>
+#include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <fstream>
+#include <sstream>
+
+#include "support/odbc_config.h"
+
+namespace simtest {
+
+namespace fs = std::filesystem;
+
+namespace {
+bool startsWith(const std::string& s, const char* prefix) {
+    return s.rfind(prefix, 0) == 0;
+}
+
+lims::Column col(const char* name, lims::ColumnType type, int maxChars = 0) {
+    return lims::Column{name, type, maxChars};
+}
+}  // namespace
+
+lims::Outcome FakeEngine::execute(const std::string& sql) {
+    {
+        std::lock_guard lock(mutex_);
+        executed_.push_back(sql);
+    }
+    lims::Outcome out;
+    using T = lims::ColumnType;
+    if (startsWith(sql, "select values")) {
+        lims::ResultSet rs;
+        // NAME declares 3 characters but carries longer values: the wire widens it.
+        rs.columns = {col("ID", T::Int), col("NAME", T::Text, 3), col("VISC", T::Float),
+                      col("WHEN_TAKEN", T::DateTime), col("NOTE", T::Text, 10)};
+        rs.rows.push_back({std::int64_t{7}, std::string("Öl-Probe ✓"), 46.25,
+                           lims::DateTime{1700000000, 500}, std::monostate{}});
+        rs.rows.push_back({std::monostate{}, std::string(""), std::monostate{}, std::monostate{},
+                           std::string("x")});
+        rs.rows.push_back({std::int64_t{-9000000000}, std::string("B"), -0.5, lims::DateTime{0, 0},
+                           std::string("y")});
+        out.resultSets.push_back(std::move(rs));
+    } else if (startsWith(sql, "select two")) {
+        for (int k = 1; k <= 2; ++k) {
+            lims::ResultSet rs;
+            rs.columns = {col("N", T::Int)};
+            rs.rows.push_back({std::int64_t{k}});
+            out.resultSets.push_back(std::move(rs));
+        }
+    } else if (startsWith(sql, "select empty")) {
+        lims::ResultSet rs;
+        rs.columns = {col("N", T::Int)};
+        out.resultSets.push_back(std::move(rs));
+    } else if (startsWith(sql, "update")) {
+        out.rowsAffected = 3;
+    } else if (startsWith(sql, "fail")) {
+        out.error = lims::Message{208, 1, 16, "Invalid object name 'nowhere'.", "", 1};
+    } else if (startsWith(sql, "chatty")) {
+        out.messages.push_back(lims::Message{50001, 1, 10, "engine says hello", "", 1});
+        lims::ResultSet rs;
+        rs.columns = {col("N", T::Int)};
+        rs.rows.push_back({std::int64_t{1}});
+        out.resultSets.push_back(std::move(rs));
+    } else {
+        lims::ResultSet rs;
+        rs.columns = {col("RESULT", T::Int)};
+        rs.rows.push_back({std::int64_t{1}});
+        out.resultSets.push_back(std::move(rs));
+    }
+    return out;
+}
+
+std::vector<std::string> FakeEngine::executed() const {
+    std::lock_guard lock(mutex_);
+    return executed_;
+}
+
+LocalServer::LocalServer(const std::string& faults) {
+    static std::atomic<int> counter{0};
+    std::string name = "local";
+    if (const auto* info = ::testing::UnitTest::GetInstance()->current_test_info())
+        name = std::string(info->test_suite_name()) + "." + info->name();
+    for (auto& c : name)
+        if (c == '/') c = '_';
+    folder_ = fs::path(TEST_BINARY_DIR) / "sim-runs" /
+              (name + "-" + std::to_string(::getpid()) + "-" + std::to_string(counter++));
+    std::error_code ec;
+    fs::remove_all(folder_, ec);
+    fs::create_directories(folder_);
+    setFaults(faults);
+    tds::ServerConfig cfg;
+    cfg.port = 0;
+    cfg.password = "rb2716qm";
+    cfg.faultFile = (folder_ / "faults.txt").string();
+    cfg.statementLog = (folder_ / "statements.log").string();
+    server_ = std::make_unique<tds::Server>(engine_, cfg);
+    std::string error;
+    if (!server_->listen(&error)) throw std::runtime_error(error);
+    testsupport::writeOdbcConfig(folder_, server_->port());
+    thread_ = std::thread([this] { server_->run(); });
+}
+
+LocalServer::~LocalServer() {
+    server_->stop();
+    thread_.join();
+}
+
+void LocalServer::setFaults(const std::string& text) {
+    const fs::path path = folder_ / "faults.txt";
+    {
+        std::ofstream out(path.string() + ".tmp", std::ios::trunc);
+        out << text;
+    }
+    fs::rename(path.string() + ".tmp", path);
+}
+
+std::vector<std::string> LocalServer::statementLog() const {
+    std::ifstream in(folder_ / "statements.log");
+    std::vector<std::string> lines;
+    for (std::string line; std::getline(in, line);) lines.push_back(line);
+    return lines;
+}
+
+std::string LocalServer::dsnConnection(const std::string& password) const {
+    return "DSN=LIMSLINK_ODBC;UID=labclient;PWD=" + password + ";";
+}
+
+std::string LocalServer::driverConnection() const {
+    return "DRIVER=FreeTDS;SERVER=127.0.0.1;PORT=" + std::to_string(port()) +
+           ";TDS_Version=7.4;ClientCharset=UTF-8;UID=labclient;PWD=rb2716qm;";
+}
+
+// ---------------------------------------------------------------------------------------
+
+OdbcConnection::OdbcConnection() {
+    SQLAllocHandle(SQL_HANDLE_ENV, SQL_NULL_HANDLE, &env_);
+    SQLSetEnvAttr(env_, SQL_ATTR_ODBC_VERSION, reinterpret_cast<SQLPOINTER>(SQL_OV_ODBC3), 0);
+    SQLAllocHandle(SQL_HANDLE_DBC, env_, &dbc_);
+    SQLSetConnectAttr(dbc_, SQL_ATTR_LOGIN_TIMEOUT, reinterpret_cast<SQLPOINTER>(5), 0);
+}
+
+OdbcConnection::~OdbcConnection() {
+    if (connected_) SQLDisconnect(dbc_);
+    SQLFreeHandle(SQL_HANDLE_DBC, dbc_);
+    SQLFreeHandle(SQL_HANDLE_ENV, env_);
+}
+
+void OdbcConnection::collect(SQLSMALLINT type, SQLHANDLE h) {
+    for (SQLSMALLINT i = 1;; ++i) {
+        SQLCHAR state[6] = {};
+        SQLINTEGER native = 0;
+        SQLCHAR text[1024] = {};
+        SQLSMALLINT len = 0;
+        if (!SQL_SUCCEEDED(SQLGetDiagRec(type, h, i, state, &native, text, sizeof text, &len)))
+            break;
+        diags_.push_back(
+            Diag{reinterpret_cast<char*>(state), native, reinterpret_cast<char*>(text)});
+    }
+}
+
+SQLRETURN OdbcConnection::connect(const std::string& cs) {
+    diags_.clear();
+    const SQLRETURN rc = SQLDriverConnect(dbc_, nullptr, (SQLCHAR*)cs.c_str(), SQL_NTS, nullptr, 0,
+                                          nullptr, SQL_DRIVER_NOPROMPT);
+    collect(SQL_HANDLE_DBC, dbc_);
+    connected_ = SQL_SUCCEEDED(rc);
+    return rc;
+}
+
+SQLRETURN OdbcConnection::exec(const std::string& sql, int queryTimeout) {
+    diags_.clear();
+    results_.clear();
+    names_.clear();
+    rowCount_ = -1;
+    SQLHSTMT st = SQL_NULL_HSTMT;
+    if (!SQL_SUCCEEDED(SQLAllocHandle(SQL_HANDLE_STMT, dbc_, &st))) {
+        collect(SQL_HANDLE_DBC, dbc_);
+        return SQL_ERROR;
+    }
+    if (queryTimeout > 0)
+        SQLSetStmtAttr(st, SQL_ATTR_QUERY_TIMEOUT,
+                       reinterpret_cast<SQLPOINTER>(static_cast<SQLULEN>(queryTimeout)), 0);
+    SQLRETURN rc = SQLExecDirect(st, (SQLCHAR*)sql.c_str(), SQL_NTS);
+    collect(SQL_HANDLE_STMT, st);
+    SQLRETURN result = rc;
+    if (SQL_SUCCEEDED(rc)) {
+        SQLRowCount(st, &rowCount_);
+        do {
+            SQLSMALLINT cols = 0;
+            SQLNumResultCols(st, &cols);
+            if (cols == 0) continue;
+            std::vector<std::string> names;
+            for (SQLSMALLINT c = 1; c <= cols; ++c) {
+                SQLCHAR name[256] = {};
+                SQLSMALLINT nameLen = 0;
+                SQLDescribeCol(st, c, name, sizeof name, &nameLen, nullptr, nullptr, nullptr,
+                               nullptr);
+                names.emplace_back(reinterpret_cast<char*>(name));
+            }
+            names_.push_back(names);
+            Rows rows;
+            for (;;) {
+                const SQLRETURN f = SQLFetch(st);
+                if (f == SQL_NO_DATA) break;
+                if (!SQL_SUCCEEDED(f)) {
+                    collect(SQL_HANDLE_STMT, st);
+                    result = f;
+                    break;
+                }
+                std::vector<std::string> row;
+                for (SQLSMALLINT c = 1; c <= cols; ++c) {
+                    char buf[4096] = {};
+                    SQLLEN ind = 0;
+                    SQLGetData(st, c, SQL_C_CHAR, buf, sizeof buf, &ind);
+                    row.emplace_back(ind == SQL_NULL_DATA ? "<NULL>" : buf);
+                }
+                rows.push_back(std::move(row));
+            }
+            results_.push_back(std::move(rows));
+            if (!SQL_SUCCEEDED(result)) break;
+        } while (SQL_SUCCEEDED(SQLMoreResults(st)));
+    }
+    SQLFreeHandle(SQL_HANDLE_STMT, st);
+    return result;
+}
+
+bool OdbcConnection::hasNative(long native) const {
+    for (const auto& d : diags_)
+        if (d.native == native) return true;
+    return false;
+}
+
+bool OdbcConnection::hasState(const std::string& state) const {
+    for (const auto& d : diags_)
+        if (d.state == state) return true;
+    return false;
+}
+
+std::string OdbcConnection::diagText() const {
+    std::string s;
+    for (const auto& d : diags_)
+        s += d.state + " " + std::to_string(d.native) + " " + d.text + "\n";
+    return s;
+}
+
+int rawConnect(int port) {
+    const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_in addr{};
+    addr.sin_family = AF_INET;
+    addr.sin_port = htons(static_cast<std::uint16_t>(port));
+    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    if (::connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0) {
+        ::close(fd);
+        return -1;
+    }
+    return fd;
+}
+
+}  // namespace simtest

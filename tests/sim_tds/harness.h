@@ -1,0 +1,88 @@
+// Test harness for the wire: a scripted engine, a tds::Server running in this process on
+// port 0, and a thin ODBC client that reports SQLSTATEs and native numbers.
+#pragma once
+
+#include <sql.h>
+#include <sqlext.h>
+
+#include <filesystem>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "lims/engine.h"
+#include "tds/server.h"
+
+namespace simtest {
+
+// Answers a few fixed statement texts (by prefix) and records what it ran.
+class FakeEngine : public lims::Engine {
+public:
+    lims::Outcome execute(const std::string& sql) override;
+    std::vector<std::string> executed() const;
+
+private:
+    mutable std::mutex mutex_;
+    std::vector<std::string> executed_;
+};
+
+class LocalServer {
+public:
+    // faults: fault-file text written into the folder ("" = none).
+    explicit LocalServer(const std::string& faults = "");
+    ~LocalServer();
+    int port() const { return server_->port(); }
+    const std::filesystem::path& folder() const { return folder_; }
+    FakeEngine& engine() { return engine_; }
+    void setFaults(const std::string& text);
+    std::vector<std::string> statementLog() const;
+    std::string dsnConnection(const std::string& password = "rb2716qm") const;
+    std::string driverConnection() const;
+
+private:
+    std::filesystem::path folder_;
+    FakeEngine engine_;
+    std::unique_ptr<tds::Server> server_;
+    std::thread thread_;
+};
+
+struct Diag {
+    std::string state;
+    long native = 0;
+    std::string text;
+};
+
+// Rows as text; NULL reads as "<NULL>".
+using Rows = std::vector<std::vector<std::string>>;
+
+class OdbcConnection {
+public:
+    OdbcConnection();
+    ~OdbcConnection();
+    SQLRETURN connect(const std::string& connectionString);
+    // Runs one statement and reads every result set. queryTimeout in seconds (0 = none).
+    SQLRETURN exec(const std::string& sql, int queryTimeout = 0);
+    const std::vector<Rows>& results() const { return results_; }
+    const std::vector<std::vector<std::string>>& columnNames() const { return names_; }
+    const std::vector<Diag>& diags() const { return diags_; }
+    SQLLEN rowCount() const { return rowCount_; }
+    bool hasNative(long native) const;
+    bool hasState(const std::string& state) const;
+    std::string diagText() const;
+
+private:
+    void collect(SQLSMALLINT type, SQLHANDLE h);
+    SQLHENV env_ = SQL_NULL_HENV;
+    SQLHDBC dbc_ = SQL_NULL_HDBC;
+    bool connected_ = false;
+    std::vector<Rows> results_;
+    std::vector<std::vector<std::string>> names_;
+    std::vector<Diag> diags_;
+    SQLLEN rowCount_ = -1;
+};
+
+// Opens a raw TCP connection to 127.0.0.1:port; -1 on failure.
+int rawConnect(int port);
+
+}  // namespace simtest
