@@ -98,9 +98,15 @@ LocalServer::LocalServer(const std::string& faults) {
     cfg.password = "rb2716qm";
     cfg.faultFile = (folder_ / "faults.txt").string();
     cfg.statementLog = (folder_ / "statements.log").string();
-    server_ = std::make_unique<tds::Server>(engine_, cfg);
     std::string error;
-    if (!server_->listen(&error)) throw std::runtime_error(error);
+    cfg.port = testsupport::stickyPort();
+    server_ = std::make_unique<tds::Server>(engine_, cfg);
+    if (!server_->listen(&error)) {
+        cfg.port = 0;
+        server_ = std::make_unique<tds::Server>(engine_, cfg);
+        if (!server_->listen(&error)) throw std::runtime_error(error);
+    }
+    testsupport::setStickyPort(server_->port());
     testsupport::writeOdbcConfig(folder_, server_->port());
     thread_ = std::thread([this] { server_->run(); });
 }
@@ -227,6 +233,24 @@ SQLRETURN OdbcConnection::exec(const std::string& sql, int queryTimeout) {
     }
     SQLFreeHandle(SQL_HANDLE_STMT, st);
     return result;
+}
+
+SQLRETURN OdbcConnection::prepareAndExecute(const std::string& sql) {
+    diags_.clear();
+    SQLHSTMT st = SQL_NULL_HSTMT;
+    SQLAllocHandle(SQL_HANDLE_STMT, dbc_, &st);
+    SQLRETURN rc = SQLPrepare(st, (SQLCHAR*)sql.c_str(), SQL_NTS);
+    if (SQL_SUCCEEDED(rc)) rc = SQLExecute(st);
+    collect(SQL_HANDLE_STMT, st);
+    SQLFreeHandle(SQL_HANDLE_STMT, st);
+    return rc;
+}
+
+SQLRETURN OdbcConnection::endTran(SQLSMALLINT completion) {
+    diags_.clear();
+    const SQLRETURN rc = SQLEndTran(SQL_HANDLE_DBC, dbc_, completion);
+    collect(SQL_HANDLE_DBC, dbc_);
+    return rc;
 }
 
 bool OdbcConnection::hasNative(long native) const {

@@ -67,6 +67,11 @@ public:
     const std::vector<std::vector<std::string>>& columnNames() const { return names_; }
     const std::vector<Diag>& diags() const { return diags_; }
     SQLLEN rowCount() const { return rowCount_; }
+    SQLHDBC handle() const { return dbc_; }
+    // SQLPrepare + SQLExecute (an RPC on the wire).
+    SQLRETURN prepareAndExecute(const std::string& sql);
+    // SQLEndTran on the connection.
+    SQLRETURN endTran(SQLSMALLINT completion);
     bool hasNative(long native) const;
     bool hasState(const std::string& state) const;
     std::string diagText() const;

@@ -51,4 +51,15 @@ void writeOdbcConfig(const fs::path& folder, int port) {
     ::setenv("FREETDSCONF", (folder / "freetds.conf").c_str(), 1);
 }
 
+namespace {
+int g_stickyPort = 0;
+}
+
+int stickyPort() {
+    return g_stickyPort;
+}
+void setStickyPort(int port) {
+    g_stickyPort = port;
+}
+
 }  // namespace testsupport

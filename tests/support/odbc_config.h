@@ -12,4 +12,10 @@ namespace testsupport {
 std::string findTdsDriver();
 void writeOdbcConfig(const std::filesystem::path& folder, int port);
 
+// unixODBC caches what it read from odbc.ini for 20 s, whatever the file or ODBCINI say
+// meanwhile, so servers started one after another in one test process share one port:
+// the first is given a free port, the later ones ask for the same (0 = none yet).
+int stickyPort();
+void setStickyPort(int port);
+
 }  // namespace testsupport

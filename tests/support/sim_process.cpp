@@ -79,6 +79,20 @@ SimProcess::~SimProcess() {
 }
 
 void SimProcess::start() {
+    if (port_ == 0 && stickyPort() != 0) {
+        // Ask for the port of the previous simulator; fall back to a free one.
+        port_ = stickyPort();
+        try {
+            launch();
+            return;
+        } catch (const std::exception&) {
+            port_ = 0;
+        }
+    }
+    launch();
+}
+
+void SimProcess::launch() {
     std::vector<std::string> args = {LIMSSIM_EXE,
                                      "--db",
                                      (folder_ / "lims.db").string(),
@@ -146,6 +160,7 @@ void SimProcess::start() {
                                  readFile(errPath));
     }
     port_ = port;
+    setStickyPort(port);
 
     writeOdbcConfig(folder_, port_);
 }

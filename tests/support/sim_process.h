@@ -12,10 +12,10 @@
 namespace testsupport {
 
 struct SimOptions {
-    std::string seedSql;        // SQL text loaded with --seed after the schema; "" = demo data
-    bool demoData = true;       // load the built-in demo data set when seedSql is empty
-    std::string faults;         // fault-file text ("" = none)
-    std::string runFolder;      // --run-folder ("" = a fresh folder under the temp dir)
+    std::string seedSql;    // SQL text loaded with --seed after the schema; "" = demo data
+    bool demoData = true;   // load the built-in demo data set when seedSql is empty
+    std::string faults;     // fault-file text ("" = none)
+    std::string runFolder;  // --run-folder ("" = a fresh folder under the temp dir)
 };
 
 class SimProcess {
@@ -37,7 +37,7 @@ public:
 
     std::vector<std::string> statementLog() const;  // one entry per statement, in order
     void clearStatementLog();
-    void setFaults(const std::string& text);        // rewrites the fault file (read per statement)
+    void setFaults(const std::string& text);  // rewrites the fault file (read per statement)
 
     // Runs one SQL text against the simulator's SQLite file directly (test set-up / checks).
     std::vector<std::vector<std::string>> query(const std::string& sql) const;
@@ -48,6 +48,7 @@ public:
 
 private:
     void start();
+    void launch();
     SimOptions options_;
     std::filesystem::path folder_;
     std::filesystem::path runFolder_;
