@@ -58,6 +58,23 @@ std::optional<std::size_t> skipAllHeaders(const Bytes& payload, std::string* err
 // ---------------------------------------------------------------------------------------
 // Framing
 
+bool isKnownPacketType(std::uint8_t type) {
+    switch (type) {
+        case 0x01:  // SQL batch
+        case 0x02:  // pre-7 login
+        case 0x03:  // RPC
+        case 0x06:  // attention
+        case 0x07:  // bulk load
+        case 0x0E:  // transaction manager
+        case 0x10:  // LOGIN7
+        case 0x11:  // SSPI
+        case 0x12:  // PRELOGIN
+            return true;
+        default:
+            return false;
+    }
+}
+
 void PacketDecoder::feed(const std::uint8_t* data, std::size_t size) {
     if (failed() || size == 0) return;
     if (pos_ > 0 && pos_ == buffer_.size()) {
@@ -80,6 +97,10 @@ std::optional<Message> PacketDecoder::next() {
         const std::uint16_t length = readBe16(h + 2);
         if (length < kHeaderSize) {
             error_ = "packet length below the header size";
+            return std::nullopt;
+        }
+        if (!isKnownPacketType(type)) {
+            error_ = "not a TDS packet type";
             return std::nullopt;
         }
         if (avail < length) return std::nullopt;

@@ -51,6 +51,9 @@ constexpr std::uint32_t kTds73B = 0x730B0003;
 // ---------------------------------------------------------------------------------------
 // Framing
 
+// Request types a client may send; anything else is not TDS.
+bool isKnownPacketType(std::uint8_t type);
+
 struct Message {
     std::uint8_t type = 0;
     Bytes payload;

@@ -123,6 +123,7 @@ TEST(Packets, FramingFaultsFailTheDecoder) {
     }
     const Case cases[] = {
         {"length below header", {0x01, 0x01, 0x00, 0x04, 0, 0, 0, 0}},
+        {"not TDS", {'G', 'E', 'T', ' ', '/', ' ', 'H', 'T'}},
         {"type change", typeChange},
         {"oversize", oversize},
     };

@@ -1,0 +1,140 @@
+// Faulty peers on raw sockets must not disturb the other connections; clients other than
+// the C ODBC one (tsql, isql, pyodbc) get the same answers.
+#include <gtest/gtest.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <array>
+#include <atomic>
+#include <cstdio>
+#include <thread>
+
+#include "harness.h"
+#include "tds/wire.h"
+
+using simtest::LocalServer;
+using simtest::OdbcConnection;
+
+namespace {
+
+// Reads until the peer closes or `ms` pass; true when it closed.
+bool closedWithin(int fd, int ms) {
+    std::array<char, 4096> buf{};
+    for (int waited = 0; waited < ms; waited += 50) {
+        pollfd p{fd, POLLIN, 0};
+        if (::poll(&p, 1, 50) > 0) {
+            const ssize_t n = ::recv(fd, buf.data(), buf.size(), 0);
+            if (n <= 0) return true;
+        }
+    }
+    return false;
+}
+
+void sendAll(int fd, const tds::Bytes& b) {
+    ASSERT_EQ(::send(fd, b.data(), b.size(), MSG_NOSIGNAL), static_cast<ssize_t>(b.size()));
+}
+
+tds::Bytes packet(std::uint8_t type, const tds::Bytes& payload) {
+    tds::Bytes out;
+    tds::appendPackets(out, type, payload.data(), payload.size(), 4096);
+    return out;
+}
+
+std::string run(const std::string& command) {
+    std::string out;
+    FILE* p = ::popen(command.c_str(), "r");
+    if (!p) return out;
+    std::array<char, 4096> buf{};
+    while (std::fgets(buf.data(), buf.size(), p)) out += buf.data();
+    ::pclose(p);
+    return out;
+}
+
+}  // namespace
+
+TEST(Robustness, BadPeersAreClosedWhileAnotherConnectionKeepsWorking) {
+    LocalServer server;
+    OdbcConnection good;
+    ASSERT_TRUE(SQL_SUCCEEDED(good.connect(server.dsnConnection()))) << good.diagText();
+
+    const tds::Bytes garbage = {'G', 'E', 'T', ' ', '/', ' ',  'H',  'T',  'T',
+                                'P', '/', '1', '.', '1', '\r', '\n', '\r', '\n'};
+    tds::Bytes badLogin = packet(tds::kLogin7, tds::Bytes(40, 0xEE));
+    tds::Bytes shortLength = {0x12, 0x01, 0x00, 0x03, 0, 0, 0, 0};
+    tds::Bytes batchBeforeLogin = packet(tds::kSqlBatch, {4, 0, 0, 0, 'x', 0});
+    for (const auto& bytes : {garbage, badLogin, shortLength, batchBeforeLogin}) {
+        const int fd = simtest::rawConnect(server.port());
+        ASSERT_GE(fd, 0);
+        sendAll(fd, bytes);
+        EXPECT_TRUE(closedWithin(fd, 3000));
+        ::close(fd);
+        ASSERT_EQ(good.exec("select values"), SQL_SUCCESS) << good.diagText();
+    }
+
+    // A truncated packet followed by silence: that connection waits, the others do not.
+    const int stuck = simtest::rawConnect(server.port());
+    const tds::Bytes half = {0x12, 0x01, 0x00, 0x40, 0, 0, 1, 0, 1, 2, 3};
+    sendAll(stuck, half);
+    ASSERT_EQ(good.exec("select values"), SQL_SUCCESS) << good.diagText();
+    OdbcConnection another;
+    ASSERT_TRUE(SQL_SUCCEEDED(another.connect(server.driverConnection()))) << another.diagText();
+    EXPECT_EQ(another.exec("select two"), SQL_SUCCESS);
+    ::close(stuck);  // and it does not keep the server from stopping
+}
+
+TEST(Robustness, ManyConnectionsAtOnce) {
+    LocalServer server;
+    std::atomic<int> ok{0};
+    std::vector<std::thread> threads;
+    for (int t = 0; t < 16; ++t) {
+        threads.emplace_back([&] {
+            OdbcConnection c;
+            if (!SQL_SUCCEEDED(c.connect(server.driverConnection()))) return;
+            for (int i = 0; i < 50; ++i)
+                if (c.exec("select values") != SQL_SUCCESS) return;
+            ++ok;
+        });
+    }
+    for (auto& t : threads) t.join();
+    EXPECT_EQ(ok.load(), 16);
+    EXPECT_EQ(server.engine().executed().size(), 16u * 50u);
+}
+
+TEST(OtherClients, TsqlIsqlAndPyodbcReadTheSameRows) {
+    LocalServer server;
+    const std::string port = std::to_string(server.port());
+    const std::string env = "ODBCSYSINI=" + server.folder().string() +
+                            " ODBCINI=" + (server.folder() / "odbc.ini").string() + " ";
+
+    const std::string tsql =
+        run("printf 'select values\\ngo\\nexit\\n' | timeout 20 tsql -H 127.0.0.1 -p " + port +
+            " -U labclient -P rb2716qm 2>&1");
+    EXPECT_NE(tsql.find("Öl-Probe ✓"), std::string::npos) << tsql;
+    EXPECT_NE(tsql.find("WHEN_TAKEN"), std::string::npos) << tsql;
+
+    const std::string isql = run("echo 'select values' | " + env +
+                                 "timeout 20 isql -b -e LIMSLINK_ODBC labclient rb2716qm 2>&1");
+    EXPECT_NE(isql.find("46.25"), std::string::npos) << isql;
+    EXPECT_NE(isql.find("3 rows fetched"), std::string::npos) << isql;
+
+    const std::string script =
+        "import pyodbc\n"
+        "for cs in ['DSN=LIMSLINK_ODBC;UID=labclient;PWD=rb2716qm',\n"
+        "           'DRIVER=FreeTDS;SERVER=127.0.0.1;PORT=" +
+        port +
+        ";TDS_Version=7.4;UID=labclient;PWD=rb2716qm']:\n"
+        "    c = pyodbc.connect(cs, autocommit=True, timeout=5)\n"
+        "    cur = c.cursor()\n"
+        "    cur.execute('select values')\n"
+        "    print([d[0] for d in cur.description])\n"
+        "    for r in cur.fetchall(): print(list(r))\n"
+        "    c.close()\n";
+    const std::string py = run(env + "timeout 30 /usr/bin/python3 -c \"" + script + "\" 2>&1");
+    EXPECT_NE(py.find("['ID', 'NAME', 'VISC', 'WHEN_TAKEN', 'NOTE']"), std::string::npos) << py;
+    EXPECT_NE(
+        py.find(
+            "[7, 'Öl-Probe ✓', 46.25, datetime.datetime(2023, 11, 14, 22, 13, 20, 500000), None]"),
+        std::string::npos)
+        << py;
+}
