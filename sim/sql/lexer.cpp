@@ -6,12 +6,18 @@ namespace sql {
 
 namespace {
 
-bool isSpace(unsigned char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\f' || c == '\v'; }
-bool isDigit(unsigned char c) { return c >= '0' && c <= '9'; }
+bool isSpace(unsigned char c) {
+    return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\f' || c == '\v';
+}
+bool isDigit(unsigned char c) {
+    return c >= '0' && c <= '9';
+}
 bool isIdentStart(unsigned char c) {
     return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_' || c == '#' || c >= 0x80;
 }
-bool isIdentPart(unsigned char c) { return isIdentStart(c) || isDigit(c) || c == '$' || c == '@'; }
+bool isIdentPart(unsigned char c) {
+    return isIdentStart(c) || isDigit(c) || c == '$' || c == '@';
+}
 
 }  // namespace
 

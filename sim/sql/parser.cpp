@@ -91,8 +91,7 @@ std::size_t readLiteral(const std::vector<Token>& tokens, std::size_t pos, Liter
     }
     if (t.kind == TokenKind::Symbol && (t.text == "-" || t.text == "+") &&
         tokens[pos + 1].kind == TokenKind::Number) {
-        *out = Literal{Literal::Kind::Number,
-                       (t.text == "-" ? "-" : "") + tokens[pos + 1].text};
+        *out = Literal{Literal::Kind::Number, (t.text == "-" ? "-" : "") + tokens[pos + 1].text};
         return 2;
     }
     if (isWord(t, "null")) {
@@ -211,17 +210,17 @@ const std::vector<SelectShape>& selectShapes() {
         const std::string view = " staffdb.dbo.view_employees {nolock ( nolock ) } ";
         const std::string view2 = " staffdb.dbo.view_employees {nolock2 ( nolock ) } ";
         const std::string view3 = " staffdb.dbo.view_employees {nolock3 ( nolock ) } ";
-        s.push_back(
-            {SelectKind::EmployeeList,
-             compilePattern("select * from" + view + "where lab_code = @lab_code " +
-                            "{active and dismissed = @dismissed } " +
-                            "{department and ( func_group is not null and func_group = @func_group ) "
-                            "union select * from" +
-                            view2 + "where emp_num in ( select distinct supervisor_id from" + view3 +
-                            "where lab_code = @lab_code2 "
-                            "and ( func_group is not null and func_group = @func_group2 ) "
-                            "{active2 and dismissed = @dismissed2 } ) } "
-                            "order by job_desc , full_name")});
+        s.push_back({SelectKind::EmployeeList,
+                     compilePattern(
+                         "select * from" + view + "where lab_code = @lab_code " +
+                         "{active and dismissed = @dismissed } " +
+                         "{department and ( func_group is not null and func_group = @func_group ) "
+                         "union select * from" +
+                         view2 + "where emp_num in ( select distinct supervisor_id from" + view3 +
+                         "where lab_code = @lab_code2 "
+                         "and ( func_group is not null and func_group = @func_group2 ) "
+                         "{active2 and dismissed = @dismissed2 } ) } "
+                         "order by job_desc , full_name")});
         return s;
     }();
     return shapes;
@@ -268,9 +267,8 @@ Statement parseSelect(const std::vector<Token>& tokens) {
             static const char* known[] = {"documents", "instrument_batch_log",
                                           "lab_software_settings", "view_employees",
                                           "tbl_testgroup_count"};
-            std::string last = toLower(name.substr(name.rfind('.') == std::string::npos
-                                                       ? 0
-                                                       : name.rfind('.') + 1));
+            std::string last = toLower(
+                name.substr(name.rfind('.') == std::string::npos ? 0 : name.rfind('.') + 1));
             bool isKnown = false;
             for (const char* k2 : known) isKnown = isKnown || last == k2;
             if (!isKnown) return SqlError{208, 16, "Invalid object name '" + name + "'."};
@@ -338,9 +336,9 @@ Statement parse(const std::string& text) {
     std::vector<Token> tokens = tokenize(text);
     const Token& last = tokens.back();
     if (last.kind == TokenKind::Invalid) {
-        if (!last.text.empty() && (last.text[0] == '\'' ||
-                                   ((last.text[0] == 'N' || last.text[0] == 'n') &&
-                                    last.text.size() > 1 && last.text[1] == '\''))) {
+        if (!last.text.empty() &&
+            (last.text[0] == '\'' || ((last.text[0] == 'N' || last.text[0] == 'n') &&
+                                      last.text.size() > 1 && last.text[1] == '\''))) {
             std::string rest = last.text.substr(last.text[0] == '\'' ? 1 : 2);
             return SqlError{105, 15,
                             "Unclosed quotation mark after the character string '" + rest + "'."};
@@ -359,14 +357,13 @@ Statement parse(const std::string& text) {
         if (tokens[1].kind != TokenKind::Identifier) return errorAt(tokens, 1);
         return SetOption{};
     }
-    static const char* keywords[] = {"insert", "update", "delete", "drop",   "create", "alter",
-                                     "from",   "where",  "and",    "or",     "union",  "order",
-                                     "begin",  "declare", "use",   "truncate", "if",   "while"};
+    static const char* keywords[] = {"insert", "update",  "delete", "drop",     "create", "alter",
+                                     "from",   "where",   "and",    "or",       "union",  "order",
+                                     "begin",  "declare", "use",    "truncate", "if",     "while"};
     for (const char* k : keywords) {
         if (isWord(tokens[pos], k)) {
-            return SqlError{156, 15,
-                            "Incorrect syntax near the keyword '" + toLower(tokens[pos].text) +
-                                "'."};
+            return SqlError{
+                156, 15, "Incorrect syntax near the keyword '" + toLower(tokens[pos].text) + "'."};
         }
     }
     if (tokens[pos].kind == TokenKind::Identifier) return parseCall(tokens, pos);

@@ -39,9 +39,9 @@ enum class SelectKind {
 
 struct SelectQuery {
     SelectKind kind = SelectKind::Documents;
-    std::map<std::string, Literal> values;  // captured literals by pattern name
+    std::map<std::string, Literal> values;     // captured literals by pattern name
     std::map<std::string, std::string> words;  // captured identifiers (aliases)
-    std::set<std::string> present;          // optional parts that were present
+    std::set<std::string> present;             // optional parts that were present
 };
 
 struct SetOption {};  // "SET <option> ...": accepted and ignored

@@ -1,0 +1,157 @@
+#include "lims/db.h"
+
+namespace lims {
+
+Stmt::Stmt(sqlite3* db, const std::string& sql) : db_(db) {
+    if (sqlite3_prepare_v2(db, sql.c_str(), static_cast<int>(sql.size()), &stmt_, nullptr) !=
+        SQLITE_OK) {
+        std::string msg = sqlite3_errmsg(db);
+        sqlite3_finalize(stmt_);
+        stmt_ = nullptr;
+        throw StoreError("prepare failed: " + msg);
+    }
+}
+
+Stmt::~Stmt() {
+    sqlite3_finalize(stmt_);
+}
+
+void Stmt::bindAll(const std::vector<Param>& params) {
+    // Parameters beyond those the statement uses are ignored (optional query parts).
+    const std::size_t used = static_cast<std::size_t>(sqlite3_bind_parameter_count(stmt_));
+    for (std::size_t i = 0; i < params.size() && i < used; ++i) {
+        const int idx = static_cast<int>(i) + 1;
+        const Param& p = params[i];
+        int rc = SQLITE_OK;
+        if (std::holds_alternative<std::monostate>(p)) {
+            rc = sqlite3_bind_null(stmt_, idx);
+        } else if (auto* iv = std::get_if<std::int64_t>(&p)) {
+            rc = sqlite3_bind_int64(stmt_, idx, *iv);
+        } else if (auto* dv = std::get_if<double>(&p)) {
+            rc = sqlite3_bind_double(stmt_, idx, *dv);
+        } else {
+            const std::string& s = std::get<std::string>(p);
+            rc = sqlite3_bind_text(stmt_, idx, s.data(), static_cast<int>(s.size()),
+                                   SQLITE_TRANSIENT);
+        }
+        if (rc != SQLITE_OK) throw StoreError(std::string("bind failed: ") + sqlite3_errmsg(db_));
+    }
+}
+
+bool Stmt::step() {
+    const int rc = sqlite3_step(stmt_);
+    if (rc == SQLITE_ROW) return true;
+    if (rc == SQLITE_DONE) return false;
+    throw StoreError(std::string("step failed: ") + sqlite3_errmsg(db_));
+}
+
+bool Stmt::isNull(int col) const {
+    return sqlite3_column_type(stmt_, col) == SQLITE_NULL;
+}
+std::int64_t Stmt::integer(int col) const {
+    return sqlite3_column_int64(stmt_, col);
+}
+double Stmt::real(int col) const {
+    return sqlite3_column_double(stmt_, col);
+}
+int Stmt::columnType(int col) const {
+    return sqlite3_column_type(stmt_, col);
+}
+std::string Stmt::text(int col) const {
+    const unsigned char* p = sqlite3_column_text(stmt_, col);
+    if (!p) return {};
+    return std::string(reinterpret_cast<const char*>(p),
+                       static_cast<std::size_t>(sqlite3_column_bytes(stmt_, col)));
+}
+
+std::int64_t run(sqlite3* db, const std::string& sql, const std::vector<Param>& params) {
+    Stmt st(db, sql);
+    st.bindAll(params);
+    while (st.step()) {
+    }
+    return sqlite3_changes(db);
+}
+
+std::optional<std::int64_t> scalarInt(sqlite3* db, const std::string& sql,
+                                      const std::vector<Param>& params) {
+    Stmt st(db, sql);
+    st.bindAll(params);
+    if (!st.step() || st.isNull(0)) return std::nullopt;
+    return st.integer(0);
+}
+
+std::optional<std::string> scalarText(sqlite3* db, const std::string& sql,
+                                      const std::vector<Param>& params) {
+    Stmt st(db, sql);
+    st.bindAll(params);
+    if (!st.step() || st.isNull(0)) return std::nullopt;
+    return st.text(0);
+}
+
+ResultSet emptyResult(const std::vector<ColumnSpec>& columns) {
+    ResultSet rs;
+    for (const ColumnSpec& c : columns) rs.columns.push_back(Column{c.name, c.type, 1});
+    return rs;
+}
+
+namespace {
+
+int utf8Length(const std::string& s) {
+    int n = 0;
+    for (unsigned char c : s)
+        if ((c & 0xC0) != 0x80) ++n;
+    return n;
+}
+
+}  // namespace
+
+void fitTextLengths(ResultSet& rs) {
+    for (std::size_t c = 0; c < rs.columns.size(); ++c) {
+        if (rs.columns[c].type != ColumnType::Text) continue;
+        int longest = 1;
+        for (const auto& row : rs.rows) {
+            if (const auto* s = std::get_if<std::string>(&row[c])) {
+                const int len = utf8Length(*s);
+                if (len > longest) longest = len;
+            }
+        }
+        if (rs.columns[c].maxChars < longest) rs.columns[c].maxChars = longest;
+    }
+}
+
+ResultSet query(sqlite3* db, const std::vector<ColumnSpec>& columns, const std::string& sql,
+                const std::vector<Param>& params) {
+    ResultSet rs = emptyResult(columns);
+    Stmt st(db, sql);
+    st.bindAll(params);
+    while (st.step()) {
+        std::vector<Cell> row;
+        row.reserve(columns.size());
+        for (std::size_t c = 0; c < columns.size(); ++c) {
+            const int col = static_cast<int>(c);
+            if (st.isNull(col)) {
+                row.emplace_back(std::monostate{});
+                continue;
+            }
+            switch (columns[c].type) {
+                case ColumnType::Int:
+                    row.emplace_back(st.integer(col));
+                    break;
+                case ColumnType::Float:
+                    row.emplace_back(st.real(col));
+                    break;
+                case ColumnType::Text:
+                    row.emplace_back(st.text(col));
+                    break;
+                case ColumnType::DateTime:
+                    row.emplace_back(DateTime{st.integer(col), 0});
+                    break;
+            }
+        }
+        rs.rows.push_back(std::move(row));
+    }
+    fitTextLengths(rs);
+    return rs;
+}
+
+}  // namespace lims

@@ -1,0 +1,385 @@
+// Drives the simulated LIMS engine with the statement texts pcbench sends.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "lims/engine.h"
+#include "lims/password.h"
+
+namespace {
+
+using lims::Cell;
+using lims::Outcome;
+
+class LimsEngine : public ::testing::Test {
+protected:
+    void SetUp() override {
+        lims::StoreOptions options;  // in-memory store with the demo data
+        options.runFolder = "/srv/runs";
+        std::string error;
+        engine = lims::openSqliteEngine(options, &error);
+        ASSERT_NE(engine, nullptr) << error;
+    }
+
+    Outcome run(const std::string& text) { return engine->execute(text); }
+
+    // The first result set of a statement that must succeed.
+    lims::ResultSet rows(const std::string& text) {
+        Outcome o = run(text);
+        EXPECT_FALSE(o.error) << text << ": " << (o.error ? o.error->text : "");
+        EXPECT_EQ(o.resultSets.size(), 1u) << text;
+        return o.resultSets.empty() ? lims::ResultSet{} : o.resultSets[0];
+    }
+
+    static int col(const lims::ResultSet& rs, const std::string& name) {
+        for (std::size_t i = 0; i < rs.columns.size(); ++i)
+            if (rs.columns[i].name == name) return static_cast<int>(i);
+        ADD_FAILURE() << "no column " << name;
+        return 0;
+    }
+    static std::string text(const lims::ResultSet& rs, std::size_t row, const std::string& name) {
+        const Cell& c = rs.rows.at(row).at(col(rs, name));
+        return std::holds_alternative<std::string>(c) ? std::get<std::string>(c) : "<not text>";
+    }
+    static std::int64_t integer(const lims::ResultSet& rs, std::size_t row,
+                                const std::string& name) {
+        const Cell& c = rs.rows.at(row).at(col(rs, name));
+        return std::holds_alternative<std::int64_t>(c) ? std::get<std::int64_t>(c) : -999;
+    }
+    static bool isNull(const lims::ResultSet& rs, std::size_t row, const std::string& name) {
+        return std::holds_alternative<std::monostate>(rs.rows.at(row).at(col(rs, name)));
+    }
+
+    static std::string place(const std::string& sample, int position, int emp = 417,
+                             const std::string& line = "E", const std::string& type = "SAMPLE") {
+        return "exec labrack.dbo.set_PC_D76457_10_Bath @sampleId = '" + sample +
+               "', @extra = 'RD=R1RID=88', @extra1 = '" + line +
+               "', @empNum = " + std::to_string(emp) + ", @position = " + std::to_string(position) +
+               ", @sampleType = '" + type + "', @action = 'ADD', @test = 0";
+    }
+    static constexpr const char* kOpenBatches =
+        "select  ibl.* from    labrack.dbo.instrument_batch_log ibl (nolock) Where   "
+        "ibl.Date_Completed is null and     ibl.[fileName] is null and     test_group = "
+        "'PrtCount' and     lab_code = 'KESTRA' ";
+
+    std::unique_ptr<lims::Engine> engine;
+};
+
+TEST(Password, Pbkdf2MatchesTheKnownVector) {
+    EXPECT_EQ(lims::passwordHash("password", "salt", 1),
+              "120fb6cffcf8b32c43e7225256c4f837a86548c92ccc35480805987cb70be17b");
+}
+
+TEST_F(LimsEngine, ValidatePasswordAcceptsOnlyTheExactPassword) {
+    auto ok = rows(
+        "exec lab.dbo.validate_password @source = 'Vaq', @UserPassword = 'demo1234', @labcode = "
+        "'KESTRA'");
+    ASSERT_EQ(ok.rows.size(), 1u);
+    EXPECT_EQ(integer(ok, 0, "EMP_NUM"), 417);
+    EXPECT_EQ(text(ok, 0, "FIRSTNAME"), "Dana ");
+    EXPECT_EQ(integer(ok, 0, "ISADMIN"), 0);
+    EXPECT_EQ(text(ok, 0, "VAQ_FUNC"), "PC");
+    for (const char* wrong : {"demo1234 ", "DEMO1234", "demo123", "", "gone2025"}) {
+        auto no = rows(std::string("exec lab.dbo.validate_password @source = 'Vaq', "
+                                   "@UserPassword = '") +
+                       wrong + "', @labcode = 'KESTRA'");
+        EXPECT_EQ(no.rows.size(), 0u) << wrong;
+        EXPECT_EQ(no.columns.size(), ok.columns.size());
+    }
+    auto otherLab = rows(
+        "exec lab.dbo.validate_password @source = 'Vaq', @UserPassword = 'demo1234', @labcode = "
+        "'OTHER'");
+    EXPECT_EQ(otherLab.rows.size(), 0u);
+    // A password with an apostrophe is stored as typed and matched when sent doubled.
+    auto quoted = rows(
+        "exec lab.dbo.validate_password @source = 'Vaq', @UserPassword = 'it''s-me', @labcode = "
+        "'KESTRA'");
+    ASSERT_EQ(quoted.rows.size(), 1u);
+    EXPECT_EQ(integer(quoted, 0, "EMP_NUM"), 421);
+}
+
+TEST_F(LimsEngine, ProcedureErrorsAreThoseOfSqlServer) {
+    struct Case {
+        std::string text;
+        int number;
+        std::string message;
+    };
+    const Case cases[] = {
+        {"exec labrack.dbo.no_such_proc @a = 1", 2812,
+         "Could not find stored procedure 'labrack.dbo.no_such_proc'."},
+        {"exec lab.dbo.validate_password @source = 'Vaq', @labcode = 'KESTRA'", 201,
+         "Procedure or function 'validate_password' expects parameter '@UserPassword', which "
+         "was not supplied."},
+        {"exec lab.dbo.validate_password @UserPassword = 'x', @labcode = 'K', @bogus = 1", 8145,
+         "@bogus is not a parameter for procedure validate_password."},
+        {"exec labrack.dbo.rack_acquisition_upd @rack_id = 'abc', @emp_num = 417, @station = "
+         "'S', @action = 'GET'",
+         8114, "Error converting data type varchar to int."},
+        {"exec labrack.dbo.set_Batch_Sample_del 1, 2, 3", 8144,
+         "Procedure or function set_Batch_Sample_del has too many arguments specified."},
+        {"exec lab.dbo.validate_password @source = 'Vaq', @UserPassword = 'a'b', @labcode = 'K'",
+         105, "Unclosed quotation mark after the character string ''."},
+        {"exec lab.dbo.validate_password @source = 'Vaq', @UserPassword = 'a'b'c', @labcode = 'K'",
+         102, "Incorrect syntax near 'b'."},
+    };
+    for (const Case& c : cases) {
+        Outcome o = run(c.text);
+        ASSERT_TRUE(o.error) << c.text;
+        EXPECT_EQ(o.error->number, c.number) << c.text;
+        EXPECT_EQ(o.error->text, c.message) << c.text;
+        EXPECT_GE(o.error->severity, 11) << c.text;
+        EXPECT_TRUE(o.resultSets.empty());
+    }
+}
+
+TEST_F(LimsEngine, OutstandingRacksHonourThePriorityFilter) {
+    auto all = rows(
+        "labrack.dbo.outstanding_racks  @lab_code = 'KESTRA' , @test_group = 'PrtCount' , "
+        "@priority = null, @weight_required = 1, @isWeighed = 0 ");
+    ASSERT_GE(all.rows.size(), 10u);
+    EXPECT_EQ(text(all, 0, "RACK_DESC"), "R01");
+    for (std::size_t i = 0; i < all.rows.size(); ++i) EXPECT_NE(text(all, i, "RACK_DESC"), "R24");
+    auto priorities = rows("labrack.dbo.get_rack_priority 'KESTRA' , 'PrtCount' , 0, 0, 0");
+    ASSERT_EQ(priorities.rows.size(), 4u);
+    const char* expected[] = {"RETEST", "RUSH", "URGENT", "CRITICAL"};
+    for (std::size_t i = 0; i < 4; ++i) {
+        EXPECT_EQ(text(priorities, i, "PRIORITY"), expected[i]);
+        auto filtered = rows(std::string("labrack.dbo.outstanding_racks  @lab_code = 'KESTRA' , "
+                                         "@test_group = 'PrtCount' , @priority = '") +
+                             expected[i] + "', @weight_required = 1, @isWeighed = 0 ");
+        EXPECT_EQ(static_cast<std::int64_t>(filtered.rows.size()),
+                  integer(priorities, i, "RACK_COUNT"));
+        EXPECT_LT(filtered.rows.size(), all.rows.size());
+    }
+}
+
+TEST_F(LimsEngine, RackTestsAscendWithGapsAndPendingPlacements) {
+    auto rack = rows(
+        "exec labrack.dbo.outstanding_rackTests @rack_desc = 'R02', @test_group = 'PrtCount', "
+        "@weight_required = 1, @showWeighed = 0 ");
+    ASSERT_GE(rack.rows.size(), 5u);
+    std::int64_t last = 0;
+    bool gap = false;
+    for (std::size_t i = 0; i < rack.rows.size(); ++i) {
+        const std::int64_t p = integer(rack, i, "POSITION");
+        EXPECT_GT(p, last);
+        gap = gap || p > last + 1;
+        last = p;
+        EXPECT_EQ(text(rack, i, "WORK_ORDER_NO").size(), 8u);
+        EXPECT_EQ(integer(rack, i, "RACK_ID"), 102);
+    }
+    EXPECT_TRUE(gap);
+    // The demo's open batch holds R02 positions 1 and 2.
+    EXPECT_EQ(text(rack, 0, "STATUS"), "PENDING");
+    for (std::size_t i = 0; i < rack.rows.size(); ++i) {
+        if (integer(rack, i, "POSITION") > 2) {
+            EXPECT_EQ(text(rack, i, "STATUS"), "READY");
+        }
+    }
+}
+
+TEST_F(LimsEngine, RackAcquisitionGrantsRefusesAndReleases) {
+    auto acquire = [&](int rack, int emp, const std::string& station, const char* action) {
+        return rows("exec labrack.dbo.rack_acquisition_upd @rack_id = " + std::to_string(rack) +
+                    ", @emp_num = " + std::to_string(emp) + ", @station = '" + station +
+                    "', @action = '" + action + "'");
+    };
+    auto got = acquire(105, 417, "PARTICLE COUNT BATCH", "GET");
+    EXPECT_EQ(integer(got, 0, "ERROR"), 0);
+    EXPECT_EQ(integer(acquire(105, 417, "PARTICLE COUNT BATCH", "GET"), 0, "ERROR"), 0);
+    auto refused = acquire(105, 418, "PARTICLE COUNT BATCH", "GET");
+    EXPECT_NE(integer(refused, 0, "ERROR"), 0);
+    EXPECT_EQ(integer(refused, 0, "CURR_USER"), 417);
+    EXPECT_EQ(text(refused, 0, "CURR_STATION"), "PARTICLE COUNT BATCH");
+    EXPECT_FALSE(text(refused, 0, "MESSAGE").empty());
+    EXPECT_NE(integer(acquire(105, 418, "SPAT", "PUT"), 0, "ERROR"), 0);
+    EXPECT_EQ(integer(acquire(105, 417, "PARTICLE COUNT BATCH", "PUT"), 0, "ERROR"), 0);
+    EXPECT_EQ(integer(acquire(105, 418, "PARTICLE COUNT BATCH", "GET"), 0, "ERROR"), 0);
+    EXPECT_NE(integer(acquire(999, 418, "X", "GET"), 0, "ERROR"), 0);
+}
+
+TEST_F(LimsEngine, PlacementFillsOpenBatchAndClosingEndsIt) {
+    // Close the demo's open batch first so that a placement has to open a new one.
+    auto open = rows(kOpenBatches);
+    ASSERT_EQ(open.rows.size(), 1u);
+    const std::int64_t demoBatch = integer(open, 0, "BATCH_ID");
+    auto closed =
+        rows("exec labrack.dbo.Set_Batch_Closed @batch_id = " + std::to_string(demoBatch) +
+             ", @file_name = '/srv/runs/demo.run', @completedBy = 'VB:Set_Batch_Closed'");
+    EXPECT_EQ(integer(closed, 0, "ERROR"), 0);
+    EXPECT_EQ(rows(kOpenBatches).rows.size(), 0u);
+    EXPECT_NE(
+        integer(rows("exec labrack.dbo.Set_Batch_Closed @batch_id = " + std::to_string(demoBatch) +
+                     ", @file_name = 'x.run', @completedBy = 'VB:Set_Batch_Closed'"),
+                0, "ERROR"),
+        0);
+
+    // R05 samples: take the first two READY ones.
+    auto rack = rows(
+        "exec labrack.dbo.outstanding_rackTests @rack_desc = 'R05', @test_group = 'PrtCount', "
+        "@weight_required = 1, @showWeighed = 0 ");
+    ASSERT_GE(rack.rows.size(), 2u);
+    const std::string a = text(rack, 0, "WORK_ORDER_NO"), b = text(rack, 1, "WORK_ORDER_NO");
+
+    auto first = rows(place(a, 5, 417, "5," + a + ",1,1,15"));
+    ASSERT_EQ(integer(first, 0, "ERROR"), 0) << text(first, 0, "MESSAGE");
+    const std::string name = text(first, 0, "BATCH");
+    EXPECT_NE(name.find("PC002_"), std::string::npos);
+    EXPECT_EQ(name.find_first_not_of("ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789_"), std::string::npos);
+    auto nowOpen = rows(kOpenBatches);
+    ASSERT_EQ(nowOpen.rows.size(), 1u);
+    EXPECT_EQ(text(nowOpen, 0, "BATCH"), name);
+    const std::int64_t batch = integer(nowOpen, 0, "BATCH_ID");
+
+    EXPECT_EQ(integer(rows(place(a, 5, 417, "5," + a + ",2,2,10")), 0, "ERROR"), 0);  // own
+    auto taken = rows(place(b, 5));
+    EXPECT_NE(integer(taken, 0, "ERROR"), 0);
+    EXPECT_FALSE(text(taken, 0, "MESSAGE").empty());
+    EXPECT_NE(integer(rows(place(a, 7)), 0, "ERROR"), 0);  // a test sits on one position only
+    EXPECT_NE(integer(rows(place(b, 2)), 0, "ERROR"), 0);  // reserved position
+    EXPECT_EQ(integer(rows(place(b, 3)), 0, "ERROR"), 0);
+    EXPECT_EQ(integer(rows(place("PRCCTRL", 4, 417, "4,PRCCTRL,1,1,15", "STANDARD")), 0, "ERROR"),
+              0);
+
+    auto after = rows(
+        "exec labrack.dbo.outstanding_rackTests @rack_desc = 'R05', @test_group = 'PrtCount', "
+        "@weight_required = 1, @showWeighed = 0 ");
+    EXPECT_EQ(text(after, 0, "STATUS"), "PENDING");
+    EXPECT_EQ(text(after, 1, "STATUS"), "PENDING");
+
+    const std::string load =
+        "exec labrack.dbo.get_batch_samples @batch_id = " + std::to_string(batch) +
+        ", @lab_code = 'KESTRA', @instrument_id = 'PC002', @test_group = "
+        "'PrtCount'";
+    auto samples = rows(load);
+    ASSERT_EQ(samples.rows.size(), 5u);
+    for (std::size_t i = 0; i < 5; ++i) {
+        EXPECT_EQ(integer(samples, i, "POSITION"), static_cast<std::int64_t>(i + 1));
+        EXPECT_EQ(integer(samples, i, "ERROR"), 0);
+    }
+    EXPECT_EQ(text(samples, 0, "SAMPLE_ID"), "");
+    EXPECT_EQ(text(samples, 3, "SAMPLE_ID"), "PRCCTRL");
+    EXPECT_EQ(text(samples, 4, "SAMPLE_ID"), a);
+    EXPECT_EQ(text(samples, 4, "EXTRA_1"), "5," + a + ",2,2,10");
+    EXPECT_EQ(text(samples, 4, "SAMPLE_TYPE"), "SAMPLE");
+    EXPECT_EQ(rows("exec labrack.dbo.get_batch_samples @batch_id = null, @lab_code = 'KESTRA', "
+                   "@instrument_id = 'PC002', @test_group = 'PrtCount'")
+                  .rows.size(),
+              5u);
+
+    auto del = rows("exec labrack.dbo.set_Batch_Sample_del @batch_id = " + std::to_string(batch) +
+                    ", @position = 5");
+    EXPECT_EQ(integer(del, 0, "ERROR"), 0);
+    EXPECT_EQ(rows(load).rows.size(), 4u);
+    EXPECT_EQ(text(rows("exec labrack.dbo.outstanding_rackTests @rack_desc = 'R05', @test_group = "
+                        "'PrtCount', @weight_required = 1, @showWeighed = 0 "),
+                   0, "STATUS"),
+              "READY");
+
+    auto folder = rows(
+        "select batchfile_location = labrack.dbo.get_batchfile_directory('PC002', 'PrtCount')");
+    EXPECT_EQ(folder.columns[0].name, "BATCHFILE_LOCATION");
+    EXPECT_EQ(text(folder, 0, "BATCHFILE_LOCATION"), "/srv/runs/");
+
+    EXPECT_EQ(integer(rows("exec labrack.dbo.Set_Batch_Closed @batch_id = " +
+                           std::to_string(batch) + ", @file_name = '/srv/runs/" + name +
+                           ".run', @completedBy = 'VB:Set_Batch_Closed'"),
+                      0, "ERROR"),
+              0);
+    EXPECT_EQ(rows(kOpenBatches).rows.size(), 0u);
+    EXPECT_NE(integer(rows("exec labrack.dbo.set_Batch_Sample_del @batch_id = " +
+                           std::to_string(batch) + ", @position = 3"),
+                      0, "ERROR"),
+              0);
+}
+
+TEST_F(LimsEngine, CountsRetestAndTestAction) {
+    auto rack = rows(
+        "exec labrack.dbo.outstanding_rackTests @rack_desc = 'R06', @test_group = 'PrtCount', "
+        "@weight_required = 1, @showWeighed = 0 ");
+    const std::string wo = text(rack, 0, "WORK_ORDER_NO");
+    const std::int64_t run = integer(rack, 0, "RUN_NO");
+    auto saved = rows("exec Lab.dbo.import_PC002 @labnumber = '" + wo +
+                      "', @instrumentid = 'PC002', @filename = 'USER_INTERFACE', @labcode = "
+                      "'KESTRA', @method = 'ISO4406', @sampleVolume = '10', @factorVolume = 1, "
+                      "@pc2m = '1200', @pc5m = '340', @pc15m = '55', @pc25m = '20', @pc50m = '4', "
+                      "@pc100m = '1', @pc200m = '', @empnum = 57, @test = 'N' ");
+    EXPECT_EQ(text(saved, 0, "STATUS"), "DONE");
+    EXPECT_EQ(integer(saved, 0, "RUN_NO"), run);
+    EXPECT_EQ(text(saved, 0, "LAB_CODE"), "KESTRA");
+
+    auto redo = rows("exec Lab.dbo.labtrack_inserttest  @labnumber = '" + wo +
+                     "', @labcode = 'KESTRA', @testgrp = 'PrtCount', @class = 'REDO', @comments = "
+                     "'Test inserted by technician (Dana Whitfield)',@return_status = 'Y'");
+    EXPECT_EQ(text(redo, 0, "STATUS"), "READY");
+    EXPECT_EQ(integer(redo, 0, "RUN_NO"), run + 1);
+    auto again = rows(
+        "exec labrack.dbo.outstanding_rackTests @rack_desc = 'R06', @test_group = 'PrtCount', "
+        "@weight_required = 1, @showWeighed = 0 ");
+    EXPECT_EQ(integer(again, 0, "RUN_NO"), run + 1);
+    EXPECT_EQ(text(again, 0, "STATUS"), "READY");
+
+    auto history =
+        rows("exec labrack.dbo.get_PC_History @labCode = 'KESTRA', @labNumber = '" + wo + "'");
+    ASSERT_GE(history.rows.size(), 2u);
+    EXPECT_EQ(text(history, history.rows.size() - 2, "STATUS"), "DONE");
+
+    auto removed = rows("exec lab.dbo.labtrack_testaction @labnumber = '" + wo +
+                        "', @empnum = 417, @labcode = 'KESTRA', @testgrp = 'PrtCount', "
+                        "@testaction = 'REMOVE' ");
+    EXPECT_EQ(text(removed, 0, "LAB_STATUS"), "DONE");
+}
+
+TEST_F(LimsEngine, DocumentsSettingsCountsAndStaff) {
+    auto doc = rows(
+        "select * from sop.dbo.documents (nolock) where charindex('PrtCount;', Test_Group) > 0");
+    ASSERT_EQ(doc.rows.size(), 1u);
+    EXPECT_EQ(text(doc, 0, "DOC_ID"), "LWI-017 ");
+    EXPECT_EQ(text(doc, 0, "DOC_TYPE"), "pdf");
+    auto settings = rows(
+        "SELECT * FROM   labrack.dbo.Lab_Software_Settings (nolock) ORDER BY     software_id, "
+        "Setting");
+    ASSERT_GE(settings.rows.size(), 3u);
+    EXPECT_LE(integer(settings, 0, "SOFTWARE_ID"),
+              integer(settings, settings.rows.size() - 1, "SOFTWARE_ID"));
+    auto counts =
+        rows("select * from labrack.dbo.TBL_TestGroup_Count('KESTRA',null) where isWeighed = 1 ");
+    ASSERT_EQ(counts.rows.size(), 1u);
+    EXPECT_EQ(text(counts, 0, "TEST_GROUP"), "KF");
+    auto staff = rows(
+        "select * from   staffdb.dbo.view_employees(nolock) where  lab_code = 'KESTRA' and    "
+        "dismissed = 'N'Order by    job_desc, full_name ");
+    EXPECT_EQ(staff.rows.size(), 5u);
+    for (const auto& c : staff.columns) EXPECT_EQ(c.name.find("PW"), std::string::npos);
+}
+
+TEST(LimsStore, SeedFixtureReplacesDemoData) {
+    const auto dir = std::filesystem::path(TEST_BINARY_DIR) / "sim_lims_seed";
+    std::filesystem::create_directories(dir);
+    const auto seed = dir / "seed.sql";
+    std::ofstream(seed) << "INSERT INTO employees(emp_num, first_name, last_name, lab_code, "
+                           "pw_salt, pw_hash) VALUES (7, 'Solo', 'Tech', 'KESTRA', 's1', "
+                           "pw_hash('s1', 'x''y'));\n";
+    const auto db = dir / "store.db";
+    std::filesystem::remove(db);
+    lims::StoreOptions options;
+    options.dbPath = db.string();
+    options.seedSqlPath = seed.string();
+    std::string error;
+    auto engine = lims::openSqliteEngine(options, &error);
+    ASSERT_NE(engine, nullptr) << error;
+    auto o = engine->execute(
+        "exec lab.dbo.validate_password @source = 'Vaq', @UserPassword = 'x''y', @labcode = "
+        "'KESTRA'");
+    ASSERT_EQ(o.resultSets.at(0).rows.size(), 1u);
+    auto racks =
+        engine->execute("labrack.dbo.outstanding_racks  @lab_code = 'KESTRA' , @priority = null");
+    EXPECT_EQ(racks.resultSets.at(0).rows.size(), 0u);
+    engine.reset();
+    // Reopening keeps the store as it is.
+    engine = lims::openSqliteEngine(options, &error);
+    ASSERT_NE(engine, nullptr) << error;
+}
+
+}  // namespace
