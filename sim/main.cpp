@@ -12,13 +12,6 @@
 #include "lims/engine.h"
 #include "tds/server.h"
 
-// TEMPORARY while the store is being written: a weak reference lets the program link (and
-// the tests build) before openSqliteEngine exists.
-namespace lims {
-[[gnu::weak]] std::unique_ptr<Engine> openSqliteEngine(const StoreOptions& options,
-                                                       std::string* error);
-}
-
 namespace {
 
 constexpr const char* kDefaultPassword = "rb2716qm";
@@ -135,10 +128,6 @@ int main(int argc, char** argv) {
     ::signal(SIGPIPE, SIG_IGN);
 
     std::string error;
-    if (!&lims::openSqliteEngine) {
-        std::fprintf(stderr, "lims-sim: built without the store\n");
-        return 1;
-    }
     auto engine = lims::openSqliteEngine(store, &error);
     if (!engine) {
         std::fprintf(stderr, "lims-sim: cannot open the store: %s\n", error.c_str());
