@@ -23,10 +23,10 @@ class Batch;
 // What the core needs from the windows, set by the UI when it starts. Each may be empty (in
 // tests without windows); callers then do nothing.
 struct UiHooks {
-    std::function<void(const QString&)> showAlert;       // modal alert with one OK
-    std::function<QString()> statusText;                  // header's status line
+    std::function<void(const QString&)> showAlert;  // modal alert with one OK
+    std::function<QString()> statusText;            // header's status line
     std::function<void(const QString&)> setStatusText;
-    std::function<void()> closeWindows;                   // header, test panel, rack window
+    std::function<void()> closeWindows;  // header, test panel, rack window
 };
 
 class AppState {
@@ -37,9 +37,9 @@ public:
     AppState& operator=(const AppState&) = delete;
 
     // ---- globals ----
-    QString ConnectionString;                // "" at start
-    QString ActiveTestGroup;                 // "PrtCount" while the rack window lives
-    QString AppStatus;                       // "IDLE", "LOGIN", "ACTIVE", "HIBERNATE"
+    QString ConnectionString;  // "" at start
+    QString ActiveTestGroup;   // "PrtCount" while the rack window lives
+    QString AppStatus;         // "IDLE", "LOGIN", "ACTIVE", "HIBERNATE"
     QDateTime LastActivity;
     bool DebugMode = false;
     QString ImagesFolder;
@@ -47,14 +47,14 @@ public:
     // their toolkit's colour.
     std::array<std::uint32_t, 7> Palette{};
     std::uint32_t ColourBlack = 0, ColourAmber = 0, ColourWhite = 0, ColourLightBlue = 0;
-    QString BatchWindowMode;                 // "DEFAULT", "EDIT" or ""
-    Value ActiveBatchId;                     // "" when none, null after a reset
+    QString BatchWindowMode;  // "DEFAULT", "EDIT" or ""
+    Value ActiveBatchId;      // "" when none, null after a reset
     Value ActiveBatchName;
     Value BatchPosition;
     bool BatchUpdated = false;
-    QString SampleKind;                      // "SAMPLE" or "STANDARD"
+    QString SampleKind;  // "SAMPLE" or "STANDARD"
     QString CurrentSampleId;
-    QString ActiveInstrumentId;              // "PC002" while the batch window is loaded
+    QString ActiveInstrumentId;  // "PC002" while the batch window is loaded
     Value SampleWeight;
     bool AllSamplesWeighed = false;
     std::int16_t SelectedPosition = -1;
@@ -69,7 +69,7 @@ public:
 
     // ---- services ----
     void setGateway(Gateway* gateway) { gateway_ = gateway; }
-    Gateway& db();                          // the gateway (must be set)
+    Gateway& db();  // the gateway (must be set)
     bool hasGateway() const { return gateway_ != nullptr; }
 
     // ---- records, created on first use and kept for the whole run ----
@@ -87,15 +87,23 @@ private:
 // ---- common routines ----
 void Init_Palette(AppState& app);
 void Show_Alert(AppState& app, const Value& text);
-inline void Show_Alert(AppState& app, const QString& text) { Show_Alert(app, Value(text)); }
+inline void Show_Alert(AppState& app, const QString& text) {
+    Show_Alert(app, Value(text));
+}
 QString Set_Status_Text(AppState& app, const Value& text);
 void Close_Windows(AppState& app);
 void Reset_Batch_State(AppState& app);
 constexpr std::uint32_t rgb(int r, int g, int b) {
     return static_cast<std::uint32_t>(r + 256 * g + 65536 * b);
 }
-constexpr int red(std::uint32_t c) { return static_cast<int>(c & 0xff); }
-constexpr int green(std::uint32_t c) { return static_cast<int>((c >> 8) & 0xff); }
-constexpr int blue(std::uint32_t c) { return static_cast<int>((c >> 16) & 0xff); }
+constexpr int red(std::uint32_t c) {
+    return static_cast<int>(c & 0xff);
+}
+constexpr int green(std::uint32_t c) {
+    return static_cast<int>((c >> 8) & 0xff);
+}
+constexpr int blue(std::uint32_t c) {
+    return static_cast<int>((c >> 16) & 0xff);
+}
 
 }  // namespace pcb

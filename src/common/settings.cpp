@@ -2,9 +2,9 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QProcess>
 #include <QRegularExpression>
 #include <QSettings>
-#include <QProcess>
 #include <QStandardPaths>
 
 namespace pcb {
@@ -21,6 +21,17 @@ QString StationSettings::defaultPath() {
     return base + QStringLiteral("/pcbench/pcbench.ini");
 }
 
+namespace {
+// An INI value as one text. QSettings turns an unquoted value with commas into a list; the
+// settings here are single texts, so the pieces are joined back.
+QString iniText(const QSettings& ini, const QString& key, const QString& fallback) {
+    const QVariant v = ini.value(key);
+    if (!v.isValid()) return fallback;
+    if (v.typeId() == QMetaType::QStringList) return v.toStringList().join(QLatin1Char(','));
+    return v.toString();
+}
+}  // namespace
+
 StationSettings StationSettings::load(const QString& path) {
     StationSettings s;
     s.connectionString = defaultConnectionString();
@@ -31,11 +42,14 @@ StationSettings StationSettings::load(const QString& path) {
     const QString file = path.isEmpty() ? defaultPath() : path;
     if (!QFileInfo::exists(file)) return s;
     QSettings ini(file, QSettings::IniFormat);
-    s.connectionString = ini.value(QStringLiteral("database/connection_string"), s.connectionString).toString();
-    s.imagesFolder = ini.value(QStringLiteral("paths/images_folder"), s.imagesFolder).toString();
-    s.devImagesFolder = ini.value(QStringLiteral("paths/dev_images_folder"), s.devImagesFolder).toString();
-    s.documentServerHost = ini.value(QStringLiteral("documents/server_host"), s.documentServerHost).toString();
-    const QString browser = ini.value(QStringLiteral("documents/browser_command")).toString().trimmed();
+    s.connectionString =
+        iniText(ini, QStringLiteral("database/connection_string"), s.connectionString);
+    s.imagesFolder = iniText(ini, QStringLiteral("paths/images_folder"), s.imagesFolder);
+    s.devImagesFolder = iniText(ini, QStringLiteral("paths/dev_images_folder"), s.devImagesFolder);
+    s.documentServerHost =
+        iniText(ini, QStringLiteral("documents/server_host"), s.documentServerHost);
+    const QString browser =
+        iniText(ini, QStringLiteral("documents/browser_command"), QString()).trimmed();
     if (!browser.isEmpty()) s.browserCommand = QProcess::splitCommand(browser);
     bool ok = false;
     const int idle = ini.value(QStringLiteral("station/idle_lock_seconds"), 0).toInt(&ok);

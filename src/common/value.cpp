@@ -7,7 +7,9 @@ namespace pcb {
 
 namespace conv {
 
-double wholeNumber(double v) { return std::nearbyint(v); }  // default mode: halves to even
+double wholeNumber(double v) {
+    return std::nearbyint(v);
+}  // default mode: halves to even
 
 std::optional<std::int16_t> toInt16(double v) {
     if (!std::isfinite(v)) return std::nullopt;
@@ -27,7 +29,9 @@ std::optional<double> toDouble(const QString& text) {
     return d;
 }
 
-bool isNumeric(const QString& text) { return toDouble(text).has_value(); }
+bool isNumeric(const QString& text) {
+    return toDouble(text).has_value();
+}
 
 std::optional<std::int16_t> toInt16(const QString& text) {
     const auto d = toDouble(text);
@@ -48,7 +52,9 @@ QString trimRight(const QString& s) {
     return s.left(e);
 }
 
-QString numberText(std::int64_t v) { return QString::number(v); }
+QString numberText(std::int64_t v) {
+    return QString::number(v);
+}
 
 QString numberText(double v) {
     if (std::isfinite(v) && v == std::trunc(v) && std::fabs(v) < 1e15)
@@ -60,8 +66,12 @@ QString dateTimeText(const QDateTime& t) {
     return t.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
 }
 
-QString upper(const QString& s) { return s.toUpper(); }
-QString lower(const QString& s) { return s.toLower(); }
+QString upper(const QString& s) {
+    return s.toUpper();
+}
+QString lower(const QString& s) {
+    return s.toLower();
+}
 
 }  // namespace conv
 
@@ -100,7 +110,9 @@ std::optional<double> Value::toDouble() const {
     }
 }
 
-bool Value::isNumeric() const { return toDouble().has_value(); }
+bool Value::isNumeric() const {
+    return toDouble().has_value();
+}
 
 std::optional<std::int16_t> Value::toInt16() const {
     const auto d = toDouble();

@@ -29,7 +29,7 @@ Gateway::Gateway(DbDriver& driver, QString& connectionString, AlertFn showAlert)
 
 QString Gateway::fallbackConnectionString() {
     return QStringLiteral(
-        "DRIVER={Microsoft Access Driver (*.mdb)}; DBQ=dilG215.mdb; DefaultDIR=C:\\pcbench; ");
+        "DRIVER={Microsoft Access Driver (*.mdb)}; DBQ=dilG215.mdb; DefaultDIR=/var/lib/pcbench; ");
 }
 
 QString Gateway::dataSourceName(const QString& connectionString) {
@@ -62,9 +62,34 @@ int Gateway::Report_DB_Errors(const std::vector<DbDiag>& messages, bool show,
     return count;
 }
 
+QString Gateway::unreachableText(const QString& connectionString,
+                                 const std::vector<DbDiag>& openErrors) {
+    // The driver's own words say why (refused, no such data source, login failed); a driver
+    // that echoes the connection string must not carry the password into the alert.
+    static const QRegularExpression pwd(QStringLiteral("(?:^|;)\\s*PWD\\s*=\\s*([^;]*)"),
+                                        QRegularExpression::CaseInsensitiveOption);
+    const QString password = pwd.match(connectionString).captured(1).trimmed();
+    QString why;
+    for (const DbDiag& d : openErrors) {
+        QString line = d.text;
+        if (!password.isEmpty()) line.replace(password, QStringLiteral("*****"));
+        if (line.trimmed().isEmpty()) continue;
+        if (!why.isEmpty()) why += QStringLiteral("\r\n");
+        why += line;
+    }
+    QString text = QStringLiteral("The LIMS database cannot be reached through the data source ") +
+                   dataSourceName(connectionString) + QStringLiteral(".");
+    if (!why.isEmpty()) text += QStringLiteral("\r\n\r\n") + why;
+    text += QStringLiteral("\r\n\r\nNothing was read or saved. Every further action tries again.");
+    return text;
+}
+
 ResultSet Gateway::Run_SQL(const QString& statement, bool showErrors) {
-    // A top-level call starts the execution count at 1; the retries below share it.
-    retryCount_ = 1;
+    // Executions of this top-level call: 1 for the first, one more per expired query timeout;
+    // retries stop once it passes the limit, so a statement that keeps timing out runs five
+    // times. The count is local to the call: a call made from inside the alert's event loop
+    // cannot disturb it.
+    short retryCount = 1;
     ResultSet result;
     for (;;) {
         const QString text = statement;  // the caller's text is never changed
@@ -72,20 +97,13 @@ ResultSet Gateway::Run_SQL(const QString& statement, bool showErrors) {
 
         std::vector<DbDiag> openErrors;
         std::unique_ptr<DbConnection> connection =
-            driver_.open(connectionString_, kLoginTimeoutSeconds, kQueryTimeoutSeconds, &openErrors);
+            driver_.open(connectionString_, loginTimeout_, queryTimeout_, &openErrors);
         if (!connection) {
             // The LIMS cannot be reached: the caller gets the empty result; the technician is
-            // told once per outage, with the data source named and nothing of the credentials.
-            if (!unreachableReported_ && showAlert_) {
+            // told once per outage (a silent caller does not use up that one alert).
+            if (showErrors && !unreachableReported_ && showAlert_) {
                 unreachableReported_ = true;
-                QString why;
-                for (const DbDiag& d : openErrors) {
-                    if (!why.isEmpty()) why += QStringLiteral("\r\n");
-                    why += d.text;
-                }
-                showAlert_(QStringLiteral("The LIMS cannot be reached (data source ") +
-                           dataSourceName(connectionString_) + QStringLiteral(").\r\n\r\n") +
-                           why + QStringLiteral("\r\n\r\nThe station keeps trying with every action."));
+                showAlert_(unreachableText(connectionString_, openErrors));
             }
             break;
         }
@@ -93,21 +111,21 @@ ResultSet Gateway::Run_SQL(const QString& statement, bool showErrors) {
 
         ExecResult r = connection->execute(text);
         if (r.ok) {
-            Report_DB_Errors(r.messages, showErrors, showAlert_);
+            connection.reset();  // every row is read: the connection is not needed any more
             result = std::move(r.result);
+            Report_DB_Errors(r.messages, showErrors, showAlert_);
             break;
         }
-        // The driver may report one timeout in several records (HYT00 and HY008): an
-        // execution counts once.
+        // The driver reports one expired timeout in several records (HYT00, then HY008
+        // "Operation canceled"): an execution counts once.
         bool timedOut = false;
         for (const DbDiag& d : r.errors)
             if (d.sqlState == QLatin1String(kTimeoutSqlState) || d.native == kProviderTimeoutNumber)
                 timedOut = true;
-        if (timedOut) ++retryCount_;
+        if (timedOut) ++retryCount;
         connection.reset();  // a retry always runs on a fresh connection
-        if (!(timedOut && retryCount_ <= kRetryLimit)) break;
+        if (!(timedOut && retryCount <= kRetryLimit)) break;
     }
-    retryCount_ = 0;
     return result;
 }
 

@@ -58,9 +58,9 @@ private:
 // What one execution on a connection gave.
 struct ExecResult {
     bool ok = false;
-    ResultSet result;                // valid when ok
-    std::vector<DbDiag> messages;    // provider messages of a successful execution
-    std::vector<DbDiag> errors;      // diagnostics of a failed execution
+    ResultSet result;              // valid when ok
+    std::vector<DbDiag> messages;  // provider messages of a successful execution
+    std::vector<DbDiag> errors;    // diagnostics of a failed execution
 };
 
 class DbConnection {
@@ -101,17 +101,29 @@ public:
     static constexpr int kLoginTimeoutSeconds = 300;
     static constexpr int kRetryLimit = 5;
 
+    // The two timeouts of every connection (20 s per statement, 300 s to connect). Tests
+    // shorten them to make a real timeout quick; the station never changes them.
+    void setTimeouts(int queryTimeoutSeconds, int loginTimeoutSeconds) {
+        queryTimeout_ = queryTimeoutSeconds;
+        loginTimeout_ = loginTimeoutSeconds;
+    }
+    int queryTimeoutSeconds() const { return queryTimeout_; }
+    int loginTimeoutSeconds() const { return loginTimeout_; }
+
+    // The text of the one alert of an outage: names the data source, never the password.
+    static QString unreachableText(const QString& connectionString,
+                                   const std::vector<DbDiag>& openErrors);
+
     // The data source named by a connection string (DSN= or SERVER=), for messages.
     static QString dataSourceName(const QString& connectionString);
     static QString fallbackConnectionString();
 
 private:
-    ResultSet runOnce(const QString& statement, bool showErrors);
-
     DbDriver& driver_;
     QString& connectionString_;
     AlertFn showAlert_;
-    short retryCount_ = 0;  // executions of the current top-level call
+    int queryTimeout_ = kQueryTimeoutSeconds;
+    int loginTimeout_ = kLoginTimeoutSeconds;
     bool unreachableReported_ = false;  // one alert per outage, not one per statement
 };
 

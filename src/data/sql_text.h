@@ -16,7 +16,9 @@ inline QString sqlText(const QString& value) {
     QString s = value;
     return s.replace(QLatin1Char('\''), QStringLiteral("''"));
 }
-inline QString sqlText(const Value& value) { return sqlText(value.toText()); }
+inline QString sqlText(const Value& value) {
+    return sqlText(value.toText());
+}
 
 // Decimal text of a whole number (an integer value, or a text that is a plain integer after
 // trimming blanks); nullopt for anything else.
