@@ -4,6 +4,7 @@
 
 #include <QComboBox>
 #include <array>
+#include <functional>
 
 #include "common/ui/controls.h"
 #include "common/ui/windows.h"
@@ -28,8 +29,33 @@ public:
     void Reset_Interface();
     void Save_bttn_toggle(bool on);
 
+    // Navigation, search and the priority filters.
+    void bttn_Nav_Click(int Index);
+    void Get_Racks(int Index, const QString& sRackName);
+    void Filter_By_Priority(const QString& priority);
+    void img_Priority_Click();
+    void Refresh_Priority();
+    Picture* Priority_Image(const QString& priority);
+    void Priority_Image_State(const QString& priority, bool on);
+    void Select_Sample_By_Wo(const QString& workOrder);
+
+    // Working a position.
+    void lbl_sample_Click(int Index);
+    void RUN_sample(int Index);
+    void Rack_Pos_Activate(std::int16_t Index);
+    bool Requires_saving();
+    void img_save_Click();
+    std::int16_t Get_Next_Rack_Position(std::int16_t LastPos);
+    void lbl_status_update();
+
+    // Leaving.
+    void img_Exit_Click();
+    void lbl_Exit_Click();
+
     std::int16_t rack_width = 0;   // twips
     std::int16_t rack_height = 0;  // twips
+
+    static constexpr int kPositions = 20;
 
     // ---- controls other windows reach ----
     Shape* shp_rackPanel = nullptr;
@@ -37,6 +63,55 @@ public:
     Picture* img_Priority = nullptr;
     Picture* img_Exit = nullptr;
     Label* lbl_Exit = nullptr;
+
+    // ---- the rest of the window ----
+    std::array<Shape*, 1> shp_holder{};
+    std::array<Shape*, kPositions> shp_sample{};
+    std::array<Label*, kPositions> lbl_sample{};
+    std::array<Label*, kPositions> lbl_Info{};
+    std::array<Label*, kPositions> lbl_Result{};
+    std::array<Picture*, kPositions> img_sample_status_screen{};
+    std::array<Picture*, kPositions> img_sample_status_water{};
+    std::array<Picture*, kPositions> img_sample_status_picture{};
+    Label* lbl_rackDesc = nullptr;
+    Label* lbl_RackDate = nullptr;
+    Label* lbl_RackStatus = nullptr;
+    Picture* img_ptr = nullptr;
+    std::array<Picture*, 3> bttn_Nav{};
+    Picture* img_retest = nullptr;
+    Picture* img_rush = nullptr;
+    Picture* img_urgent = nullptr;
+    Picture* img_critical = nullptr;
+    Picture* img_retest_on = nullptr;
+    Picture* img_retest_idle = nullptr;
+    Picture* img_rush_on = nullptr;
+    Picture* img_rush_idle = nullptr;
+    Picture* img_urgent_on = nullptr;
+    Picture* img_urgent_idle = nullptr;
+    Picture* img_critical_on = nullptr;
+    Picture* img_critical_idle = nullptr;
+    Picture* img_save_on = nullptr;
+    Picture* img_save_idle = nullptr;
+    Shape* shp_ActiveWO = nullptr;
+    Label* lbl_ActiveWo = nullptr;
+    QComboBox* cbo_TestGroups = nullptr;
+
+    // The save question in the yes/no dialog, owned by this window: answers 6 (Yes), 7 (No) or
+    // anything else (cancel).
+    std::function<int(const QString&)> askYesNo;
+
+    // The priority image that is switched on (img_Priority when none is).
+    Picture* currentPriorityImage() const { return currentPriority_; }
+
+private:
+    void placeExit();
+    QString workOrderOf(int index) const;
+
+    Picture* currentPriority_ = nullptr;
+    std::array<int, 4> filterSlots_{};  // left edges of the four filter images, twips
+    bool positionsPlaced_ = false;
+    bool heldByUs_ = false;  // the LIMS granted this station the rack
+    std::uint32_t SavedPositionColour = 0;
 };
 
 }  // namespace pcb::ui
