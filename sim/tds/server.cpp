@@ -370,14 +370,31 @@ void Server::track(int fd, bool add) {
         connections_.insert(fd);
     } else {
         connections_.erase(fd);
-        if (connections_.empty()) idle_.notify_all();
+        idle_.notify_all();
     }
 }
 
-void Server::serve(int fd) {
-    Connection(*this, fd).run();
-    track(fd, false);
-    ::close(fd);
+// Serves connections one after another; a thread is kept for the next connection for a
+// while so that a connect costs no thread creation.
+void Server::worker(int fd) {
+    for (;;) {
+        Connection(*this, fd).run();
+        track(fd, false);
+        ::close(fd);
+
+        std::unique_lock lock(mutex_);
+        ++idleWorkers_;
+        const bool got = work_.wait_for(lock, std::chrono::seconds(30),
+                                        [&] { return stopping_.load() || !queued_.empty(); });
+        --idleWorkers_;
+        if (!got || queued_.empty()) {
+            --workers_;
+            idle_.notify_all();
+            return;
+        }
+        fd = queued_.back();
+        queued_.pop_back();
+    }
 }
 
 void Server::run() {
@@ -395,17 +412,29 @@ void Server::run() {
         const int one = 1;
         ::setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
         track(fd, true);
+        std::unique_lock lock(mutex_);
+        if (idleWorkers_ > static_cast<int>(queued_.size())) {
+            queued_.push_back(fd);
+            work_.notify_one();
+            continue;
+        }
+        ++workers_;
+        lock.unlock();
         try {
-            std::thread(&Server::serve, this, fd).detach();
+            std::thread(&Server::worker, this, fd).detach();
         } catch (const std::system_error&) {
+            lock.lock();
+            --workers_;
+            lock.unlock();
             track(fd, false);
             ::close(fd);
         }
     }
-    // Wake every connection thread and wait for them to end.
+    // Wake every connection and every idle worker, and wait for all of them to end.
     std::unique_lock lock(mutex_);
     for (int fd : connections_) ::shutdown(fd, SHUT_RDWR);
-    idle_.wait_for(lock, std::chrono::seconds(10), [&] { return connections_.empty(); });
+    work_.notify_all();
+    idle_.wait_for(lock, std::chrono::seconds(10), [&] { return workers_ == 0; });
 }
 
 }  // namespace tds

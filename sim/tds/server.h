@@ -9,6 +9,7 @@
 #include <mutex>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "lims/engine.h"
 #include "tds/faults.h"
@@ -43,7 +44,7 @@ public:
 
 private:
     friend class Connection;
-    void serve(int fd);
+    void worker(int fd);
     void track(int fd, bool add);
 
     lims::Engine& engine_;
@@ -55,8 +56,12 @@ private:
     int port_ = 0;
     std::atomic<bool> stopping_{false};
     std::mutex mutex_;
-    std::condition_variable idle_;
+    std::condition_variable idle_;  // a connection or a worker ended
+    std::condition_variable work_;  // a connection waits for an idle worker
     std::set<int> connections_;
+    std::vector<int> queued_;  // accepted, not yet taken by a worker
+    int workers_ = 0;          // worker threads alive
+    int idleWorkers_ = 0;      // of which waiting for a connection
 };
 
 }  // namespace tds
