@@ -634,10 +634,12 @@ Outcome SqliteEngine::employeeList(const sql::SelectQuery& q) {
 // ---------------------------------------------------------------------------------------------
 // Racks.
 
-// The priority filter: RETEST selects retests (run number above 1), the other words the test's
-// priority; NULL or '' selects everything.
+// The priority filter on rack_outstanding: RETEST selects retests (run number above 1), the
+// other words tests of that priority; NULL or '' selects every rack.
 const char* kPriorityFilter =
-    "(?3 IS NULL OR ?3 = '' OR (upper(?3) = 'RETEST' AND t.run_no > 1) OR t.priority = upper(?3))";
+    "(?3 IS NULL OR ?3 = '' OR (upper(?3) = 'RETEST' AND o.n_retest > 0) OR "
+    "(upper(?3) = 'RUSH' AND o.n_rush > 0) OR (upper(?3) = 'URGENT' AND o.n_urgent > 0) OR "
+    "(upper(?3) = 'CRITICAL' AND o.n_critical > 0))";
 
 Outcome SqliteEngine::outstandingRacks(const Args& a) {
     static const std::vector<ColumnSpec> cols = {{"RACK_ID", ColumnType::Int},
@@ -652,14 +654,13 @@ Outcome SqliteEngine::outstandingRacks(const Args& a) {
             "SELECT r.rack_id, r.rack_desc, x.n, "
             "CASE x.rank WHEN 4 THEN 'CRITICAL' WHEN 3 THEN 'URGENT' WHEN 2 THEN 'RUSH' "
             "WHEN 1 THEN 'RETEST' ELSE 'NORMAL' END, strftime('%s', x.oldest), "
-            "r.curr_user, r.curr_station FROM (SELECT s.rack_id AS rack_id, count(*) AS n, "
-            "max(CASE t.priority WHEN 'CRITICAL' THEN 4 WHEN 'URGENT' THEN 3 WHEN 'RUSH' THEN 2 "
-            "ELSE (t.run_no > 1) END) AS rank, min(s.received_datetime) AS oldest "
-            "FROM tests t JOIN samples s ON s.lab_id = t.lab_id "
-            "WHERE t.status = 'READY' AND (?2 IS NULL OR t.test_group = ?2) AND s.lab_code = ?1 "
-            "AND s.rack_id IS NOT NULL AND ") +
+            "r.curr_user, r.curr_station FROM (SELECT o.rack_id AS rack_id, sum(o.n) AS n, "
+            "max(CASE WHEN o.n_critical > 0 THEN 4 WHEN o.n_urgent > 0 THEN 3 WHEN o.n_rush > 0 "
+            "THEN 2 WHEN o.n_retest > 0 THEN 1 ELSE 0 END) AS rank, min(o.oldest) AS oldest "
+            "FROM rack_outstanding o WHERE o.lab_code = ?1 AND (?2 IS NULL OR o.test_group = ?2) "
+            "AND ") +
         kPriorityFilter +
-        " GROUP BY s.rack_id) x JOIN racks r ON r.rack_id = x.rack_id ORDER BY r.rack_desc";
+        " GROUP BY o.rack_id) x JOIN racks r ON r.rack_id = x.rack_id ORDER BY r.rack_desc";
     return withResult(query(
         db_, cols, text,
         {a.textOr("lab_code", ""), paramOf(a.text("test_group")), paramOf(a.text("priority"))}));
@@ -670,13 +671,15 @@ Outcome SqliteEngine::rackPriority(const Args& a) {
                                                  {"RACK_COUNT", ColumnType::Int},
                                                  {"SAMPLE_COUNT", ColumnType::Int}};
     const std::string text =
-        "WITH o AS (SELECT s.rack_id, t.run_no, t.priority FROM tests t "
-        "JOIN samples s ON s.lab_id = t.lab_id WHERE t.status = 'READY' AND s.lab_code = ?1 "
-        "AND (?2 IS NULL OR t.test_group = ?2) AND s.rack_id IS NOT NULL), "
-        "p(word, ord) AS (VALUES ('RETEST', 1), ('RUSH', 2), ('URGENT', 3), ('CRITICAL', 4)) "
-        "SELECT p.word, count(DISTINCT o.rack_id), count(*) FROM p JOIN o ON "
-        "(p.word = 'RETEST' AND o.run_no > 1) OR o.priority = p.word "
-        "GROUP BY p.word, p.ord ORDER BY p.ord";
+        "WITH o AS (SELECT rack_id, sum(n_retest) AS retest, sum(n_rush) AS rush, "
+        "sum(n_urgent) AS urgent, sum(n_critical) AS critical FROM rack_outstanding "
+        "WHERE lab_code = ?1 AND (?2 IS NULL OR test_group = ?2) GROUP BY rack_id), "
+        "p(word, ord, racks, tests) AS ("
+        "SELECT 'RETEST', 1, sum(retest > 0), sum(retest) FROM o UNION ALL "
+        "SELECT 'RUSH', 2, sum(rush > 0), sum(rush) FROM o UNION ALL "
+        "SELECT 'URGENT', 3, sum(urgent > 0), sum(urgent) FROM o UNION ALL "
+        "SELECT 'CRITICAL', 4, sum(critical > 0), sum(critical) FROM o) "
+        "SELECT word, racks, tests FROM p WHERE racks > 0 ORDER BY ord";
     return withResult(
         query(db_, cols, text, {a.textOr("lab_code", ""), paramOf(a.text("test_group"))}));
 }
@@ -708,9 +711,9 @@ Outcome SqliteEngine::outstandingRackTests(const Args& a) {
         "r.curr_station, s.rack_position, s.lab_id, s.work_order_no, s.work_order_no, "
         "s.lab_code, t.test_group, t.status, t.priority, t.run_no, s.kv40_actual, s.kv40_fluid, "
         "t.desired_weight, s.component_code, s.do_picture, strftime('%s', s.received_datetime) "
-        "FROM racks r JOIN samples s ON s.rack_id = r.rack_id "
-        "JOIN tests t ON t.lab_id = s.lab_id "
-        "WHERE r.rack_desc = ?1 AND t.test_group = ?2 AND t.status IN ('READY', 'PENDING') "
+        "FROM racks r CROSS JOIN samples s CROSS JOIN tests t "
+        "WHERE s.rack_id = r.rack_id AND t.lab_id = s.lab_id AND r.rack_desc = ?1 AND t.test_group "
+        "= ?2 AND t.status IN ('READY', 'PENDING') "
         "ORDER BY s.rack_position, t.run_no";
     return withResult(
         query(db_, cols, text, {a.textOr("rack_desc", ""), trim(a.textOr("test_group", ""))}));
