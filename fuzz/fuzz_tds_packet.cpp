@@ -51,8 +51,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
 
     const tds::Bytes raw(data, data + size);
-    for (std::uint8_t type : {tds::kPrelogin, tds::kLogin7, tds::kSqlBatch, tds::kRpc,
-                              tds::kTransaction})
+    for (std::uint8_t type :
+         {tds::kPrelogin, tds::kLogin7, tds::kSqlBatch, tds::kRpc, tds::kTransaction})
         decodePayload(type, raw);
     (void)tds::utf16leToUtf8(data, size);
     const std::string_view text(reinterpret_cast<const char*>(data), size);
