@@ -1,0 +1,199 @@
+// The ODBC driver and the gateway against a real lims-sim (FreeTDS, TDS on loopback).
+#include <gtest/gtest.h>
+
+#include <QDateTime>
+#include <chrono>
+
+#include "common/app_state.h"
+#include "data/gateway.h"
+#include "data/odbc/odbc_driver.h"
+#include "station/employee.h"
+#include "support/sim_process.h"
+
+using pcb::Value;
+using testsupport::SimOptions;
+using testsupport::SimProcess;
+
+namespace {
+
+const QString kOpenBatches = QStringLiteral(
+    "select  ibl.* from    labrack.dbo.instrument_batch_log ibl (nolock) Where   "
+    "ibl.Date_Completed is null and     ibl.[fileName] is null and     test_group = "
+    "'PrtCount' and     lab_code = 'KESTRA' ");
+
+// A station wired to a fresh simulator: the real ODBC driver behind the gateway, alerts
+// collected instead of shown.
+struct Station {
+    explicit Station(SimOptions options = {})
+        : sim(std::move(options)),
+          gateway(driver, app.ConnectionString, [this](const QString& t) { alerts.append(t); }) {
+        app.ConnectionString = QString::fromStdString(sim.connectionString());
+        app.setGateway(&gateway);
+    }
+    std::size_t executions() const { return sim.statementLog().size(); }
+
+    SimProcess sim;
+    pcb::AppState app;
+    pcb::odbc::OdbcDriver driver;
+    QStringList alerts;
+    pcb::Gateway gateway;
+};
+
+TEST(OdbcGateway, ReadsRowsWithTheirTypes) {
+    Station s;
+    pcb::ResultSet rs = s.gateway.Run_SQL(kOpenBatches, true);
+    ASSERT_FALSE(rs.eof());
+    for (const QString& c : rs.columns()) EXPECT_EQ(c, c.toUpper());
+    EXPECT_EQ(rs.field(QStringLiteral("BATCH_ID")).kind(), Value::Kind::Int);
+    EXPECT_EQ(rs.field(QStringLiteral("batch_id")).toText(),
+              QString::fromStdString(
+                  s.sim.query("select batch_id from batches where date_completed is null")[0][0]));
+    EXPECT_TRUE(rs.field(QStringLiteral("BATCH")).isText());
+    EXPECT_TRUE(rs.field(QStringLiteral("BATCH")).toText().startsWith(QStringLiteral("PC002_")));
+    const Value created = rs.field(QStringLiteral("DATE_CREATED"));
+    ASSERT_EQ(created.kind(), Value::Kind::DateTime);
+    EXPECT_LT(std::abs(created.toDateTime()->secsTo(QDateTime::currentDateTime())), 3 * 86400);
+    EXPECT_TRUE(rs.field(QStringLiteral("DATE_COMPLETED")).isNull());
+    EXPECT_TRUE(rs.field(QStringLiteral("FILENAME")).isNull());
+    rs.moveNext();
+    EXPECT_TRUE(rs.eof());
+
+    // Floating point and NULL in one result.
+    rs = s.gateway.Run_SQL(
+        QStringLiteral("exec labrack.dbo.outstanding_rackTests @rack_desc = 'R02', @test_group = "
+                       "'PrtCount', @weight_required = 1, @showWeighed = 0 "),
+        true);
+    bool sawDouble = false, sawNull = false;
+    for (; !rs.eof(); rs.moveNext()) {
+        const Value kv = rs.field(QStringLiteral("KV40_FLUID"));
+        sawDouble = sawDouble || kv.kind() == Value::Kind::Double;
+        sawNull = sawNull || kv.isNull();
+    }
+    EXPECT_TRUE(sawDouble);
+    EXPECT_TRUE(sawNull);
+    EXPECT_TRUE(s.alerts.isEmpty());
+}
+
+TEST(OdbcGateway, LoginThroughTheLims) {
+    Station s;
+    pcb::Employee& e = s.app.currentEmployee();
+    ASSERT_TRUE(e.Login(Value(QStringLiteral("demo1234  "))));
+    EXPECT_EQ(e.Emp_Num, 417);
+    EXPECT_EQ(e.First_Name, QStringLiteral("Dana "));
+    EXPECT_EQ(e.Full_name, Value(QStringLiteral("Dana Whitfield")));
+    EXPECT_EQ(e.Department, QStringLiteral("PC"));
+    EXPECT_FALSE(e.isAdmin);
+    // An apostrophe is sent doubled and the LIMS sees the password as typed.
+    EXPECT_TRUE(e.Login(Value(QStringLiteral("it's-me"))));
+    EXPECT_EQ(e.Emp_Num, 421);
+    EXPECT_FALSE(e.Login(Value(QStringLiteral("wrong"))));
+    EXPECT_EQ(e.Emp_Num, -1);
+    EXPECT_TRUE(s.alerts.isEmpty());
+    pcb::ResultSet rs = e.Employee_List(Value(), QString(), true);
+    int n = 0;
+    for (; !rs.eof(); rs.moveNext()) ++n;
+    EXPECT_GE(n, 6);
+}
+
+TEST(OdbcGateway, LongAndNonAsciiTextsComeThroughWhole) {
+    Station s;
+    // Longer than one read buffer, with characters outside ASCII and the code page.
+    QString longText;
+    for (int i = 0; i < 700; ++i) longText += QStringLiteral("ab\u00e9\u20ac");
+    s.sim.query("update software_settings set value = '" + longText.toStdString() +
+                "' where rowid = (select min(rowid) from software_settings)");
+    pcb::ResultSet rs = s.gateway.Run_SQL(
+        QStringLiteral("select * from labrack.dbo.Lab_Software_Settings (nolock)"), true);
+    ASSERT_FALSE(rs.eof());
+    EXPECT_EQ(rs.field(QStringLiteral("VALUE")).toText(), longText);
+}
+
+TEST(OdbcGateway, ProviderMessagesAreShownAfterTheResult) {
+    Station s;
+    s.sim.setFaults(
+        "match=instrument_batch_log info=\"50001:10:Batch is nearly full\" "
+        "info=\"50002:10:Second note\"\n");
+    pcb::ResultSet rs = s.gateway.Run_SQL(kOpenBatches, true);
+    EXPECT_FALSE(rs.eof());
+    ASSERT_EQ(s.alerts.size(), 1);
+    EXPECT_EQ(s.alerts.front(),
+              QStringLiteral("Error[50001]\r\n\r\n[FreeTDS][SQL Server]Batch is nearly full"
+                             "\r\n\r\n\r\nError[50002]\r\n\r\n[FreeTDS][SQL Server]Second note"
+                             "\r\n\r\n\r\n"));
+    s.gateway.Run_SQL(kOpenBatches, false);
+    EXPECT_EQ(s.alerts.size(), 1);
+}
+
+TEST(OdbcGateway, ExpiredTimeoutsAreRetriedOnFreshConnections) {
+    Station s;
+    s.gateway.setTimeouts(1, 10);
+    s.sim.setFaults("match=instrument_batch_log delay=3000 times=2\n");
+    s.sim.clearStatementLog();
+    pcb::ResultSet rs = s.gateway.Run_SQL(kOpenBatches, true);
+    EXPECT_FALSE(rs.eof());
+    EXPECT_EQ(s.executions(), 3u);
+    EXPECT_TRUE(s.alerts.isEmpty());
+
+    s.sim.setFaults("match=instrument_batch_log delay=3000\n");
+    s.sim.clearStatementLog();
+    const auto t0 = std::chrono::steady_clock::now();
+    rs = s.gateway.Run_SQL(kOpenBatches, true);
+    EXPECT_LT(std::chrono::steady_clock::now() - t0, std::chrono::seconds(30));
+    EXPECT_FALSE(rs.isOpen());
+    EXPECT_EQ(s.executions(), 5u);
+    EXPECT_TRUE(s.alerts.isEmpty());
+}
+
+TEST(OdbcGateway, ExecutionErrorsGiveAnEmptyResultWithoutAlert) {
+    const char* faults[] = {
+        "match=instrument_batch_log error=\"50000:16:Batch is locked by another station\"\n",
+        "match=instrument_batch_log drop=1\n",
+    };
+    Station s;
+    for (const char* f : faults) {
+        SCOPED_TRACE(f);
+        s.sim.setFaults(f);
+        s.sim.clearStatementLog();
+        pcb::ResultSet rs = s.gateway.Run_SQL(kOpenBatches, true);
+        EXPECT_FALSE(rs.isOpen());
+        EXPECT_EQ(rs.columnCount(), 0);
+        EXPECT_EQ(s.executions(), 1u);
+        EXPECT_TRUE(s.alerts.isEmpty());
+    }
+    s.sim.setFaults("");
+    EXPECT_FALSE(s.gateway.Run_SQL(QStringLiteral("selec nonsense"), true).isOpen());
+    EXPECT_TRUE(s.alerts.isEmpty());
+    EXPECT_FALSE(s.gateway.Run_SQL(kOpenBatches, true).eof());  // the LIMS is still there
+}
+
+TEST(OdbcGateway, UnreachableLimsGivesOneAlertPerOutage) {
+    Station s;
+    s.sim.stop();
+    const auto t0 = std::chrono::steady_clock::now();
+    pcb::ResultSet rs = s.gateway.Run_SQL(kOpenBatches, true);
+    EXPECT_LT(std::chrono::steady_clock::now() - t0, std::chrono::seconds(10));
+    EXPECT_FALSE(rs.isOpen());
+    ASSERT_EQ(s.alerts.size(), 1);
+    EXPECT_TRUE(s.alerts.front().contains(QStringLiteral("LIMSLINK_ODBC")));
+    s.gateway.Run_SQL(kOpenBatches, true);
+    EXPECT_EQ(s.alerts.size(), 1);
+
+    s.sim.restart();
+    EXPECT_FALSE(s.gateway.Run_SQL(kOpenBatches, true).eof());
+    s.sim.stop();
+    s.gateway.Run_SQL(kOpenBatches, true);
+    EXPECT_EQ(s.alerts.size(), 2);
+}
+
+TEST(OdbcGateway, RefusedLoginAlertKeepsThePasswordOut) {
+    Station s;
+    s.app.ConnectionString = QStringLiteral("DSN=LIMSLINK_ODBC;UID=labclient;PWD=Wr0ngPass;");
+    pcb::ResultSet rs = s.gateway.Run_SQL(kOpenBatches, true);
+    EXPECT_FALSE(rs.isOpen());
+    ASSERT_EQ(s.alerts.size(), 1);
+    EXPECT_TRUE(s.alerts.front().contains(QStringLiteral("LIMSLINK_ODBC")));
+    EXPECT_TRUE(s.alerts.front().contains(QStringLiteral("Login failed")));
+    EXPECT_FALSE(s.alerts.front().contains(QStringLiteral("Wr0ngPass")));
+}
+
+}  // namespace
