@@ -6,18 +6,34 @@
 
 namespace pcb::link {
 
-Value employeeNumber(AppState&) {
-    return Value(-1);
+Value employeeNumber(AppState& app) {
+    return Value(static_cast<int>(app.currentEmployee().Emp_Num));
 }
-QString rackDesc(AppState&) {
-    return {};
+
+QString rackDesc(AppState& app) {
+    return app.currentRack().Rack_Desc;
 }
-QString rackId(AppState&) {
-    return {};
+
+QString rackId(AppState& app) {
+    return app.currentRack().Rack_id;
 }
-RackItem currentRackPosition(AppState&) {
-    return {};
+
+RackItem currentRackPosition(AppState& app) {
+    RackItem item;
+    if (const RackPositions* p = app.currentRack().curr_Position) {
+        item.set = true;
+        item.KV40C_Actual = p->KV40C_Actual;
+        item.KV40C_Fluid = p->KV40C_Fluid;
+        item.Sample_Desc = p->Sample_Desc;
+    }
+    return item;
 }
-void markRackPositionDone(AppState&, int) {}
+
+void markRackPositionDone(AppState& app, int k) {
+    if (RackPositions* p = app.currentRack().Pos.find(k)) {
+        p->isSaved = false;
+        p->Status = QStringLiteral("DONE");
+    }
+}
 
 }  // namespace pcb::link

@@ -1,21 +1,224 @@
 #include "station/ui/form_test.h"
 
+#include <QGuiApplication>
+#include <QScreen>
+#include <cmath>
+#include <memory>
+
+#include "batches/add_to_batch.h"
+#include "batches/batch.h"
+#include "batches/station_link.h"
+#include "batches/ui/form_batch_pc.h"
+#include "common/app_state.h"
+#include "common/ui/modal.h"
+#include "common/ui/twip_geometry.h"
+#include "data/gateway.h"
+#include "racks/ui/form_rack.h"
+#include "station/employee.h"
+#include "station/ui/form_header.h"
+
 namespace pcb::ui {
 
-// Placeholder until the test panel is built.
+namespace {
+int whole(double v) {
+    return static_cast<int>(std::nearbyint(v));
+}
+
+constexpr int kPanelWidth = 3495;  // twips: the batch button and its margins
+const QString kBatchOpen = QStringLiteral(":/art/batch_open.svg");
+const QString kBatchIdle = QStringLiteral(":/art/batch_idle.svg");
+const QString kStdOn = QStringLiteral(":/art/std_on.svg");
+const QString kStdOff = QStringLiteral(":/art/std_off.svg");
+
+Picture* storePicture(QWidget* parent, const QString& name, int index, const QString& art,
+                      const Twips& size) {
+    auto* p = new Picture(parent, arrayName(name, index));
+    setTwips(p, size);
+    p->loadPicture(art);
+    p->hide();
+    return p;
+}
+}  // namespace
+
 Form_Test::Form_Test(AppState& app, Windows& windows) : Form(app, windows) {
     setObjectName(QStringLiteral("Form_Test"));
+    setWindowTitle(QStringLiteral("Test panel"));
+    setWindowFlag(Qt::FramelessWindowHint);
+    setAutoFillBackground(true);
+    setTwips(this, {0, 0, kPanelWidth, 9000});
+
+    const Twips batchAt{120, 1080, 3255, 900};
+    const Twips stdAt{720, 2280, 1965, 900};
+    img_batch_[0] = storePicture(this, QStringLiteral("img_batch_"), 0, kBatchOpen, batchAt);
+    img_batch_[1] = storePicture(this, QStringLiteral("img_batch_"), 1, kBatchIdle, batchAt);
+    img_std_pc[0] = storePicture(this, QStringLiteral("img_std_pc"), 0, kStdOn, stdAt);
+    img_std_pc[1] = storePicture(this, QStringLiteral("img_std_pc"), 1, kStdOff, stdAt);
+
     img_Batch = new Picture(this, QStringLiteral("img_Batch"));
+    setTwips(img_Batch, batchAt);
+    img_Batch->tag = QStringLiteral("IDLE");
+    setTouchName(img_Batch, QStringLiteral("Instrument batch"));
+    connect(img_Batch, &Picture::clicked, this, [this]() { img_Batch_Click(); });
+
     img_std = new Picture(this, QStringLiteral("img_std"));
+    setTwips(img_std, stdAt);
+    img_std->tag = QStringLiteral("OFF");
+    setTouchName(img_std, QStringLiteral("Place the control standard"));
+    connect(img_std, &Picture::clicked, this, [this]() { img_std_Click(); });
+
     chk_Debug = new QCheckBox(QStringLiteral("Debug?"), this);
     chk_Debug->setObjectName(QStringLiteral("chk_Debug"));
+    chk_Debug->setChecked(false);
+    setTwips(chk_Debug, {120, 3600, 1500, 300});
+    QPalette cp = chk_Debug->palette();
+    cp.setColor(QPalette::WindowText, Qt::white);
+    chk_Debug->setPalette(cp);
 }
-void Form_Test::Form_Load() {}
-bool Form_Test::Process_Sample(std::int16_t, const Value&, const QString&) { return false; }
-bool Form_Test::Add_To_Batch(const Value&, std::int16_t) { return false; }
-bool Form_Test::Rack_Refresh(bool) { return true; }
-std::int16_t Form_Test::Save_Results() { return 0; }
-Value Form_Test::AllSaved() { return Value(false); }
+
+// ---------------------------------------------------------------- load and layout
+
+void Form_Test::Form_Load() {
+    app_.ActiveTestGroup = QStringLiteral("PrtCount");
+    app_.ImagesFolder =
+        chk_Debug->isChecked() ? app_.settings.devImagesFolder : app_.settings.imagesFolder;
+    app_.currentEmployee().Station = QStringLiteral("BATCH");
+    windows_.get<Form_Header>().showStation();
+    app_.AllSamplesWeighed = false;
+    app_.DebugMode = chk_Debug->isChecked();
+
+    Form_Rack& rack = windows_.get<Form_Rack>();  // loads the rack window
+    rack.img_save->setVisible(true);
+
+    QPalette pal = palette();
+    pal.setColor(QPalette::Window, toQColor(app_.Palette[0]));
+    setPalette(pal);
+
+    rack.Save_bttn_toggle(false);
+    rack.setVisible(true);
+    Refresh_Batch_Button();
+    showBatchPicture(!app_.ActiveBatchId.toText().isEmpty());
+}
+
+void Form_Test::Init() {
+    app_.currentEmployee().Station = QStringLiteral("PARTICLE COUNT BATCH");
+    Arrange_Windows();
+}
+
+void Form_Test::Arrange_Windows() {
+    hide();
+    Form_Rack& rack = windows_.get<Form_Rack>();
+    Form_Header& header = windows_.get<Form_Header>();
+    int screenHeight = 1080 * kTwipsPerPixelY;
+    if (const QScreen* s = QGuiApplication::primaryScreen())
+        screenHeight = pxToTwipsY(s->geometry().height());
+
+    Twips me = twips(this);
+    me.height = screenHeight;
+    setTwips(this, me);
+    setTwipsHeight(&rack, me.height);
+
+    const Twips head = twips(&header);
+    setTwipsTop(this, head.top + head.height);
+
+    rack.Resize_Rack(Value(0), Value(whole(1.5 * twips(rack.img_Priority).height)));
+
+    setTwipsTop(&rack, twips(this).top);
+    setTwipsLeft(this, app_.TestPanelLeft);
+
+    me = twips(this);
+    header.Resize_Panel(
+        static_cast<std::int16_t>(whole(me.width + me.left - twips(header.shp_mainPanel).left)));
+
+    const Twips panel = twips(rack.shp_rackPanel);
+    setTwipsTop(rack.img_Exit, panel.top + panel.height + 2 * twips(rack.lbl_Exit).height);
+    setTwipsLeft(rack.img_Exit, panel.left);
+    const Twips exitPic = twips(rack.img_Exit);
+    setTwipsTop(rack.lbl_Exit, exitPic.top - 10 * kTwipsPerPixelY);
+    setTwipsLeft(rack.lbl_Exit, exitPic.left - 10 * kTwipsPerPixelX);
+    rack.lbl_Exit->setFrameShape(QFrame::NoFrame);
+}
+
+// ---------------------------------------------------------------- the open batch
+
+void Form_Test::Load_Active_Batch() {
+    Batch lookup(app_);
+    ResultSet rs = lookup.get_active_batch(app_.ActiveTestGroup);
+    if (rs.eof()) return;  // no row: the previous identity stays
+    app_.ActiveBatchName = rs.field(QStringLiteral("BATCH"));
+    app_.ActiveBatchId = rs.field(QStringLiteral("BATCH_ID"));
+    rs.moveNext();
+    if (!rs.eof()) {  // two open batches count as none
+        app_.ActiveBatchName = Value(QString());
+        app_.ActiveBatchId = Value(QString());
+    }
+    rs.close();
+}
+
+void Form_Test::showBatchPicture(bool open) {
+    img_Batch->loadPicture(open ? kBatchOpen : kBatchIdle);
+    // Tag and picture go together, so a batch opened during the run can be edited at once.
+    img_Batch->tag = open ? QStringLiteral("ON") : QStringLiteral("IDLE");
+}
+
+void Form_Test::Refresh_Batch_Button() {
+    Load_Active_Batch();
+    showBatchPicture(!app_.ActiveBatchName.toText().isEmpty());
+    Set_Standard_Button(!app_.ActiveTestGroup.isEmpty());
+}
+
+void Form_Test::Set_Standard_Button(bool active) {
+    if (app_.ActiveTestGroup.isEmpty()) return;
+    img_std->loadPicture(active ? kStdOn : kStdOff);
+    img_std->tag = active ? QStringLiteral("ON") : QStringLiteral("OFF");
+    img_std->setVisible(true);
+}
+
+bool Form_Test::Open_Batch_Window(const QString& mode, std::int16_t rackPosition) {
+    app_.AppStatus = QStringLiteral("IDLE");
+    app_.BatchWindowMode = mode;
+    Load_Active_Batch();
+    {
+        auto window = std::make_unique<Form_Batch_PC>(app_, windows_, this);
+        window->updatesPerformed = false;
+        window->intRackPosition = rackPosition;
+        showModal(*window);
+    }  // dropped: the next opening builds a fresh window
+    const bool result = app_.BatchUpdated;
+    // A placement may have opened the batch in the LIMS: look again so the button shows it.
+    if (result) Load_Active_Batch();
+    showBatchPicture(!app_.ActiveBatchId.toText().isEmpty());
+    app_.BatchWindowMode.clear();
+    app_.AppStatus = QStringLiteral("ACTIVE");
+    app_.LastActivity = QDateTime::currentDateTime();
+    return result;
+}
+
+// ---------------------------------------------------------------- public operations
+
+bool Form_Test::Process_Sample(std::int16_t Index, const Value&, const QString& sStatus) {
+    if (sStatus == QLatin1String("DONE")) return false;
+    app_.AllSamplesWeighed = false;
+    const bool ok = Open_Batch_Window(QStringLiteral("DEFAULT"), Index);
+    if (ok && sStatus != QLatin1String("STANDARD")) {
+        link::markRackPositionDone(app_, Index + 1);
+        if (windows_.isLoaded<Form_Rack>()) windows_.get<Form_Rack>().Init_Rack_Position(Index);
+    }
+    return ok;
+}
+
+bool Form_Test::Add_To_Batch(const Value& sSampleId, std::int16_t Index) {
+    return pcb::Add_To_Batch(app_, sSampleId, Index);
+}
+
+bool Form_Test::Rack_Refresh(bool) {
+    return true;
+}
+std::int16_t Form_Test::Save_Results() {
+    return 0;
+}
+Value Form_Test::AllSaved() {
+    return Value(false);
+}
 void Form_Test::ReActivate() {}
 void Form_Test::Hibernate() {}
 void Form_Test::User_Login() {}
@@ -23,7 +226,27 @@ void Form_Test::Nav_Start() {}
 void Form_Test::Nav_End() {}
 void Form_Test::Quick_Hide() {}
 void Form_Test::Quick_Show(const Value&) {}
-void Form_Test::Init() {}
 void Form_Test::Rack_OnClick() {}
+
+// ---------------------------------------------------------------- buttons
+
+void Form_Test::img_std_Click() {
+    app_.LastActivity = QDateTime::currentDateTime();
+    if (app_.SelectedPosition != -1 && windows_.isLoaded<Form_Rack>())
+        windows_.get<Form_Rack>().Rack_Pos_DeActivate(app_.SelectedPosition);
+    app_.CurrentSampleId = QStringLiteral("PRCCTRL");
+    app_.SampleKind = QStringLiteral("STANDARD");
+    const bool ok = Process_Sample(-1, Value(app_.CurrentSampleId), QStringLiteral("STANDARD"));
+    if (ok) {
+        Quick_Show(Value(-1));
+    } else {
+        app_.SampleKind.clear();
+        app_.CurrentSampleId.clear();
+    }
+}
+
+void Form_Test::img_Batch_Click() {
+    if (img_Batch->tag == QLatin1String("ON")) Open_Batch_Window(QStringLiteral("EDIT"), -1);
+}
 
 }  // namespace pcb::ui

@@ -47,6 +47,8 @@ private:
     void Set_Standard_Button(bool active);
     void img_Batch_Click();
     void img_std_Click();
+    // Picture and tag of img_Batch together: an open batch, or none.
+    void showBatchPicture(bool open);
 };
 
 }  // namespace pcb::ui

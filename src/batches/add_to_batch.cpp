@@ -1,0 +1,48 @@
+#include "batches/add_to_batch.h"
+
+#include "batches/batch.h"
+#include "batches/station_link.h"
+#include "common/app_state.h"
+#include "data/gateway.h"
+#include "data/sql_text.h"
+
+namespace pcb {
+
+std::optional<QString> addToBatchStatement(const QString& sampleId, const QString& rackDesc,
+                                           const QString& rackId, const QString& extra1,
+                                           const Value& empNum, const Value& batchPosition,
+                                           const QString& sampleType) {
+    const auto emp = sqlNumber(empNum);
+    const auto position = sqlNumber(batchPosition);
+    if (!emp || !position) return std::nullopt;
+    return QStringLiteral("exec labrack.dbo.set_PC_D76457_10_Bath ") +
+           QStringLiteral("@sampleId = '") + sqlText(conv::trim(sampleId)) + QStringLiteral("', ") +
+           QStringLiteral("@extra = 'RD=") + sqlText(conv::trim(rackDesc)) +
+           QStringLiteral("RID=") + sqlText(conv::trim(rackId)) + QStringLiteral("', ") +
+           QStringLiteral("@extra1 = '") + sqlText(extra1) + QStringLiteral("', ") +
+           QStringLiteral("@empNum = ") + *emp + QStringLiteral(", ") +
+           QStringLiteral("@position = ") + *position + QStringLiteral(", ") +
+           QStringLiteral("@sampleType = '") + sqlText(conv::trim(sampleType)) +
+           QStringLiteral("', ") + QStringLiteral("@action = 'ADD', ") +
+           QStringLiteral("@test = 0");
+}
+
+bool Add_To_Batch(AppState& app, const Value& sSampleId, std::int16_t Index) {
+    Batch& batch = app.currentBatch();
+    const bool has = batch.hasRecord(Index);
+    const QString type = app.BatchWindowMode == QLatin1String("EDIT")
+                             ? (has ? batch.sample(Index).Sample_Type : QString())
+                             : app.SampleKind;
+    const QString extra1 = has ? batch.sample(Index).Extra_1 : QString();
+    const auto sql =
+        addToBatchStatement(sSampleId.toText(), link::rackDesc(app), link::rackId(app), extra1,
+                            link::employeeNumber(app), app.BatchPosition, type);
+    if (!sql) return false;
+    ResultSet rs = app.db().Run_SQL(*sql, true);
+    if (rs.eof()) return false;
+    const auto error = rs.field(QStringLiteral("ERROR")).toInt16();
+    rs.close();
+    return error == std::int16_t{0};
+}
+
+}  // namespace pcb

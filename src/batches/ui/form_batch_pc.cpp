@@ -1,0 +1,546 @@
+#include "batches/ui/form_batch_pc.h"
+
+#include <QGuiApplication>
+#include <QMessageBox>
+#include <QScreen>
+#include <cmath>
+
+#include "batches/batch.h"
+#include "batches/run_file.h"
+#include "batches/station_link.h"
+#include "common/app_state.h"
+#include "common/ui/fonts.h"
+#include "common/ui/modal.h"
+#include "common/ui/twip_geometry.h"
+#include "data/gateway.h"
+#include "results/ui/form_dil_details.h"
+
+namespace pcb::ui {
+
+namespace {
+
+const QString kCrLf = QStringLiteral("\r\n");
+const QColor kDarkGrey(64, 64, 64);
+const QColor kOrange(255, 128, 0);
+const QColor kRed(192, 0, 0);
+const QColor kLightGrey(224, 224, 224);
+
+constexpr int kPanelWidth = 1695;
+constexpr int kPlaceWidth = 1100;
+constexpr int kPlaceHeight = 615;
+constexpr int kColumnPitch = 1210;
+
+int whole(double v) {
+    return static_cast<int>(std::nearbyint(v));
+}
+
+QPushButton* orangeButton(QWidget* parent, const QString& name, const QString& text, int top) {
+    auto* b = new QPushButton(text, parent);
+    b->setObjectName(name);
+    b->setFocusPolicy(Qt::NoFocus);
+    b->setStyleSheet(
+        QStringLiteral("QPushButton { background-color: rgb(255,128,0); color: black;"
+                       " border: 1px solid black; }"));
+    setTwips(b, {0, top, kPanelWidth, kPlaceHeight});
+    setTouchName(b, text);
+    return b;
+}
+
+// Style_Control: font name, bold, fore colour (when given), size, then the caption when it is
+// not "".
+void styleControl(QWidget* w, const QString& caption, const QString& font, int size, bool bold,
+                  const QColor& fore = QColor()) {
+    w->setFont(designFont(font, size, bold));
+    if (fore.isValid()) {
+        QPalette pal = w->palette();
+        pal.setColor(QPalette::WindowText, fore);
+        pal.setColor(QPalette::ButtonText, fore);
+        w->setPalette(pal);
+    }
+    if (caption.isEmpty()) return;
+    if (auto* l = qobject_cast<QLabel*>(w)) l->setText(caption);
+    if (auto* b = qobject_cast<QPushButton*>(w)) b->setText(caption);
+}
+
+}  // namespace
+
+Form_Batch_PC::Form_Batch_PC(AppState& app, Windows& windows, QWidget* owner)
+    : QDialog(owner), app_(app), windows_(windows) {
+    setObjectName(QStringLiteral("Form_Batch_PC"));
+    setWindowTitle(QStringLiteral("Instrument batch"));
+    setWindowFlag(Qt::FramelessWindowHint);
+    setAutoFillBackground(true);
+
+    shp_bg = new Shape(this, QStringLiteral("shp_bg"));
+    shp_bg->setFilled(true);
+    shp_bg->setFillColour(Qt::black);
+    shp_bg->setBorderWidth(0);
+
+    for (int k = 0; k < 2; ++k) {
+        frame_actions[k] = new QFrame(this);
+        frame_actions[k]->setObjectName(arrayName(QStringLiteral("frame_actions"), k));
+        frame_actions[k]->setAutoFillBackground(true);
+        QPalette pal = frame_actions[k]->palette();
+        pal.setColor(QPalette::Window, Qt::black);
+        frame_actions[k]->setPalette(pal);
+        setTwips(frame_actions[k], {100, 240, kPanelWidth, k == 0 ? 1335 : 2055});
+    }
+    cmd_Append =
+        orangeButton(frame_actions[0], QStringLiteral("cmd_Append"), QStringLiteral("Append"), 0);
+    cmd_saveFile = orangeButton(frame_actions[0], QStringLiteral("cmd_saveFile"),
+                                QStringLiteral("Close"), 720);
+    shp_woDel = new Shape(frame_actions[1], QStringLiteral("shp_woDel"));
+    shp_woDel->setFilled(true);
+    shp_woDel->setFillColour(QColor(40, 40, 40));
+    shp_woDel->setBorderColour(kOrange);
+    setTwips(shp_woDel, {0, 90, kPanelWidth, 540});
+    lbl_woDel = new Label(frame_actions[1], QStringLiteral("lbl_woDel"));
+    lbl_woDel->setAlignment(Qt::AlignCenter);
+    setTwips(lbl_woDel, {0, 180, kPanelWidth, 360});
+    cmd_saveNow = orangeButton(frame_actions[1], QStringLiteral("cmd_saveNow"),
+                               QStringLiteral("Save to File"), 720);
+    cmd_Exit =
+        orangeButton(frame_actions[1], QStringLiteral("cmd_Exit"), QStringLiteral("Close"), 1440);
+
+    lbl_WODesc = new Label(this, QStringLiteral("lbl_WODesc"));
+    lbl_WODesc->setText(QStringLiteral("Sample ID"));
+    lbl_WODesc->setAlignment(Qt::AlignCenter);
+    setTwips(lbl_WODesc, {0, 240, 3000, 255});
+    shp_SampleID = new Shape(this, QStringLiteral("shp_SampleID"));
+    shp_SampleID->setFilled(true);
+    shp_SampleID->setBorderWidth(0);
+    setTwips(shp_SampleID, {0, 495, 3000, 600});
+    lbl_LabNumber = new Label(this, QStringLiteral("lbl_LabNumber"));
+    lbl_LabNumber->setAlignment(Qt::AlignCenter);
+    setTwips(lbl_LabNumber, {0, 600, 3000, 390});
+
+    for (int i = 0; i < kPlaces; ++i) {
+        shp_pos[i] = new Shape(this, arrayName(QStringLiteral("shp_pos"), i));
+        shp_pos[i]->setFilled(true);
+        setTwips(shp_pos[i], {0, 0, kPlaceWidth, kPlaceHeight});
+        lbl_Num[i] = new Label(this, arrayName(QStringLiteral("lbl_Num"), i));
+        setTwips(lbl_Num[i], {0, 0, kPlaceWidth, 240});
+        lbl_Sample[i] = new Label(this, arrayName(QStringLiteral("lbl_Sample"), i));
+        setTouchName(lbl_Sample[i], QStringLiteral("Tray position %1").arg(i + 1));
+        connect(lbl_Sample[i], &Label::clicked, this, [this, i]() { lbl_Sample_Click(i); });
+    }
+    frame_actions[0]->raise();
+    frame_actions[1]->raise();
+
+    connect(cmd_Append, &QPushButton::clicked, this, [this]() { cmd_Append_Click(); });
+    connect(cmd_saveFile, &QPushButton::clicked, this, [this]() { accept(); });
+    connect(cmd_Exit, &QPushButton::clicked, this, [this]() { accept(); });
+    connect(cmd_saveNow, &QPushButton::clicked, this, [this]() { Make_ImportFile(); });
+}
+
+void Form_Batch_PC::showEvent(QShowEvent* e) {
+    if (!loaded_) Form_Load();
+    QDialog::showEvent(e);
+}
+
+void Form_Batch_PC::setCaption(int i, const QString& text) {
+    captions_[static_cast<std::size_t>(i)] = text;
+    lbl_Sample[i]->setText(QString(text).remove(QLatin1Char('\r')));
+}
+
+int Form_Batch_PC::Count_Sample_Lines() const {
+    int n = 0;
+    for (const Samples& s : app_.currentBatch().sample())
+        if (!s.Extra_1.isEmpty()) ++n;
+    return n;
+}
+
+void Form_Batch_PC::Form_Load() {
+    if (!loaded_) updatesPerformed = false;
+    loaded_ = true;
+    const bool edit = app_.BatchWindowMode == QLatin1String("EDIT");
+    cmd_saveNow->setVisible(edit && Count_Sample_Lines() > 0);
+    app_.BatchUpdated = false;
+
+    if (!app_.AllSamplesWeighed) {
+        const Twips placing = twips(frame_actions[0]);
+        setTwipsTop(frame_actions[1], placing.top);
+        setTwipsLeft(frame_actions[1], placing.left);
+        if (app_.BatchWindowMode == QLatin1String("DEFAULT")) {
+            frame_actions[0]->setVisible(true);
+            frame_actions[1]->setVisible(false);
+            lbl_WODesc->setVisible(true);
+            lbl_LabNumber->setVisible(true);
+            shp_SampleID->setVisible(true);
+        } else if (edit) {
+            frame_actions[1]->setVisible(true);
+            frame_actions[0]->setVisible(true);
+            frame_actions[1]->raise();
+            lbl_WODesc->setVisible(false);
+            lbl_LabNumber->setVisible(false);
+            shp_SampleID->setVisible(false);
+        }
+        QPalette pal = palette();
+        pal.setColor(QPalette::Window, Qt::black);
+        setPalette(pal);
+        const Twips me = twips(this);
+        setTwips(shp_bg, {0, 0, me.width, me.height});
+        shp_bg->lower();
+        app_.ActiveInstrumentId = QStringLiteral("PC002");
+        MarkedIndex = -1;
+        frame_actions[0]->setVisible(true);
+
+        app_.SampleKind = Value(app_.CurrentSampleId).isNumeric() ? QStringLiteral("SAMPLE")
+                                                                  : QStringLiteral("STANDARD");
+        const bool standard = app_.SampleKind == QLatin1String("STANDARD");
+        shp_SampleID->setFillColour(standard ? kRed : kOrange);
+        const Twips plate = twips(shp_SampleID);
+        const Twips lab = twips(lbl_LabNumber);
+        setTwipsTop(lbl_LabNumber, whole(plate.top + plate.height / 2.0 - lab.height / 2.0));
+
+        for (int i = 0; i < kPlaces; ++i) {
+            shp_pos[i]->setBorderColour(Qt::black);
+            shp_pos[i]->setFillColour(kDarkGrey);
+            setTwips(lbl_Sample[i], twips(shp_pos[i]));
+            lbl_Sample[i]->setAlignment(Qt::AlignCenter);
+            lbl_Sample[i]->setFont(designFont(QStringLiteral("Arial"), 8, true));
+            lbl_Sample[i]->setForeColour(Qt::white);
+            styleControl(lbl_Num[i], QString(), QStringLiteral("Arial"), 9, true,
+                         QColor(128, 128, 128));
+        }
+        Clear_Positions();
+
+        styleControl(lbl_WODesc, QString(), QStringLiteral("Arial"), 8, true, kOrange);
+        for (QPushButton* b : {cmd_Append, cmd_saveNow, cmd_Exit, cmd_saveFile})
+            styleControl(b, QString(), QStringLiteral("Arial"), 8, true);
+        styleControl(lbl_woDel, QString(), QStringLiteral("Arial"), 12, true,
+                     toQColor(app_.ColourWhite == 0 ? rgb(255, 255, 255) : app_.ColourWhite));
+        styleControl(lbl_LabNumber, QStringLiteral(" ") + app_.CurrentSampleId,
+                     QStringLiteral("Arial"), 11, true, palette().color(QPalette::Base));
+        lbl_LabNumber->setForeColour(Qt::white);  // the system's window background colour
+        lbl_LabNumber->tag = app_.SampleKind;
+
+        Show_Batch();
+    } else {
+        hide();
+    }
+    Arrange_Positions();
+}
+
+void Form_Batch_PC::Clear_Positions() {
+    const bool kf = app_.ActiveTestGroup == QLatin1String("KF");
+    for (int i = 0; i < kPlaces; ++i) {
+        if (!kf || i != 0) {
+            shp_pos[i]->tag = QStringLiteral("EMPTY");
+            setCaption(i, QString());
+        } else {
+            shp_pos[0]->setFillColour(kOrange);
+            shp_pos[0]->tag = QStringLiteral("BLANK");
+            setCaption(0, kCrLf + QStringLiteral("BLANK"));
+        }
+    }
+}
+
+void Form_Batch_PC::Fill_Positions() {
+    Batch& batch = app_.currentBatch();
+    const Value blank{QString()};
+    while (batch.count() <= 103)
+        batch.Add_New_Batch_Sample(app_.ActiveBatchId, Value(batch.count() + 1), blank, blank,
+                                   blank, blank, blank, blank, blank, blank);
+}
+
+void Form_Batch_PC::Show_Batch() {
+    Clear_Positions();
+    ResultSet rs =
+        app_.currentBatch().Get_Batch_Samples(app_.ActiveBatchId, app_.ActiveInstrumentId,
+                                              QStringLiteral("KESTRA"), app_.ActiveTestGroup);
+    Fill_Positions();
+    const bool kf = app_.ActiveTestGroup == QLatin1String("KF");
+    while (!rs.eof()) {
+        const auto p = rs.field(QStringLiteral("POSITION")).toInt16();
+        if (!p || *p < 1 || *p > kPlaces) break;  // a row that cannot be painted ends painting
+        const int i = *p - 1;
+        QColor colour = kDarkGrey;
+        QString kindTag = QStringLiteral("EMPTY");
+        QString kind, text;
+        if (kf && *p == 1) {
+            kind = QStringLiteral("BLANK");
+            text = QStringLiteral("BLANK");
+            kindTag = kind;
+        } else {
+            const Value type = rs.field(QStringLiteral("SAMPLE_TYPE"));
+            if (!type.isNull() && !type.isEmpty()) {
+                kind = conv::trim(type.toText()).toUpper();
+                const Value id = rs.field(QStringLiteral("SAMPLE_ID"));
+                if (!id.isNull() && !id.isEmpty()) text = conv::trim(id.toText());
+            }
+        }
+        if (!kind.isEmpty()) kindTag = kind;
+        if (kind == QLatin1String("BLANK"))
+            colour = kLightGrey;
+        else if (kind == QLatin1String("STANDARD") && !text.isEmpty())
+            colour = kRed;
+        else if (kind == QLatin1String("SAMPLE") && !text.isEmpty())
+            colour = kOrange;
+        if (!conv::trim(text).isEmpty()) {
+            lbl_Sample[i]->tag = text;
+            text = kCrLf + text;
+        }
+        shp_pos[i]->tag = kindTag;
+        shp_pos[i]->setFillColour(colour);
+        setCaption(i, text);
+        rs.moveNext();
+    }
+    rs.close();
+}
+
+void Form_Batch_PC::Arrange_Positions() {
+    setTwipsTop(lbl_WODesc, 240);
+    setTwipsTop(shp_SampleID, twips(lbl_WODesc).top + twips(lbl_WODesc).height);
+    const Twips plate = twips(shp_SampleID);
+    setTwipsTop(lbl_LabNumber,
+                whole(plate.top + plate.height / 2.0 - twips(lbl_LabNumber).height / 2.0));
+    for (QFrame* f : frame_actions) {
+        setTwipsTop(f, twips(lbl_WODesc).top);
+        setTwipsLeft(f, 100);
+    }
+    const Twips panel = twips(frame_actions[0]);
+    const double gridTop = plate.top + 2.0 * plate.height;
+    const double gridLeft = panel.left + 1.2 * panel.width;
+    const int rowPitch = whole(1.6 * twips(shp_pos[0]).height);
+    for (int c = 0; c <= 12; ++c) {
+        for (int r = 0; r <= 7; ++r) {
+            const int i = 8 * c + r;
+            const int left = whole(gridLeft + kColumnPitch * c);
+            const int top = whole(gridTop + rowPitch * r);
+            Twips shape = twips(shp_pos[i]);
+            shape.width = kPlaceWidth;
+            shape.left = left;
+            shape.top = top;
+            setTwips(shp_pos[i], shape);
+            Twips num = twips(lbl_Num[i]);
+            setTwips(lbl_Num[i], {left, top - num.height, kPlaceWidth, num.height});
+            lbl_Num[i]->setText(QString::number(i + 1));
+            lbl_Num[i]->setAlignment(Qt::AlignLeft | Qt::AlignBottom);
+            const Twips label = twips(lbl_Sample[i]);
+            setTwips(lbl_Sample[i], {left, whole(top + shape.height / 2.0 - label.height / 2.0),
+                                     kPlaceWidth, label.height});
+            const bool shown = i > 1;
+            shp_pos[i]->setVisible(shown);
+            lbl_Num[i]->setVisible(shown);
+            lbl_Sample[i]->setVisible(shown);
+        }
+    }
+    const Twips last = twips(shp_pos[103]);
+    const int width = whole(last.left + 1.3 * last.width);
+    const int height = whole(last.top + 1.7 * last.height);
+    // The window keeps its place on the screen: centred.
+    QRect screen(0, 0, 1920, 1080);
+    if (const QScreen* s = QGuiApplication::primaryScreen()) screen = s->geometry();
+    setTwips(this, {pxToTwipsX(screen.left() + (screen.width() - twipsToPxX(width)) / 2),
+                    pxToTwipsY(screen.top() + (screen.height() - twipsToPxY(height)) / 2), width,
+                    height});
+    const Twips plateNow = twips(shp_SampleID);
+    setTwipsLeft(shp_SampleID, whole(width / 2.0 - plateNow.width / 2.0));
+    setTwipsLeft(lbl_LabNumber, twips(shp_SampleID).left);
+    setTwipsWidth(lbl_LabNumber, plateNow.width);
+    const Twips lab = twips(lbl_LabNumber);
+    setTwipsLeft(lbl_WODesc, whole(lab.left + lab.width / 2.0 - twips(lbl_WODesc).width / 2.0));
+    setTwips(shp_bg, {0, 0, width, height});
+    shp_bg->lower();
+}
+
+// ---------------------------------------------------------------- placing and editing
+
+void Form_Batch_PC::messageBox(const QString& text) {
+    QMessageBox box(QMessageBox::NoIcon, QStringLiteral("pcbench"), text, QMessageBox::Ok, this);
+    box.setObjectName(QStringLiteral("MessageBox"));
+    showModal(box);
+}
+
+void Form_Batch_PC::Colour_Position(int a, bool marked) {
+    const int highest = app_.ActiveTestGroup == QLatin1String("KF") ? 102 : 103;
+    if (a < 0 || a > highest) {
+        messageBox(QStringLiteral("Invalid rack position number (") + QString::number(a) +
+                   QStringLiteral(")"));
+        return;
+    }
+    if (!marked)
+        shp_pos[a]->setFillColour(kDarkGrey);
+    else
+        shp_pos[a]->setFillColour(app_.SampleKind == QLatin1String("STANDARD") ? kRed : kOrange);
+}
+
+void Form_Batch_PC::Set_Marker(int a) {
+    MarkedIndex = a;
+    setCaption(a, kCrLf + lbl_LabNumber->text());
+    Colour_Position(a, true);
+    cmd_Append->setText(QStringLiteral("Undo"));
+    shp_pos[a]->tag = app_.SampleKind;
+    Batch& batch = app_.currentBatch();
+    if (batch.hasRecord(a + 1)) {
+        Samples& s = batch.sample(a + 1);
+        s.Batch_Id = app_.ActiveBatchId;
+        s.Position = static_cast<std::int16_t>(a + 1);
+        s.Sample_ID = Value(app_.CurrentSampleId);
+        s.Sample_Type = app_.SampleKind;
+        s.Weight = app_.SampleWeight;
+    }
+}
+
+void Form_Batch_PC::Clear_Marker() {
+    if (MarkedIndex == -1) return;
+    Batch& batch = app_.currentBatch();
+    if (batch.hasRecord(MarkedIndex + 1)) {
+        Samples& s = batch.sample(MarkedIndex + 1);
+        s.Batch_Id = app_.ActiveBatchId;
+        s.Sample_ID = Value(QString());
+        s.Sample_Type.clear();
+        s.Weight = Value(QString());
+    }
+    setCaption(MarkedIndex, QString());
+    Colour_Position(MarkedIndex, false);
+    cmd_Append->setText(QStringLiteral("Append"));
+    shp_pos[MarkedIndex]->tag = QStringLiteral("EMPTY");
+    MarkedIndex = -1;
+}
+
+void Form_Batch_PC::Marker_Action(int a, const QString& word) {
+    if (word.toUpper() == QLatin1String("APPEND")) {
+        if (a != -1) {
+            Clear_Marker();
+            Set_Marker(a);
+        }
+    } else if (MarkedIndex != -1) {
+        Clear_Marker();
+    }
+}
+
+int Form_Batch_PC::First_Free_Position() const {
+    for (int i = 0; i < kPlaces; ++i)
+        if (!shp_pos[i]->isHidden() && conv::trim(shp_pos[i]->tag) == QLatin1String("EMPTY"))
+            return i;
+    return -1;
+}
+
+bool Form_Batch_PC::Open_Dilution(int i, const QString& sampleId, const Value& kvActual,
+                                  const Value& kvFluid) {
+    Form_Dil_Details dialog(app_, windows_, this);
+    dialog.KV40C_Actual = kvActual;
+    dialog.KV40C_Fluid = kvFluid;
+    dialog.Sample_Position = QString::number(i + 1);
+    dialog.Sample_ID = sampleId;
+    showModal(dialog);
+    if (!updatesPerformed) updatesPerformed = dialog.updatesPerformed;
+    return dialog.updatesPerformed;
+}
+
+void Form_Batch_PC::lbl_Sample_Click(int i) {
+    const QString cap = caption(i);
+    const QString tag = lbl_Sample[i]->tag;
+    const QString& mode = app_.BatchWindowMode;
+    const bool defaultMode = mode == QLatin1String("DEFAULT");
+    const bool editMode = mode == QLatin1String("EDIT");
+    if (!((defaultMode && (tag == app_.CurrentSampleId || cap.isEmpty())) ||
+          (editMode && !cap.isEmpty())))
+        return;
+
+    if (defaultMode) {
+        app_.BatchPosition = Value::null();
+        if (conv::trim(cap).isEmpty()) {
+            Marker_Action(i, QStringLiteral("APPEND"));
+            app_.BatchPosition = Value(i + 1);
+        } else {
+            bool skip = false;
+            if (!cap.contains(app_.CurrentSampleId)) {
+                if (app_.CurrentSampleId.isEmpty() || cap.isEmpty())
+                    skip = true;
+                else
+                    setCaption(i, app_.CurrentSampleId);
+            }
+            if (!skip) {
+                app_.BatchPosition = Value(i + 1);
+                Marker_Action(-1, QStringLiteral("UNDO"));
+            }
+        }
+    } else if (editMode) {
+        app_.BatchPosition = Value(i + 1);
+        lbl_woDel->setText(tag);
+    }
+
+    Value kvActual, kvFluid;
+    const bool standard = app_.SampleKind == QLatin1String("STANDARD");
+    if (standard) {
+        kvActual = Value(QString());
+        kvFluid = Value(QString());
+    } else if (!editMode) {
+        const link::RackItem item = link::currentRackPosition(app_);
+        if (item.set) {
+            kvActual = item.KV40C_Actual;
+            kvFluid = item.KV40C_Fluid;
+        }
+    } else if (app_.currentBatch().hasRecord(i + 1)) {
+        kvActual = app_.currentBatch().sample(i + 1).KV40C_Actual;
+        kvFluid = app_.currentBatch().sample(i + 1).KV40C_Fluid;
+    }
+    const QString sampleId = standard ? app_.CurrentSampleId : tag;
+    if (Open_Dilution(i, sampleId, kvActual, kvFluid)) {
+        app_.BatchUpdated = true;
+        if (defaultMode) {
+            accept();
+        } else {
+            cmd_Append->hide();
+            Form_Load();
+        }
+    }
+}
+
+void Form_Batch_PC::cmd_Append_Click() {
+    app_.BatchPosition = Value::null();
+    if (cmd_Append->text().toUpper() != QLatin1String("APPEND")) {
+        Marker_Action(-1, QStringLiteral("UNDO"));
+        return;
+    }
+    const int f = First_Free_Position();
+    if (f == -1) return;
+    MarkedIndex = f;
+    Marker_Action(f, QStringLiteral("APPEND"));
+    app_.BatchPosition = Value(f + 1);
+    Value kvActual, kvFluid;
+    const bool standard = app_.SampleKind == QLatin1String("STANDARD");
+    if (!standard) {
+        const link::RackItem item = link::currentRackPosition(app_);
+        if (item.set) {
+            kvActual = item.KV40C_Actual;
+            kvFluid = item.KV40C_Fluid;
+        }
+    } else {
+        kvActual = Value(QString());
+        kvFluid = Value(QString());
+    }
+    // The marked place shows the current item's lab number: that is the sample id.
+    if (Open_Dilution(f, app_.CurrentSampleId, kvActual, kvFluid)) {
+        app_.BatchUpdated = true;
+        accept();
+    }
+}
+
+// ---------------------------------------------------------------- the run file
+
+void Form_Batch_PC::Make_ImportFile() {
+    const ImportOutcome out = pcb::Make_ImportFile(app_, ExportFolder);
+    switch (out.kind) {
+        case ImportOutcome::Kind::FolderMissing:
+            messageBox(QStringLiteral("folder does not exist!"));
+            return;
+        case ImportOutcome::Kind::BadName:
+            Show_Alert(app_, out.error + QStringLiteral("\r\n\r\nNothing was written; the batch "
+                                                        "stays open."));
+            return;
+        case ImportOutcome::Kind::WriteFailed:
+            Show_Alert(app_, QStringLiteral("The run file could not be written:\r\n") + out.path +
+                                 QStringLiteral("\r\n\r\n") + out.error +
+                                 QStringLiteral("\r\n\r\nThe batch stays open."));
+            return;
+        case ImportOutcome::Kind::Written:
+            accept();
+            return;
+    }
+}
+
+}  // namespace pcb::ui

@@ -1,0 +1,94 @@
+// The instrument batch window: the open batch as 13 columns of 8 tray places (positions 1 and
+// 2 never shown), painted by kind. "DEFAULT" places the current item (a rack sample or the
+// control standard) by touch or with Append/Undo; "EDIT" changes or empties placed positions
+// and writes the run file ("Save to File"). Created afresh for every opening and shown
+// through pcb::ui::showModal; it loads when it is first shown.
+#pragma once
+
+#include <QDialog>
+#include <QFrame>
+#include <QPushButton>
+#include <array>
+#include <cstdint>
+
+#include "common/ui/controls.h"
+#include "common/value.h"
+
+namespace pcb {
+class AppState;
+}
+
+namespace pcb::ui {
+
+class Windows;
+
+class Form_Batch_PC : public QDialog {
+    Q_OBJECT
+public:
+    static constexpr int kPlaces = 104;
+
+    Form_Batch_PC(AppState& app, Windows& windows, QWidget* owner = nullptr);
+
+    // ---- public values ----
+    std::int16_t intRackPosition = 0;  // rack position being placed (kept, not used)
+    bool updatesPerformed = false;     // the pre-dilution dialog changed the batch
+
+    // ---- the run file ----
+    void Make_ImportFile();
+
+    // ---- controls ----
+    std::array<QFrame*, 2> frame_actions{};
+    QPushButton* cmd_Append = nullptr;
+    QPushButton* cmd_saveFile = nullptr;
+    Shape* shp_woDel = nullptr;
+    Label* lbl_woDel = nullptr;
+    QPushButton* cmd_saveNow = nullptr;
+    QPushButton* cmd_Exit = nullptr;
+    Label* lbl_WODesc = nullptr;
+    Shape* shp_SampleID = nullptr;
+    Label* lbl_LabNumber = nullptr;
+    std::array<Shape*, kPlaces> shp_pos{};
+    std::array<Label*, kPlaces> lbl_Sample{};
+    std::array<Label*, kPlaces> lbl_Num{};
+    Shape* shp_bg = nullptr;
+
+    // The caption of a place exactly as held (a CR LF before the sample ID); the label shows
+    // it with a plain line break.
+    QString caption(int i) const { return captions_.at(static_cast<std::size_t>(i)); }
+    int markedIndex() const { return MarkedIndex; }
+    QString exportFolder() const { return ExportFolder; }
+
+protected:
+    void showEvent(QShowEvent* e) override;
+
+private:
+    void Form_Load();
+    void Show_Batch();
+    void Clear_Positions();
+    void Fill_Positions();
+    void Arrange_Positions();
+    int Count_Sample_Lines() const;
+    void setCaption(int i, const QString& text);
+    void setButtonCaption(QPushButton* b, const QString& text);
+
+    // placing and editing
+    void lbl_Sample_Click(int i);
+    void cmd_Append_Click();
+    int First_Free_Position() const;
+    void Marker_Action(int a, const QString& word);
+    void Set_Marker(int a);
+    void Clear_Marker();
+    void Colour_Position(int a, bool marked);
+    // Shows the pre-dilution dialog for place i; returns its updatesPerformed.
+    bool Open_Dilution(int i, const QString& sampleId, const Value& kvActual, const Value& kvFluid);
+    void messageBox(const QString& text);
+
+    AppState& app_;
+    Windows& windows_;
+    bool loaded_ = false;
+    QString ExportFolder;
+    int MarkedIndex = -1;
+    std::array<QString, kPlaces> captions_{};
+};
+
+}  // namespace pcb::ui
