@@ -63,6 +63,7 @@ bool isKnownPacketType(std::uint8_t type) {
         case 0x01:  // SQL batch
         case 0x02:  // pre-7 login
         case 0x03:  // RPC
+        case 0x04:  // reply (so that the decoder also reads a server's answers)
         case 0x06:  // attention
         case 0x07:  // bulk load
         case 0x0E:  // transaction manager

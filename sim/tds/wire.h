@@ -51,7 +51,7 @@ constexpr std::uint32_t kTds73B = 0x730B0003;
 // ---------------------------------------------------------------------------------------
 // Framing
 
-// Request types a client may send; anything else is not TDS.
+// Packet types of TDS (requests and the reply type); anything else is not TDS.
 bool isKnownPacketType(std::uint8_t type);
 
 struct Message {

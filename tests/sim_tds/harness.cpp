@@ -3,10 +3,12 @@
 #include <arpa/inet.h>
 #include <gtest/gtest.h>
 #include <netinet/in.h>
+#include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
 #include <atomic>
+#include <chrono>
 #include <fstream>
 #include <sstream>
 
@@ -270,6 +272,63 @@ std::string OdbcConnection::diagText() const {
     for (const auto& d : diags_)
         s += d.state + " " + std::to_string(d.native) + " " + d.text + "\n";
     return s;
+}
+
+namespace {
+void put16(tds::Bytes& b, std::size_t at, std::uint16_t v) {
+    b[at] = static_cast<std::uint8_t>(v & 0xFF);
+    b[at + 1] = static_cast<std::uint8_t>(v >> 8);
+}
+void put32(tds::Bytes& b, std::size_t at, std::uint32_t v) {
+    for (int i = 0; i < 4; ++i)
+        b[at + static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(v >> (8 * i));
+}
+}  // namespace
+
+// A LOGIN7 as a 7.4 client builds it.
+tds::Bytes buildLogin7(const std::string& user, const std::string& password,
+                       const std::string& database, std::uint32_t version) {
+    tds::Bytes b(94, 0);
+    put32(b, 4, version);
+    put32(b, 8, 4096);
+    struct Field {
+        std::size_t at;
+        std::string text;
+        bool password;
+    };
+    const Field fields[] = {{36, "host", false}, {40, user, false},     {44, password, true},
+                            {48, "app", false},  {52, "server", false}, {60, "lib", false},
+                            {64, "", false},     {68, database, false}};
+    for (const auto& f : fields) {
+        tds::Bytes data;
+        tds::appendUtf16le(data, f.text);
+        if (f.password)
+            for (auto& x : data) x = tds::obfuscatePasswordByte(x);
+        put16(b, f.at, static_cast<std::uint16_t>(b.size()));
+        put16(b, f.at + 2, static_cast<std::uint16_t>(data.size() / 2));
+        b.insert(b.end(), data.begin(), data.end());
+    }
+    put32(b, 0, static_cast<std::uint32_t>(b.size()));
+    return b;
+}
+
+std::optional<tds::Bytes> readReply(int fd, int timeoutMs) {
+    tds::PacketDecoder decoder;
+    std::uint8_t buf[8192];
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+    for (;;) {
+        if (auto m = decoder.next()) return std::move(m->payload);
+        if (decoder.failed()) return std::nullopt;
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+                              deadline - std::chrono::steady_clock::now())
+                              .count();
+        if (left <= 0) return std::nullopt;
+        pollfd p{fd, POLLIN, 0};
+        if (::poll(&p, 1, static_cast<int>(left)) <= 0) continue;
+        const ssize_t n = ::recv(fd, buf, sizeof buf, 0);
+        if (n <= 0) return std::nullopt;
+        decoder.feed(buf, static_cast<std::size_t>(n));
+    }
 }
 
 int rawConnect(int port) {

@@ -7,12 +7,14 @@
 
 #include <filesystem>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "lims/engine.h"
 #include "tds/server.h"
+#include "tds/wire.h"
 
 namespace simtest {
 
@@ -86,6 +88,12 @@ private:
     std::vector<Diag> diags_;
     SQLLEN rowCount_ = -1;
 };
+
+// A LOGIN7 message as a 7.4 client builds it.
+tds::Bytes buildLogin7(const std::string& user, const std::string& password,
+                       const std::string& database, std::uint32_t version = tds::kTds74);
+// Reads one whole reply message (until EOM) with a deadline; nullopt on close or timeout.
+std::optional<tds::Bytes> readReply(int fd, int timeoutMs = 5000);
 
 // Opens a raw TCP connection to 127.0.0.1:port; -1 on failure.
 int rawConnect(int port);

@@ -5,6 +5,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <atomic>
 #include <cstdio>
@@ -137,4 +138,77 @@ TEST(OtherClients, TsqlIsqlAndPyodbcReadTheSameRows) {
             "[7, 'Öl-Probe ✓', 46.25, datetime.datetime(2023, 11, 14, 22, 13, 20, 500000), None]"),
         std::string::npos)
         << py;
+}
+
+namespace {
+
+tds::Bytes batch(const std::string& text) {
+    tds::Bytes b = {22, 0, 0, 0, 18, 0, 0, 0, 2, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1, 0, 0, 0};
+    tds::appendUtf16le(b, text);
+    return packet(tds::kSqlBatch, b);
+}
+
+// The status of the last DONE token of a reply (DONE is 13 bytes at the end).
+int lastDoneStatus(const tds::Bytes& reply) {
+    if (reply.size() < 13 || reply[reply.size() - 13] != 0xFD) return -1;
+    return reply[reply.size() - 12] | (reply[reply.size() - 11] << 8);
+}
+
+}  // namespace
+
+TEST(Robustness, AttentionIsAcknowledgedAfterACompleteAnswerAndWhileIdle) {
+    LocalServer server("match=\"select slow\" delay=10000\n");
+    const int fd = simtest::rawConnect(server.port());
+    ASSERT_GE(fd, 0);
+    sendAll(fd, packet(tds::kPrelogin, {0xFF}));
+    ASSERT_TRUE(simtest::readReply(fd));
+    sendAll(fd, packet(tds::kLogin7, simtest::buildLogin7("LabClient", "rb2716qm", "lab")));
+    const auto login = simtest::readReply(fd);
+    ASSERT_TRUE(login);
+    ASSERT_EQ(lastDoneStatus(*login), 0);
+    EXPECT_NE(std::find(login->begin(), login->end(), 0xAD), login->end());  // LOGINACK
+
+    // Batch and attention back to back: the full answer, then the acknowledgement.
+    tds::Bytes both = batch("select values");
+    const tds::Bytes attention = packet(tds::kAttention, {});
+    both.insert(both.end(), attention.begin(), attention.end());
+    sendAll(fd, both);
+    const auto answer = simtest::readReply(fd);
+    ASSERT_TRUE(answer);
+    EXPECT_EQ(lastDoneStatus(*answer), tds::kDoneCount);
+    const auto ack = simtest::readReply(fd);
+    ASSERT_TRUE(ack);
+    EXPECT_EQ(lastDoneStatus(*ack), tds::kDoneAttention);
+
+    // During a delay the attention cuts the wait short and the statement is not run.
+    const auto t0 = std::chrono::steady_clock::now();
+    sendAll(fd, batch("select slow"));
+    sendAll(fd, attention);
+    const auto cut = simtest::readReply(fd);
+    ASSERT_TRUE(cut);
+    EXPECT_EQ(lastDoneStatus(*cut), tds::kDoneAttention);
+    EXPECT_LT(std::chrono::steady_clock::now() - t0, std::chrono::seconds(5));
+
+    // Idle attention, then business as usual on the same socket.
+    sendAll(fd, attention);
+    const auto idle = simtest::readReply(fd);
+    ASSERT_TRUE(idle);
+    EXPECT_EQ(lastDoneStatus(*idle), tds::kDoneAttention);
+    sendAll(fd, batch("select two"));
+    const auto two = simtest::readReply(fd);
+    ASSERT_TRUE(two);
+    EXPECT_EQ(lastDoneStatus(*two), tds::kDoneCount);
+    EXPECT_EQ(server.engine().executed(),
+              (std::vector<std::string>{"select values", "select two"}));
+
+    // Malformed batch text: an error answer, and the connection stays usable.
+    tds::Bytes odd = {22, 0, 0, 0, 18, 0, 0, 0, 2, 0, 0,    0,
+                      0,  0, 0, 0, 0,  0, 1, 0, 0, 0, 0x00, 0xDC};  // lone low surrogate
+    sendAll(fd, packet(tds::kSqlBatch, odd));
+    const auto refused = simtest::readReply(fd);
+    ASSERT_TRUE(refused);
+    EXPECT_EQ(lastDoneStatus(*refused), tds::kDoneError);
+    sendAll(fd, batch("select two"));
+    ASSERT_TRUE(simtest::readReply(fd));
+    ::close(fd);
 }

@@ -3,10 +3,12 @@
 
 #include <cstring>
 
+#include "harness.h"
 #include "tds/faults.h"
 #include "tds/statement_log.h"
 #include "tds/wire.h"
 
+using simtest::buildLogin7;
 using tds::Bytes;
 
 namespace {
@@ -24,32 +26,6 @@ void putLe16(Bytes& b, std::size_t at, std::uint16_t v) {
 void putLe32(Bytes& b, std::size_t at, std::uint32_t v) {
     for (int i = 0; i < 4; ++i)
         b[at + static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(v >> (8 * i));
-}
-
-// A LOGIN7 as a 7.4 client builds it.
-Bytes buildLogin7(const std::string& user, const std::string& password, const std::string& database,
-                  std::uint32_t version = tds::kTds74) {
-    Bytes b(94, 0);
-    putLe32(b, 4, version);
-    putLe32(b, 8, 4096);
-    struct Field {
-        std::size_t at;
-        std::string text;
-        bool password;
-    };
-    const Field fields[] = {{36, "host", false}, {40, user, false},     {44, password, true},
-                            {48, "app", false},  {52, "server", false}, {60, "lib", false},
-                            {64, "", false},     {68, database, false}};
-    for (const auto& f : fields) {
-        Bytes data = utf16(f.text);
-        if (f.password)
-            for (auto& x : data) x = tds::obfuscatePasswordByte(x);
-        putLe16(b, f.at, static_cast<std::uint16_t>(b.size()));
-        putLe16(b, f.at + 2, static_cast<std::uint16_t>(data.size() / 2));
-        b.insert(b.end(), data.begin(), data.end());
-    }
-    putLe32(b, 0, static_cast<std::uint32_t>(b.size()));
-    return b;
 }
 
 Bytes batchPayload(const std::string& text) {
