@@ -19,6 +19,9 @@ public:
     void img_iso_Click();
     void showUser();
     void showStation();
+    // The status line (the common routine Set_Status_Text writes it through the app's hooks).
+    QString statusText() const;
+    void Set_Status_Text(const QString& text);
 
     Shape* shp_mainPanel = nullptr;
     Picture* img_Login = nullptr;

@@ -4,6 +4,7 @@
 
 #include <QPushButton>
 #include <QTimer>
+#include <functional>
 
 #include "common/ui/controls.h"
 #include "common/ui/windows.h"
@@ -29,6 +30,18 @@ public:
     QPushButton* cmd_Exit = nullptr;
     QTimer* Timer1 = nullptr;
     std::int16_t intInput = 0;
+
+    // Seconds without activity after which the idle check locks the station (300 as
+    // designed; the setting idle_lock_seconds, when not 0, sets it and enables Timer1).
+    int idleLockSeconds = 300;
+    // Ends the program once the windows are unloaded (the application's exit by default).
+    std::function<void()> endProgram;
+
+    static constexpr const char* kInvalidLogin = "Invalid login provided, please try again.";
+
+private:
+    void coverScreen();
+    void showWorkingWindows();
 };
 
 }  // namespace pcb::ui

@@ -1,0 +1,48 @@
+#include "app/station_app.h"
+
+#include "dialogs/ui/form_alert.h"
+#include "racks/ui/form_rack.h"
+#include "station/ui/form_header.h"
+#include "station/ui/form_login.h"
+#include "station/ui/form_test.h"
+
+namespace pcb {
+
+StationApp::StationApp(AppState& app, DbDriver& driver) : app_(app) {
+    gateway_ = std::make_unique<Gateway>(driver, app_.ConnectionString,
+                                         [this](const QString& text) { Show_Alert(app_, text); });
+    app_.setGateway(gateway_.get());
+    windows_ = std::make_unique<ui::Windows>(app_);
+
+    ui::Windows* w = windows_.get();
+    app_.ui.showAlert = [this](const QString& text) { ui::showAlertDialog(app_, text); };
+    app_.ui.statusText = [w]() {
+        return w->isLoaded<ui::Form_Header>() ? w->get<ui::Form_Header>().statusText() : QString();
+    };
+    app_.ui.setStatusText = [w](const QString& text) {
+        if (w->isLoaded<ui::Form_Header>()) w->get<ui::Form_Header>().Set_Status_Text(text);
+    };
+    app_.ui.closeWindows = [w]() {
+        w->unload<ui::Form_Header>();
+        w->unload<ui::Form_Test>();
+        w->unload<ui::Form_Rack>();
+    };
+}
+
+StationApp::~StationApp() {
+    windows_->unloadAll();
+    app_.ui = UiHooks{};
+    app_.setGateway(nullptr);
+}
+
+ui::Form_Login& StationApp::start() {
+    ui::Form_Login& login = windows_->get<ui::Form_Login>();
+    if (app_.AppStatus != QLatin1String("ACTIVE")) {
+        login.showFullScreen();
+        login.raise();
+        login.activateWindow();
+    }
+    return login;
+}
+
+}  // namespace pcb
