@@ -40,6 +40,7 @@ bool equalsConstantTime(std::string_view a, std::string_view b) {
 }
 
 constexpr std::int32_t kProtocolError = 4002;
+constexpr int kLoginSeconds = 60;
 constexpr const char* kProtocolText =
     "The incoming tabular data stream (TDS) protocol stream is incorrect.";
 
@@ -64,6 +65,7 @@ private:
     bool handleTransaction(const Message& m);
     bool replyError(std::int32_t number, std::uint8_t severity, const std::string& text);
     bool replyAttention();
+    void setReceiveTimeout(int seconds);
 
     Server& server_;
     int fd_;
@@ -77,6 +79,11 @@ private:
     std::uint64_t transaction_ = 0;
     std::uint64_t nextTransaction_ = 1;
 };
+
+void Connection::setReceiveTimeout(int seconds) {
+    timeval tv{seconds, 0};
+    ::setsockopt(fd_, SOL_SOCKET, SO_RCVTIMEO, &tv, sizeof tv);
+}
 
 bool Connection::readSome() {
     for (;;) {
@@ -193,6 +200,7 @@ bool Connection::handleLogin(const Message& m) {
     w.envPacketSize(static_cast<std::uint32_t>(packetSize_), 4096);
     w.done(kDoneFinal, 0, 0);
     loggedIn_ = true;
+    setReceiveTimeout(0);
     return send(tokens_);
 }
 
@@ -270,6 +278,8 @@ bool Connection::handleTransaction(const Message& m) {
 }
 
 void Connection::run() {
+    // A peer gets a minute to log in; afterwards an idle connection may stay open for good.
+    setReceiveTimeout(kLoginSeconds);
     while (auto m = nextMessage()) {
         bool keep = true;
         if (!loggedIn_) {

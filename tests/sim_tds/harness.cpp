@@ -312,8 +312,7 @@ tds::Bytes buildLogin7(const std::string& user, const std::string& password,
     return b;
 }
 
-std::optional<tds::Bytes> readReply(int fd, int timeoutMs) {
-    tds::PacketDecoder decoder;
+std::optional<tds::Bytes> readReply(int fd, tds::PacketDecoder& decoder, int timeoutMs) {
     std::uint8_t buf[8192];
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
     for (;;) {

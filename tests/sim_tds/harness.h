@@ -93,7 +93,8 @@ private:
 tds::Bytes buildLogin7(const std::string& user, const std::string& password,
                        const std::string& database, std::uint32_t version = tds::kTds74);
 // Reads one whole reply message (until EOM) with a deadline; nullopt on close or timeout.
-std::optional<tds::Bytes> readReply(int fd, int timeoutMs = 5000);
+// The decoder keeps what arrived beyond that message for the next call.
+std::optional<tds::Bytes> readReply(int fd, tds::PacketDecoder& decoder, int timeoutMs = 5000);
 
 // Opens a raw TCP connection to 127.0.0.1:port; -1 on failure.
 int rawConnect(int port);

@@ -160,10 +160,11 @@ TEST(Robustness, AttentionIsAcknowledgedAfterACompleteAnswerAndWhileIdle) {
     LocalServer server("match=\"select slow\" delay=10000\n");
     const int fd = simtest::rawConnect(server.port());
     ASSERT_GE(fd, 0);
+    tds::PacketDecoder replies;
     sendAll(fd, packet(tds::kPrelogin, {0xFF}));
-    ASSERT_TRUE(simtest::readReply(fd));
+    ASSERT_TRUE(simtest::readReply(fd, replies));
     sendAll(fd, packet(tds::kLogin7, simtest::buildLogin7("LabClient", "rb2716qm", "lab")));
-    const auto login = simtest::readReply(fd);
+    const auto login = simtest::readReply(fd, replies);
     ASSERT_TRUE(login);
     ASSERT_EQ(lastDoneStatus(*login), 0);
     EXPECT_NE(std::find(login->begin(), login->end(), 0xAD), login->end());  // LOGINACK
@@ -173,10 +174,10 @@ TEST(Robustness, AttentionIsAcknowledgedAfterACompleteAnswerAndWhileIdle) {
     const tds::Bytes attention = packet(tds::kAttention, {});
     both.insert(both.end(), attention.begin(), attention.end());
     sendAll(fd, both);
-    const auto answer = simtest::readReply(fd);
+    const auto answer = simtest::readReply(fd, replies);
     ASSERT_TRUE(answer);
     EXPECT_EQ(lastDoneStatus(*answer), tds::kDoneCount);
-    const auto ack = simtest::readReply(fd);
+    const auto ack = simtest::readReply(fd, replies);
     ASSERT_TRUE(ack);
     EXPECT_EQ(lastDoneStatus(*ack), tds::kDoneAttention);
 
@@ -184,18 +185,18 @@ TEST(Robustness, AttentionIsAcknowledgedAfterACompleteAnswerAndWhileIdle) {
     const auto t0 = std::chrono::steady_clock::now();
     sendAll(fd, batch("select slow"));
     sendAll(fd, attention);
-    const auto cut = simtest::readReply(fd);
+    const auto cut = simtest::readReply(fd, replies);
     ASSERT_TRUE(cut);
     EXPECT_EQ(lastDoneStatus(*cut), tds::kDoneAttention);
     EXPECT_LT(std::chrono::steady_clock::now() - t0, std::chrono::seconds(5));
 
     // Idle attention, then business as usual on the same socket.
     sendAll(fd, attention);
-    const auto idle = simtest::readReply(fd);
+    const auto idle = simtest::readReply(fd, replies);
     ASSERT_TRUE(idle);
     EXPECT_EQ(lastDoneStatus(*idle), tds::kDoneAttention);
     sendAll(fd, batch("select two"));
-    const auto two = simtest::readReply(fd);
+    const auto two = simtest::readReply(fd, replies);
     ASSERT_TRUE(two);
     EXPECT_EQ(lastDoneStatus(*two), tds::kDoneCount);
     EXPECT_EQ(server.engine().executed(),
@@ -205,10 +206,10 @@ TEST(Robustness, AttentionIsAcknowledgedAfterACompleteAnswerAndWhileIdle) {
     tds::Bytes odd = {22, 0, 0, 0, 18, 0, 0, 0, 2, 0, 0,    0,
                       0,  0, 0, 0, 0,  0, 1, 0, 0, 0, 0x00, 0xDC};  // lone low surrogate
     sendAll(fd, packet(tds::kSqlBatch, odd));
-    const auto refused = simtest::readReply(fd);
+    const auto refused = simtest::readReply(fd, replies);
     ASSERT_TRUE(refused);
     EXPECT_EQ(lastDoneStatus(*refused), tds::kDoneError);
     sendAll(fd, batch("select two"));
-    ASSERT_TRUE(simtest::readReply(fd));
+    ASSERT_TRUE(simtest::readReply(fd, replies));
     ::close(fd);
 }
