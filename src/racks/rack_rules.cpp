@@ -42,7 +42,8 @@ QString shortDescription(const QString& description) {
 }
 
 int workOrderPointSize(int rackWidthTwips) {
-    return static_cast<int>(conv::wholeNumber(double(rackWidthTwips) / kTwipsPerPixelX / 10.0));
+    // The whole points of the size (1725 twips, 11.5, gives the window's 11 points).
+    return static_cast<int>(std::floor(double(rackWidthTwips) / kTwipsPerPixelX / 10.0));
 }
 
 TrayLayout trayLayout(int W, int H, int offsetX, int offsetY, int navButtonHeight,

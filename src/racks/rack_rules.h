@@ -35,7 +35,8 @@ std::int16_t nextReadyPosition(std::int16_t lastPos, const std::vector<QString>&
 // At most 15 characters of the description, then "..." (when the trimmed text is longer).
 QString shortDescription(const QString& description);
 
-// Work-order font size in points for a position width in twips.
+// Work-order font size in points for a position width in twips: the whole points of a tenth
+// of the width in pixels.
 int workOrderPointSize(int rackWidthTwips);
 
 struct Box {
