@@ -45,4 +45,18 @@ bool Add_To_Batch(AppState& app, const Value& sSampleId, std::int16_t Index) {
     return error == std::int16_t{0};
 }
 
+void Load_Active_Batch(AppState& app) {
+    Batch lookup(app);
+    ResultSet rs = lookup.get_active_batch(app.ActiveTestGroup);
+    if (rs.eof()) return;
+    app.ActiveBatchName = rs.field(QStringLiteral("BATCH"));
+    app.ActiveBatchId = rs.field(QStringLiteral("BATCH_ID"));
+    rs.moveNext();
+    if (!rs.eof()) {
+        app.ActiveBatchName = Value(QString());
+        app.ActiveBatchId = Value(QString());
+    }
+    rs.close();
+}
+
 }  // namespace pcb

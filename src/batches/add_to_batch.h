@@ -1,5 +1,5 @@
-// Placing a sample on a batch position in the LIMS (set_PC_D76457_10_Bath). The test panel's
-// Add_To_Batch and the pre-dilution dialog both come here.
+// The test panel's batch calls: placing a sample on a batch position in the LIMS
+// (set_PC_D76457_10_Bath; the pre-dilution dialog comes here too) and the open-batch lookup.
 #pragma once
 
 #include <QString>
@@ -21,5 +21,9 @@ std::optional<QString> addToBatchStatement(const QString& sampleId, const QStrin
 // Records sSampleId at batch position Index (1-based record of CurrentBatch) with that
 // record's sample line; true when the LIMS answered ERROR 0.
 bool Add_To_Batch(AppState& app, const Value& sSampleId, std::int16_t Index);
+
+// Looks up the open batch of ActiveTestGroup: one row sets ActiveBatchName and ActiveBatchId,
+// two or more clear both (they count as none), no row leaves both as they were.
+void Load_Active_Batch(AppState& app);
 
 }  // namespace pcb

@@ -154,7 +154,7 @@ void Form_Batch_PC::Form_Load() {
     if (!loaded_) updatesPerformed = false;
     loaded_ = true;
     const bool edit = app_.BatchWindowMode == QLatin1String("EDIT");
-    cmd_saveNow->setVisible(edit && Count_Sample_Lines() > 0);
+    cmd_saveNow->setVisible(edit && Count_Sample_Lines() > 0);  // counted again once loaded
     app_.BatchUpdated = false;
 
     if (!app_.AllSamplesWeighed) {
@@ -216,6 +216,9 @@ void Form_Batch_PC::Form_Load() {
         lbl_LabNumber->tag = app_.SampleKind;
 
         Show_Batch();
+        // Counted on the batch as loaded: the first opening of a run has no records before
+        // the load, and would hide "Save to File" for a batch full of lines.
+        cmd_saveNow->setVisible(edit && Count_Sample_Lines() > 0);
     } else {
         hide();
     }

@@ -141,17 +141,7 @@ void Form_Test::Arrange_Windows() {
 // ---------------------------------------------------------------- the open batch
 
 void Form_Test::Load_Active_Batch() {
-    Batch lookup(app_);
-    ResultSet rs = lookup.get_active_batch(app_.ActiveTestGroup);
-    if (rs.eof()) return;  // no row: the previous identity stays
-    app_.ActiveBatchName = rs.field(QStringLiteral("BATCH"));
-    app_.ActiveBatchId = rs.field(QStringLiteral("BATCH_ID"));
-    rs.moveNext();
-    if (!rs.eof()) {  // two open batches count as none
-        app_.ActiveBatchName = Value(QString());
-        app_.ActiveBatchId = Value(QString());
-    }
-    rs.close();
+    pcb::Load_Active_Batch(app_);
 }
 
 void Form_Test::showBatchPicture(bool open) {
