@@ -1,0 +1,105 @@
+// lims-sim seen from a plain C ODBC client (unixODBC + FreeTDS), beside the loopback floor:
+//   sim/connect_cycle         driver connect, one-row statement, fetch, disconnect
+//   floor/tcp_cycle           TCP connect, one request and reply, close
+//   sim/statements_16         one-row statements over 16 persistent connections (16 threads)
+//   floor/tcp_requests_16     requests over 16 persistent loopback connections
+//   sim/outstanding_racks     the station's rack list statement, 5,000 racks / 100,000 samples
+//   sim/one_row_big_store     the one-row statement on the same connection and store
+// The runner (run_benchmarks.py) starts the simulators and sets the connection strings.
+#include <benchmark/benchmark.h>
+
+#include <QString>
+#include <memory>
+
+#include "racks/rack.h"
+#include "support/odbc_client.h"
+#include "support/tcp_floor.h"
+
+using namespace benchsupport;
+
+namespace {
+
+OdbcEnv& env() {
+    static OdbcEnv e;
+    return e;
+}
+
+void BM_SimConnectCycle(benchmark::State& state) {
+    const std::string cs = envOrDie("PCBENCH_BENCH_CS");
+    for (auto _ : state) {
+        OdbcConnection c(env(), cs);
+        if (c.run(kOneRowStatement) != 1) state.SkipWithError("expected one row");
+    }
+}
+BENCHMARK(BM_SimConnectCycle)
+    ->Name("sim/connect_cycle")
+    ->Unit(benchmark::kMicrosecond)
+    ->UseRealTime();
+
+void BM_FloorTcpCycle(benchmark::State& state) {
+    static TcpFloorServer server;
+    for (auto _ : state) {
+        TcpFloorClient c(server.port());
+        c.request();
+    }
+}
+BENCHMARK(BM_FloorTcpCycle)->Name("floor/tcp_cycle")->Unit(benchmark::kMicrosecond)->UseRealTime();
+
+void BM_SimStatements16(benchmark::State& state) {
+    const std::string cs = envOrDie("PCBENCH_BENCH_CS");
+    OdbcConnection c(env(), cs);
+    for (auto _ : state) c.run(kOneRowStatement);
+    state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_SimStatements16)
+    ->Name("sim/statements_16")
+    ->Threads(16)
+    ->UseRealTime()
+    ->Unit(benchmark::kMicrosecond);
+
+void BM_FloorRequests16(benchmark::State& state) {
+    static TcpFloorServer server;
+    TcpFloorClient c(server.port());
+    for (auto _ : state) c.request();
+    state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_FloorRequests16)
+    ->Name("floor/tcp_requests_16")
+    ->Threads(16)
+    ->UseRealTime()
+    ->Unit(benchmark::kMicrosecond);
+
+// The text the station sends for its rack list (lab KESTRA, test group PrtCount, any priority).
+std::string outstandingRacksText() {
+    return pcb::racksql::outstandingRacks(QStringLiteral("KESTRA"), QStringLiteral("PrtCount"),
+                                          QString(), QStringLiteral("PC"))
+        .toStdString();
+}
+
+void BM_OutstandingRacks(benchmark::State& state) {
+    const std::string cs = envOrDie("PCBENCH_BENCH_BIG_CS");
+    const std::string text = outstandingRacksText();
+    OdbcConnection c(env(), cs);
+    long rows = 0;
+    for (auto _ : state) rows = c.run(text);
+    state.counters["racks"] = static_cast<double>(rows);
+    if (rows < 5000) state.SkipWithError("the big store answered fewer than 5,000 racks");
+}
+BENCHMARK(BM_OutstandingRacks)
+    ->Name("sim/outstanding_racks_5000")
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+
+void BM_OneRowBigStore(benchmark::State& state) {
+    const std::string cs = envOrDie("PCBENCH_BENCH_BIG_CS");
+    OdbcConnection c(env(), cs);
+    for (auto _ : state) c.run(kOneRowStatement);
+}
+BENCHMARK(BM_OneRowBigStore)
+    ->Name("sim/one_row_big_store")
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+
+}  // namespace
+
+BENCHMARK_MAIN();

@@ -1,0 +1,322 @@
+#!/usr/bin/env python3
+"""Runs every benchmark of pcbench side by side with its floor or peer and prints the table.
+
+Started by scripts/bench after the release build. Starts two lims-sim processes on loopback
+(port 0, --print-port): the demo store and a big store (bench/seed_big.py: 100,000 samples on
+5,000 racks), writes a private ODBC set-up (odbcinst.ini, odbc.ini, freetds.conf) into the run
+folder and points ODBCSYSINI/ODBCINI/FREETDSCONF at it, then runs the benchmark programs with
+the connection strings in PCBENCH_BENCH_CS / PCBENCH_BENCH_BIG_CS. Every figure is the median
+of several repetitions measured in the same run as its floor; the spread is min..max.
+The table is printed and written to docs/benchmarks.md.
+"""
+import argparse
+import datetime
+import glob
+import json
+import os
+import pathlib
+import signal
+import statistics
+import subprocess
+import sys
+import time
+
+ROOT = pathlib.Path(__file__).resolve().parent.parent
+LOGIN, PASSWORD = "labclient", "rb2716qm"  # the simulator's default login (not a secret)
+
+children = []
+
+
+def cleanup(*_):
+    for p in children:
+        if p.poll() is None:
+            p.terminate()
+    for p in children:
+        try:
+            p.wait(timeout=5)
+        except subprocess.TimeoutExpired:
+            p.kill()
+            p.wait()
+
+
+def on_signal(signum, _frame):
+    cleanup()
+    sys.exit(128 + signum)
+
+
+def find_tds_driver():
+    for p in ["/usr/lib/x86_64-linux-gnu/odbc/libtdsodbc.so", "/usr/lib/odbc/libtdsodbc.so",
+              "/usr/local/lib/libtdsodbc.so", "/usr/lib64/libtdsodbc.so"]:
+        if os.path.exists(p):
+            return p
+    found = glob.glob("/usr/lib/*/odbc/libtdsodbc.so*")
+    if not found:
+        sys.exit("the FreeTDS ODBC driver libtdsodbc.so is not installed")
+    return found[0]
+
+
+class Sim:
+    """A lims-sim on a free loopback port; stopped by cleanup()."""
+
+    def __init__(self, exe, folder, seed=None):
+        folder.mkdir(parents=True, exist_ok=True)
+        db = folder / "lims.db"
+        for f in folder.glob("lims.db*"):
+            f.unlink()
+        run = folder / "run"
+        run.mkdir(exist_ok=True)
+        args = [str(exe), "--db", str(db), "--port", "0", "--print-port", "--run-folder",
+                str(run) + "/"]
+        if seed:
+            args += ["--seed", str(seed)]
+        err = open(folder / "sim.stderr", "w")
+        env = dict(os.environ)
+        env.pop("LIMSSIM_PASSWORD", None)
+        self.proc = subprocess.Popen(args, stdout=subprocess.PIPE, stderr=err, env=env,
+                                     text=True)
+        children.append(self.proc)
+        line = self.proc.stdout.readline()  # the simulator prints its port once listening
+        if not line.strip().isdigit():
+            cleanup()
+            sys.exit("lims-sim did not start: " + (folder / "sim.stderr").read_text())
+        self.port = int(line)
+        self.folder = folder
+
+
+def write_odbc(folder, dsns):
+    (folder / "odbcinst.ini").write_text(
+        "[ODBC]\nPooling = No\n\n[FreeTDS]\nDescription = FreeTDS\nDriver = %s\n"
+        % find_tds_driver())
+    text = ""
+    for name, port in dsns.items():
+        text += ("[%s]\nDriver = FreeTDS\nServer = 127.0.0.1\nPort = %d\nTDS_Version = 7.4\n"
+                 "ClientCharset = UTF-8\n\n" % (name, port))
+    (folder / "odbc.ini").write_text(text)
+    (folder / "freetds.conf").write_text(
+        "[global]\n\ttds version = 7.4\n\tclient charset = UTF-8\n")
+    os.environ["ODBCSYSINI"] = str(folder)
+    os.environ["ODBCINI"] = str(folder / "odbc.ini")
+    os.environ["FREETDSCONF"] = str(folder / "freetds.conf")
+
+
+def dsn(name):
+    return "DSN=%s;UID=%s;PWD=%s;" % (name, LOGIN, PASSWORD)
+
+
+# ---- Google Benchmark programs ---------------------------------------------------------
+
+def run_gbench(exe, reps, min_time, extra=(), env=None):
+    """Runs a Google Benchmark program with interleaved repetitions; returns
+    {name: [per-repetition entries]}."""
+    out = subprocess.run(
+        [str(exe), "--benchmark_format=json", "--benchmark_repetitions=%d" % reps,
+         "--benchmark_enable_random_interleaving=true", "--benchmark_min_time=%g" % min_time,
+         *extra],
+        check=False, capture_output=True, text=True, env=env, timeout=400)
+    if out.returncode != 0:
+        print(out.stderr[-3000:], file=sys.stderr)
+        raise RuntimeError("%s failed (%d)" % (exe, out.returncode))
+    data = json.loads(out.stdout)
+    runs = {}
+    for b in data["benchmarks"]:
+        if b.get("run_type") != "iteration":
+            continue
+        if b.get("error_occurred"):
+            raise RuntimeError("%s: %s" % (b["name"], b.get("error_message")))
+        name = b.get("run_name", b["name"])
+        runs.setdefault(name, []).append(b)
+    return runs
+
+
+def to_ms(entry):
+    scale = {"ns": 1e-6, "us": 1e-3, "ms": 1.0, "s": 1e3}[entry.get("time_unit", "ns")]
+    return entry["real_time"] * scale
+
+
+def times_ms(runs, name):
+    for key, entries in runs.items():
+        if key == name or key.startswith(name + "/"):
+            return [to_ms(e) for e in entries]
+    raise KeyError(name)
+
+
+def rates(runs, name):
+    for key, entries in runs.items():
+        if key == name or key.startswith(name + "/"):
+            return [e["items_per_second"] for e in entries]
+    raise KeyError(name)
+
+
+# ---- the table -------------------------------------------------------------------------
+
+class Figure:
+    def __init__(self, area, what, unit, samples, floor_what, floor_samples, goal_text, met,
+                 ratio_of=None, note=""):
+        self.area, self.what, self.unit = area, what, unit
+        self.samples, self.floor_what, self.floor_samples = samples, floor_what, floor_samples
+        self.goal_text, self.met_fn, self.note = goal_text, met, note
+        self.ratio_of = ratio_of  # "figure/floor" by default
+
+    @property
+    def median(self):
+        return statistics.median(self.samples)
+
+    @property
+    def floor_median(self):
+        return statistics.median(self.floor_samples) if self.floor_samples else None
+
+    @property
+    def ratio(self):
+        if self.floor_median:
+            return self.median / self.floor_median
+        return None
+
+    def met(self):
+        return self.met_fn(self)
+
+
+def fmt(v, unit):
+    if v is None:
+        return "-"
+    if unit == "/s":
+        return "%.0f/s" % v
+    if unit == "MiB":
+        return "%.1f MiB" % v
+    if unit == "ms" and v < 1:
+        return "%.3f ms" % v
+    return "%.2f %s" % (v, unit) if v < 100 else "%.0f %s" % (v, unit)
+
+
+def row(f):
+    spread = "%s..%s" % (fmt(min(f.samples), f.unit), fmt(max(f.samples), f.unit))
+    floor = "%s: %s" % (f.floor_what, fmt(f.floor_median, f.unit)) if f.floor_samples else "-"
+    ratio = "%.2fx" % f.ratio if f.ratio is not None else "-"
+    met = f.met()
+    verdict = "-" if met is None else ("met" if met else "**missed**")
+    return [f.area, f.what, fmt(f.median, f.unit), spread, str(len(f.samples)), floor, ratio,
+            f.goal_text, verdict]
+
+
+HEAD = ["area", "figure", "median", "spread (min..max)", "runs", "floor / peer (median)",
+        "ratio", "goal", "goal met"]
+
+
+def markdown(figures):
+    lines = ["| " + " | ".join(HEAD) + " |", "|" + "---|" * len(HEAD)]
+    for f in figures:
+        lines.append("| " + " | ".join(row(f)) + " |")
+    return "\n".join(lines)
+
+
+def plain(figures):
+    rows = [HEAD] + [row(f) for f in figures]
+    widths = [max(len(r[i]) for r in rows) for i in range(len(HEAD))]
+    return "\n".join("  ".join(c.ljust(w) for c, w in zip(r, widths)) for r in rows)
+
+
+# ---- sections --------------------------------------------------------------------------
+
+def section_sim(build, reps, min_time):
+    runs = run_gbench(build / "bench" / "bench_sim", reps, min_time)
+    cycle = times_ms(runs, "sim/connect_cycle")
+    tcp = times_ms(runs, "floor/tcp_cycle")
+    st16 = rates(runs, "sim/statements_16")
+    tcp16 = rates(runs, "floor/tcp_requests_16")
+    racks = times_ms(runs, "sim/outstanding_racks_5000")
+    onerow = times_ms(runs, "sim/one_row_big_store")
+    return [
+        Figure("lims-sim", "connect + one-row statement + disconnect (C ODBC client)", "ms",
+               cycle, "loopback TCP connect+request+close", tcp, "<= 0.5 ms",
+               lambda f: f.median <= 0.5),
+        Figure("lims-sim", "one-row statements over 16 persistent connections", "/s", st16,
+               "loopback TCP requests, 16 connections", tcp16, ">= 5,000/s",
+               lambda f: f.median >= 5000),
+        Figure("lims-sim", "exec labrack.dbo.outstanding_racks (5,000 racks, 100,000 samples)",
+               "ms", racks, "one-row statement, same store", onerow, "<= 20 ms",
+               lambda f: f.median <= 20),
+    ]
+
+
+def main():
+    ap = argparse.ArgumentParser()
+    ap.add_argument("--build", default=str(ROOT / "build" / "bench"))
+    ap.add_argument("--reps", type=int, default=5)
+    ap.add_argument("--min-time", type=float, default=0.3)
+    ap.add_argument("--only", default="", help="comma-separated sections")
+    ap.add_argument("--no-write", action="store_true", help="do not write docs/benchmarks.md")
+    args = ap.parse_args()
+    build = pathlib.Path(args.build)
+    signal.signal(signal.SIGINT, on_signal)
+    signal.signal(signal.SIGTERM, on_signal)
+
+    work = build / "bench-run"
+    work.mkdir(parents=True, exist_ok=True)
+    seed = work / "big_seed.sql"
+    seed.write_text(subprocess.run([sys.executable, str(ROOT / "bench" / "seed_big.py")],
+                                   check=True, capture_output=True, text=True).stdout)
+    started = time.monotonic()
+    figures = []
+    try:
+        sim_exe = build / "sim" / "lims-sim"
+        demo = Sim(sim_exe, work / "demo")
+        big = Sim(sim_exe, work / "big", seed)
+        write_odbc(work, {"LIMSLINK_ODBC": demo.port, "LIMSLINK_BIG": big.port})
+        os.environ["PCBENCH_BENCH_CS"] = dsn("LIMSLINK_ODBC")
+        os.environ["PCBENCH_BENCH_BIG_CS"] = dsn("LIMSLINK_BIG")
+        os.environ["PCBENCH_BENCH_WORK"] = str(work)
+        sections = [("sim", section_sim)]
+        only = set(filter(None, args.only.split(",")))
+        for name, fn in sections:
+            if only and name not in only:
+                continue
+            print("running %s ..." % name, file=sys.stderr, flush=True)
+            try:
+                figures += fn(build, args.reps, args.min_time)
+            except Exception as e:  # one section failing leaves the others standing
+                print("section %s failed: %s" % (name, e), file=sys.stderr)
+    finally:
+        cleanup()
+    elapsed = time.monotonic() - started
+    print(plain(figures))
+    if not args.no_write and not only:
+        write_doc(figures, elapsed, args)
+    return 0
+
+
+def write_doc(figures, elapsed, args):
+    cpu = "unknown"
+    try:
+        for line in open("/proc/cpuinfo"):
+            if line.startswith("model name"):
+                cpu = line.split(":", 1)[1].strip()
+                break
+    except OSError:
+        pass
+    text = """# Benchmarks
+
+Written by `scripts/bench` on %s (UTC), in %.0f s, on %d cores (%s), release build.
+The machine was shared with other work while this ran: every figure is measured in the same run
+as its floor or peer, interleaved with it, and given as the median of %d or more repetitions
+with the spread (min..max); the ratio is median over the floor's median.
+
+%s
+
+%s
+""" % (datetime.datetime.utcnow().strftime("%%Y-%%m-%%d %%H:%%M"), elapsed, os.cpu_count(), cpu,
+       args.reps, markdown(figures), NOTES)
+    (ROOT / "docs" / "benchmarks.md").write_text(text)
+
+
+NOTES = """## What each figure measures
+
+- **lims-sim**: a plain C client on unixODBC and the FreeTDS driver (`bench/bench_sim.cpp`).
+  The one-row statement is `select BATCHFILE_LOCATION =
+  labrack.dbo.get_batchfile_directory('PC002', 'PrtCount')`. The floor is a loopback TCP server
+  in the benchmark process that answers each request with a small reply, one thread per
+  connection like the simulator. The rack list statement is the text the station sends
+  (`pcb::racksql::outstandingRacks` for lab KESTRA, test group PrtCount, any priority) against a
+  store of 100,000 samples on 5,000 racks (`bench/seed_big.py`), on a persistent connection.
+"""
+
+if __name__ == "__main__":
+    sys.exit(main())
