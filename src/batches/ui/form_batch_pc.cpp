@@ -466,22 +466,27 @@ void Form_Batch_PC::lbl_Sample_Click(int i) {
         lbl_woDel->setText(tag);
     }
 
+    // Editing works on the placed sample itself: its id and viscosities come from the place
+    // and its record, whatever item was last in hand (an empty or "PRCCTRL" item would
+    // otherwise re-send the position under the wrong sample id).
     Value kvActual, kvFluid;
     const bool standard = app_.SampleKind == QLatin1String("STANDARD");
-    if (standard) {
+    if (editMode) {
+        if (app_.currentBatch().hasRecord(i + 1)) {
+            kvActual = app_.currentBatch().sample(i + 1).KV40C_Actual;
+            kvFluid = app_.currentBatch().sample(i + 1).KV40C_Fluid;
+        }
+    } else if (standard) {
         kvActual = Value(QString());
         kvFluid = Value(QString());
-    } else if (!editMode) {
+    } else {
         const link::RackItem item = link::currentRackPosition(app_);
         if (item.set) {
             kvActual = item.KV40C_Actual;
             kvFluid = item.KV40C_Fluid;
         }
-    } else if (app_.currentBatch().hasRecord(i + 1)) {
-        kvActual = app_.currentBatch().sample(i + 1).KV40C_Actual;
-        kvFluid = app_.currentBatch().sample(i + 1).KV40C_Fluid;
     }
-    const QString sampleId = standard ? app_.CurrentSampleId : tag;
+    const QString sampleId = (standard && !editMode) ? app_.CurrentSampleId : tag;
     if (Open_Dilution(i, sampleId, kvActual, kvFluid)) {
         app_.BatchUpdated = true;
         if (defaultMode) {

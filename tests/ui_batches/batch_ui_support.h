@@ -1,0 +1,74 @@
+// Shared pieces of the batch window tests: the application, a station over a scripted LIMS,
+// and small helpers to touch controls by name.
+#pragma once
+
+#include <gtest/gtest.h>
+#include <QApplication>
+#include <QPushButton>
+#include <QTest>
+
+#include "common/ui/controls.h"
+#include "common/ui/fonts.h"
+#include "common/ui/windows.h"
+#include "fake_lims.h"
+#include "support/ui_driver.h"
+
+namespace batchtest {
+
+inline QApplication& application() {
+    if (auto* app = qobject_cast<QApplication*>(QCoreApplication::instance())) return *app;
+    static int argc = 1;
+    static char arg0[] = "test_ui_batches";
+    static char* argv[] = {arg0, nullptr};
+    static QApplication* app = new QApplication(argc, argv);
+    pcb::ui::installFontSubstitutes();
+    return *app;
+}
+
+template <class T>
+T* child(QWidget& w, const QString& name) {
+    T* c = w.findChild<T*>(name);
+    EXPECT_NE(c, nullptr) << name.toStdString();
+    return c;
+}
+
+inline void touch(QWidget* w) {
+    ASSERT_NE(w, nullptr);
+    QTest::mouseClick(w, Qt::LeftButton, {}, w->rect().center());
+}
+
+inline QString S(const char* s) {
+    return QString::fromLatin1(s);
+}
+
+// A station at the batch: the PrtCount group, an open batch 41 named PC002-41.
+struct BatchStation : FakeStation {
+    pcb::ui::Windows windows{app};
+    explicit BatchStation(const QString& mode) {
+        application();
+        app.ActiveTestGroup = S("PrtCount");
+        app.BatchWindowMode = mode;
+        app.ActiveBatchId = Value(41);
+        app.ActiveBatchName = Value(S("PC002-41"));
+        app.ColourWhite = pcb::rgb(255, 255, 255);
+        lims.on(S("select  ibl.*"), {S("BATCH_ID"), S("BATCH")},
+                {{Value(41), Value(S("PC002-41"))}});
+    }
+    void batchRows(std::vector<std::vector<Value>> rows) {
+        for (auto it = lims.answers.begin(); it != lims.answers.end();)
+            it = it->prefix == S("exec labrack.dbo.get_batch_samples") ? lims.answers.erase(it)
+                                                                       : it + 1;
+        // The LIMS answers every position from 1 on without gaps: fill them with empty rows.
+        std::vector<std::vector<Value>> full;
+        for (auto& r : rows) {
+            const int p = r[2].toInt16().value_or(0);
+            while (static_cast<int>(full.size()) + 1 < p)
+                full.push_back(
+                    batchRow(41, static_cast<int>(full.size()) + 1, Value::null(), Value::null()));
+            full.push_back(std::move(r));
+        }
+        lims.on(S("exec labrack.dbo.get_batch_samples"), batchColumns(), std::move(full));
+    }
+};
+
+}  // namespace batchtest

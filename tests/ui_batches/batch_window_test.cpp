@@ -1,0 +1,314 @@
+// The batch window and the pre-dilution dialog on the offscreen screen, against a scripted
+// LIMS: placing by touch and by Append, editing and deleting with reload, the run file.
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include "batch_ui_support.h"
+#include "batches/batch.h"
+#include "batches/ui/form_batch_pc.h"
+#include "common/ui/modal.h"
+#include "common/ui/twip_geometry.h"
+#include "racks/rack.h"
+#include "results/ui/form_dil_details.h"
+#include "station/employee.h"
+
+using batchtest::BatchStation;
+using batchtest::child;
+using batchtest::S;
+using batchtest::touch;
+using pcb::Value;
+using pcb::ui::Form_Batch_PC;
+using pcb::ui::Form_Dil_Details;
+using testsupport::ModalScript;
+
+namespace {
+
+Value T(const char* s) {
+    return Value(S(s));
+}
+const QColor kOrange(255, 128, 0), kRed(192, 0, 0), kDarkGrey(64, 64, 64);
+
+Form_Dil_Details& dil(QDialog& d) {
+    return static_cast<Form_Dil_Details&>(d);
+}
+QPushButton* button(QDialog& d, const char* name) {
+    return child<QPushButton>(d, S(name));
+}
+
+void grab(QWidget& w, const char* file) {
+    w.grab().save(QStringLiteral(TEST_BINARY_DIR "/") + QString::fromLatin1(file));
+}
+
+// A rack sample in hand: work order 0012345 with KV40C 150 measured, 46 for the fluid.
+void sampleInHand(BatchStation& st) {
+    st.app.CurrentSampleId = S("0012345");
+    st.app.SampleKind = S("SAMPLE");
+    st.app.currentEmployee().Emp_Num = 417;
+    pcb::Rack& rack = st.app.currentRack();
+    rack.Rack_Desc = S("R1");
+    rack.Rack_id = S("88");
+    pcb::RackPositions& p = rack.Pos.append();
+    p.Sample_Desc = S("0012345");
+    p.KV40C_Actual = T("150");
+    p.KV40C_Fluid = T("46");
+    p.Status = S("READY");
+    rack.curr_Position = &p;
+}
+
+}  // namespace
+
+TEST(BatchWindow, DefaultModePlacesByTouchAndByAppend) {
+    BatchStation st(S("DEFAULT"));
+    sampleInHand(st);
+    st.batchRows({batchtest::batchRow(41, 1, T("0011111"), T("SAMPLE"), T("1,0011111,1,1,15")),
+                  batchtest::batchRow(41, 3, T("PRCCTRL"), T("standard"), T("3,PRCCTRL,1,1,15")),
+                  batchtest::batchRow(41, 5, T("0012399"), T("SAMPLE"), T("5,0012399,2,2,15")),
+                  batchtest::batchRow(41, 6, T("0012398"), Value::null())});
+    st.lims.outcome(S("exec labrack.dbo.set_PC_D76457_10_Bath"), 0);
+
+    Form_Batch_PC w(st.app, st.windows);
+    ModalScript script;
+    script
+        .expect(S("Form_Batch_PC"),
+                [&](QDialog&) {
+                    EXPECT_EQ(pcb::ui::twips(&w).width, 18084);
+                    EXPECT_TRUE(w.lbl_Sample[0]->isHidden() && w.shp_pos[1]->isHidden());
+                    EXPECT_EQ(w.lbl_Num[2]->text(), S("3"));
+                    EXPECT_EQ(w.caption(2), S("\r\nPRCCTRL"));
+                    EXPECT_EQ(w.shp_pos[2]->tag, S("STANDARD"));
+                    EXPECT_EQ(w.shp_pos[2]->fillColour(), kRed);
+                    EXPECT_EQ(w.shp_pos[4]->fillColour(), kOrange);
+                    EXPECT_EQ(w.shp_pos[5]->tag, S("EMPTY"));  // no type: empty, even with an id
+                    EXPECT_EQ(w.caption(5), S(""));
+                    EXPECT_EQ(st.app.currentBatch().count(), 104);
+                    EXPECT_FALSE(w.cmd_saveNow->isVisible());
+
+                    touch(w.lbl_Sample[4]);  // another sample's place: ignored
+                    EXPECT_EQ(script.shown().size(), 1u);
+
+                    touch(w.lbl_Sample[6]);  // free place: marked, dialog (cancelled)
+                    EXPECT_EQ(w.markedIndex(), 6);
+                    EXPECT_EQ(w.caption(6), S("\r\n 0012345"));
+                    EXPECT_EQ(w.shp_pos[6]->fillColour(), kOrange);
+                    EXPECT_EQ(w.shp_pos[6]->tag, S("SAMPLE"));
+                    EXPECT_EQ(w.cmd_Append->text(), S("Undo"));
+                    EXPECT_EQ(st.app.BatchPosition, Value(7));
+                    EXPECT_EQ(st.app.currentBatch().sample(7).Sample_ID, T("0012345"));
+                    grab(w, "batch_window_marked.png");
+
+                    touch(w.lbl_Sample[7]);  // another free place: the marker moves
+                    EXPECT_EQ(w.markedIndex(), 7);
+                    EXPECT_EQ(w.caption(6), S(""));
+                    EXPECT_EQ(w.shp_pos[6]->fillColour(), kDarkGrey);
+                    EXPECT_EQ(w.shp_pos[6]->tag, S("EMPTY"));
+                    EXPECT_EQ(st.app.currentBatch().sample(7).Sample_ID, T(""));
+
+                    touch(w.cmd_Append);  // "Undo"
+                    EXPECT_EQ(w.markedIndex(), -1);
+                    EXPECT_EQ(w.caption(7), S(""));
+                    EXPECT_EQ(w.cmd_Append->text(), S("Append"));
+                    EXPECT_TRUE(st.app.BatchPosition.isNull());
+
+                    touch(w.cmd_Append);  // first free place is position 4; OK closes
+                })
+        .expect(S("Form_Dil_Details"),
+                [&](QDialog& d) {
+                    EXPECT_EQ(dil(d).Sample_Position, S("7"));
+                    EXPECT_EQ(child<QLabel>(d, S("lblKV40CResult(0)"))->text(), S("150"));
+                    touch(button(d, "cmdAction(1)"));  // CANCEL
+                })
+        .expect(S("Form_Dil_Details"), [&](QDialog& d) { touch(button(d, "cmdAction(1)")); })
+        .expect(S("Form_Dil_Details"), [&](QDialog& d) {
+            EXPECT_EQ(dil(d).Sample_ID, S("0012345"));  // the item's lab number
+            EXPECT_EQ(dil(d).Sample_Position, S("4"));
+            EXPECT_EQ(dil(d).DilutionString, S("4,0012345,2,1,15"));
+            EXPECT_FALSE(button(d, "cmdAction(2)")->isVisible());  // no DELETE when placing
+            grab(d, "dilution_dialog.png");
+            touch(button(d, "cmdAction(0)"));
+        });
+    pcb::ui::showModal(w);
+
+    EXPECT_TRUE(script.failures().empty()) << script.failures().front();
+    EXPECT_TRUE(script.allConsumed());
+    EXPECT_TRUE(st.app.BatchUpdated);
+    EXPECT_TRUE(w.updatesPerformed);
+    const QStringList adds = st.lims.sent(S("exec labrack.dbo.set_PC_D76457_10_Bath"));
+    ASSERT_EQ(adds.size(), 1);
+    EXPECT_EQ(adds[0],
+              S("exec labrack.dbo.set_PC_D76457_10_Bath @sampleId = '0012345', @extra = "
+                "'RD=R1RID=88', @extra1 = '4,0012345,2,1,15', @empNum = 417, @position = 4, "
+                "@sampleType = 'SAMPLE', @action = 'ADD', @test = 0"));
+    EXPECT_EQ(st.app.currentBatch().sample(4).Extra_1, S("4,0012345,2,1,15"));
+}
+
+TEST(BatchWindow, EditModeChangesAndDeletesWithReloadThenSavesTheFile) {
+    BatchStation st(S("EDIT"));
+    st.app.currentEmployee().Emp_Num = 417;
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString folder = dir.path() + QLatin1Char('/');
+    st.lims.on(S("select batchfile_location"), {S("BATCHFILE_LOCATION")}, {{Value(folder)}});
+    st.lims.outcome(S("exec labrack.dbo.set_PC_D76457_10_Bath"), 0);
+    st.lims.outcome(S("exec labrack.dbo.set_Batch_Sample_del"), 0);
+    st.lims.outcome(S("exec labrack.dbo.Set_Batch_Closed"), 0);
+    st.batchRows({batchtest::batchRow(41, 3, T("0012345"), T("SAMPLE"), T("3,0012345,2,1,15")),
+                  batchtest::batchRow(41, 4, T("0012346"), T("SAMPLE"), T("4,0012346,2,3,10"))});
+
+    Form_Batch_PC w(st.app, st.windows);
+    ModalScript script;
+    script
+        .expect(S("Form_Batch_PC"),
+                [&](QDialog&) {
+                    EXPECT_TRUE(w.cmd_saveNow->isVisible());
+                    EXPECT_TRUE(w.frame_actions[1]->isVisible());
+                    EXPECT_FALSE(w.lbl_LabNumber->isVisible());
+                    grab(w, "batch_window_edit.png");
+                    touch(w.lbl_Sample[10]);  // empty place: nothing in edit mode
+                    EXPECT_EQ(script.shown().size(), 1u);
+
+                    touch(w.lbl_Sample[2]);  // change position 3 to HIGH
+                    EXPECT_EQ(w.lbl_woDel->text(), S("0012345"));
+                    EXPECT_TRUE(w.cmd_Append->isHidden());
+                    EXPECT_EQ(w.caption(2), S("\r\n0012345"));
+
+                    touch(w.lbl_Sample[3]);  // empty position 4
+                    EXPECT_EQ(w.caption(3), S(""));
+                    EXPECT_EQ(st.lims.sent(S("exec labrack.dbo.get_batch_samples")).size(), 3);
+
+                    touch(w.cmd_saveNow);
+                })
+        .expect(
+            S("Form_Dil_Details"),
+            [&](QDialog& d) {
+                EXPECT_TRUE(button(d, "cmdAction(2)")->isVisible());
+                EXPECT_EQ(Form_Dil_Details::backColour(button(d, "cmdVisc(1)")), QColor(Qt::white));
+                touch(button(d, "cmdVisc(2)"));
+                st.batchRows(
+                    {batchtest::batchRow(41, 3, T("0012345"), T("SAMPLE"), T("3,0012345,2,2,15")),
+                     batchtest::batchRow(41, 4, T("0012346"), T("SAMPLE"), T("4,0012346,2,3,10"))});
+                touch(button(d, "cmdAction(0)"));
+            })
+        .expect(S("Form_Dil_Details"), [&](QDialog& d) {
+            EXPECT_EQ(Form_Dil_Details::backColour(button(d, "cmdVisc(3)")), QColor(Qt::white));
+            EXPECT_TRUE(child<QFrame>(d, S("frmDilution"))->isVisible());
+            EXPECT_EQ(Form_Dil_Details::backColour(button(d, "cmdVolume(2)")), QColor(Qt::white));
+            EXPECT_EQ(dil(d).DilutionString, S("4,0012346,2,3,10"));
+            st.batchRows(
+                {batchtest::batchRow(41, 3, T("0012345"), T("SAMPLE"), T("3,0012345,2,2,15")),
+                 batchtest::batchRow(41, 4, Value::null(), Value::null())});
+            touch(button(d, "cmdAction(2)"));  // DELETE
+        });
+    pcb::ui::showModal(w);
+
+    EXPECT_TRUE(script.failures().empty()) << script.failures().front();
+    EXPECT_TRUE(script.allConsumed());
+    const QStringList adds = st.lims.sent(S("exec labrack.dbo.set_PC_D76457_10_Bath"));
+    ASSERT_EQ(adds.size(), 1);
+    EXPECT_TRUE(
+        adds[0].contains(S("@extra1 = '3,0012345,2,2,15', @empNum = 417, @position = 3, "
+                           "@sampleType = 'SAMPLE'")))
+        << adds[0].toStdString();
+    EXPECT_EQ(
+        st.lims.sent(S("exec labrack.dbo.set_Batch_Sample_del")),
+        QStringList{S("exec labrack.dbo.set_Batch_Sample_del @batch_id = 41, @position = 4")});
+    QFile file(folder + S("PC002-41.run"));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll(), QByteArray("3,0012345,2,2,15\r\n"));
+    EXPECT_EQ(st.lims.sent(S("exec labrack.dbo.Set_Batch_Closed")).size(), 1);
+    EXPECT_EQ(st.app.ActiveBatchId, Value(QString()));
+}
+
+TEST(BatchWindow, MissingFolderKeepsTheWindowAndTheBatch) {
+    BatchStation st(S("EDIT"));
+    st.batchRows({batchtest::batchRow(41, 3, T("0012345"), T("SAMPLE"), T("3,0012345,2,1,15"))});
+    st.lims.on(S("select batchfile_location"), {S("BATCHFILE_LOCATION")},
+               {{Value(S("/nonexistent/pcbench/runs/"))}});
+    Form_Batch_PC w(st.app, st.windows);
+    ModalScript script;
+    script
+        .expect(S("Form_Batch_PC"),
+                [&](QDialog&) {
+                    touch(w.cmd_saveNow);
+                    EXPECT_TRUE(w.isVisible());
+                    touch(w.cmd_Exit);
+                })
+        .expect(S("MessageBox"), [&](QDialog& d) {
+            script.notes.push_back(child<QLabel>(d, S("qt_msgbox_label"))->text());
+            d.accept();
+        });
+    pcb::ui::showModal(w);
+    EXPECT_TRUE(script.failures().empty());
+    EXPECT_EQ(script.notes, std::vector<QString>{S("folder does not exist!")});
+    EXPECT_TRUE(st.lims.sent(S("exec labrack.dbo.Set_Batch_Closed")).isEmpty());
+    EXPECT_EQ(st.app.ActiveBatchId, Value(41));
+}
+
+TEST(BatchWindow, KfBlankAndTheLastPlaceOutOfRange) {
+    BatchStation st(S("DEFAULT"));
+    st.app.ActiveTestGroup = S("KF");
+    sampleInHand(st);
+    st.batchRows({batchtest::batchRow(41, 1, T("x"), T("SAMPLE"))});
+    Form_Batch_PC w(st.app, st.windows);
+    ModalScript script;
+    script
+        .expect(S("Form_Batch_PC"),
+                [&](QDialog&) {
+                    EXPECT_EQ(w.shp_pos[0]->tag, S("BLANK"));
+                    EXPECT_EQ(w.caption(0), S("\r\nBLANK"));
+                    touch(w.lbl_Sample[103]);
+                    EXPECT_EQ(w.shp_pos[103]->fillColour(), kDarkGrey);  // colour left
+                    EXPECT_EQ(w.caption(103), S("\r\n 0012345"));        // the rest goes on
+                    w.reject();
+                })
+        .expect(S("MessageBox"),
+                [&](QDialog& d) {
+                    script.notes.push_back(child<QLabel>(d, S("qt_msgbox_label"))->text());
+                    d.accept();
+                })
+        .expect(S("Form_Dil_Details"), [&](QDialog& d) { touch(button(d, "cmdAction(1)")); });
+    pcb::ui::showModal(w);
+    EXPECT_TRUE(script.failures().empty());
+    EXPECT_EQ(script.notes, std::vector<QString>{S("Invalid rack position number (103)")});
+}
+
+TEST(DilutionDialog, ChoicesLineAndRefusal) {
+    BatchStation st(S("DEFAULT"));
+    sampleInHand(st);
+    pcb::Batch& b = st.app.currentBatch();
+    for (int p = 1; p <= 20; ++p)
+        b.Add_New_Batch_Sample(Value(41), Value(p), T(""), T(""), T(""), T(""), T(""), T(""), T(""),
+                               T(""));
+    b.sample(17).Extra_1 = S("17,0012345,1,1,15");
+    st.app.BatchPosition = Value(17);
+    st.lims.outcome(S("exec labrack.dbo.set_PC_D76457_10_Bath"), 1, S("no"));
+
+    Form_Dil_Details d(st.app, st.windows);
+    d.Sample_Position = S("17");
+    d.Sample_ID = S("0012345");
+    d.KV40C_Actual = T("");
+    d.KV40C_Fluid = Value(320);
+    ModalScript script;
+    script.expect(S("Form_Dil_Details"), [&](QDialog&) {
+        QPushButton* ok = button(d, "cmdAction(0)");
+        EXPECT_EQ(d.DilutionString, S("17,0012345,2,2,15"));  // HIGH from the fluid's value
+        EXPECT_EQ(d.lblKV40CResult[0]->text(), S(""));
+        EXPECT_EQ(d.lblKV40CResult[1]->text(), S("320"));
+        touch(button(d, "cmdDilution(1)"));  // NON-STANDARD: no volume yet
+        EXPECT_TRUE(d.frmDilution->isVisible());
+        EXPECT_FALSE(ok->isEnabled());
+        touch(button(d, "cmdVolume(3)"));
+        EXPECT_EQ(d.DilutionString, S("17,0012345,2,2,30"));
+        EXPECT_TRUE(ok->isEnabled());
+        touch(button(d, "cmdDilution(0)"));  // STANDARD again: 15 though 30 mls stays white
+        EXPECT_FALSE(d.frmDilution->isVisible());
+        EXPECT_EQ(d.DilutionString, S("17,0012345,2,2,15"));
+        touch(ok);
+    });
+    pcb::ui::showModal(d);
+    EXPECT_TRUE(script.failures().empty());
+    EXPECT_FALSE(d.updatesPerformed);
+    EXPECT_EQ(st.lims.sent(S("exec labrack.dbo.set_PC_D76457_10_Bath")).size(), 1);
+    // Refused: memory keeps the line the LIMS holds.
+    EXPECT_EQ(b.sample(17).Extra_1, S("17,0012345,1,1,15"));
+}
