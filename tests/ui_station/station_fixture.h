@@ -27,6 +27,11 @@ inline QApplication& application() {
     return *app;
 }
 
+// Base of fixtures whose members are widgets: the application exists before them.
+struct WithApplication {
+    WithApplication() { application(); }
+};
+
 // Types the text on the physical keyboard into the prompt and presses the ENTER key area.
 inline testsupport::ModalScript::Action typeAndEnter(const QString& text) {
     return [text](QDialog& d) {
