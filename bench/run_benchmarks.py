@@ -122,6 +122,7 @@ def run_gbench(exe, reps, min_time, extra=(), env=None):
         if b.get("run_type") != "iteration":
             continue
         if b.get("error_occurred"):
+            print(out.stderr[-3000:], file=sys.stderr)
             raise RuntimeError("%s: %s" % (b["name"], b.get("error_message")))
         name = b.get("run_name", b["name"])
         runs.setdefault(name, []).append(b)
@@ -237,6 +238,20 @@ def section_sim(build, reps, min_time):
     ]
 
 
+def section_gateway(build, reps, min_time):
+    runs = run_gbench(build / "bench" / "bench_gateway", reps, min_time)
+    gw = times_ms(runs, "gateway/run_sql_cycle")
+    py = times_ms(runs, "peer/pyodbc_cycle")
+    c = times_ms(runs, "floor/c_odbc_cycle")
+    return [
+        Figure("gateway", "Gateway::Run_SQL cycle on the ODBC driver (connect, one row, read, "
+               "close)", "ms", gw, "pyodbc, same cycle and DSN", py, "<= 0.7x pyodbc",
+               lambda f: f.ratio <= 0.7),
+        Figure("gateway", "the same Gateway::Run_SQL cycle", "ms", gw,
+               "plain C ODBC client, same cycle", c, "-", lambda f: None),
+    ]
+
+
 def main():
     ap = argparse.ArgumentParser()
     ap.add_argument("--build", default=str(ROOT / "build" / "bench"))
@@ -264,7 +279,7 @@ def main():
         os.environ["PCBENCH_BENCH_CS"] = dsn("LIMSLINK_ODBC")
         os.environ["PCBENCH_BENCH_BIG_CS"] = dsn("LIMSLINK_BIG")
         os.environ["PCBENCH_BENCH_WORK"] = str(work)
-        sections = [("sim", section_sim)]
+        sections = [("sim", section_sim), ("gateway", section_gateway)]
         only = set(filter(None, args.only.split(",")))
         for name, fn in sections:
             if only and name not in only:
@@ -316,6 +331,11 @@ NOTES = """## What each figure measures
   connection like the simulator. The rack list statement is the text the station sends
   (`pcb::racksql::outstandingRacks` for lab KESTRA, test group PrtCount, any priority) against a
   store of 100,000 samples on 5,000 racks (`bench/seed_big.py`), on a persistent connection.
+- **gateway**: `pcb::Gateway::Run_SQL` over `pcb::odbc::OdbcDriver` with the DSN of the
+  station (a new connection per statement, as the station does), reading the one field;
+  beside it python3-pyodbc (`bench/pyodbc_cycle.py`, pooling off, autocommit on like the
+  gateway) running the same connect / execute / fetchone / close cycle through the same DSN,
+  timed in-process with `time.perf_counter` (the pipe that drives it is not counted).
 """
 
 if __name__ == "__main__":
