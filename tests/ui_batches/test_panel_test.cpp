@@ -1,0 +1,116 @@
+// The test panel's batch side: Process_Sample, the standard button and the batch button.
+#include "batch_ui_support.h"
+#include "batches/ui/form_batch_pc.h"
+#include "racks/rack.h"
+#include "station/employee.h"
+#include "station/ui/form_test.h"
+
+using batchtest::BatchStation;
+using batchtest::S;
+using batchtest::touch;
+using pcb::Value;
+using pcb::ui::Form_Batch_PC;
+using pcb::ui::Form_Test;
+using testsupport::ModalScript;
+
+TEST(TestPanel, DoneSampleOpensNothing) {
+    BatchStation st{QString()};
+    Form_Test panel(st.app, st.windows);
+    ModalScript script;
+    EXPECT_FALSE(panel.Process_Sample(0, Value(S("0012345")), S("DONE")));
+    EXPECT_TRUE(script.shown().empty());
+}
+
+TEST(TestPanel, StandardButtonCancelledThenPlacedAndTheBatchButtonFollows) {
+    BatchStation st{QString()};
+    st.app.ActiveBatchId = Value(QString());
+    st.app.ActiveBatchName = Value(QString());
+    std::vector<std::vector<Value>> open;  // no open batch until the first placement
+    st.lims.answers.clear();
+    st.lims.on(S("select  ibl.*"), [&](const QString&) {
+        return pcb::ResultSet({S("BATCH_ID"), S("BATCH")}, open);
+    });
+    st.lims.outcome(S("exec labrack.dbo.set_PC_D76457_10_Bath"), 0);
+    st.batchRows({batchtest::batchRow(41, 1, Value(S("")), Value(S("")))});
+    pcb::RackPositions& p = st.app.currentRack().Pos.append();
+    p.Status = S("READY");
+
+    Form_Test panel(st.app, st.windows);
+    EXPECT_EQ(panel.img_Batch->tag, S("IDLE"));
+    {
+        ModalScript script;
+        script.expect(S("Form_Batch_PC"), [](QDialog& d) {
+            touch(static_cast<Form_Batch_PC&>(d).cmd_saveFile);  // Close, nothing placed
+        });
+        touch(panel.img_std);
+        EXPECT_TRUE(script.failures().empty());
+        EXPECT_TRUE(script.allConsumed());
+        EXPECT_EQ(st.app.SampleKind, S(""));
+        EXPECT_EQ(st.app.CurrentSampleId, S(""));
+        EXPECT_EQ(st.app.BatchWindowMode, S(""));
+        EXPECT_EQ(st.app.AppStatus, S("ACTIVE"));
+    }
+    touch(panel.img_Batch);  // no open batch: the batch button does nothing
+    {
+        ModalScript script;
+        script.expect(S("Form_Batch_PC"), [](QDialog& d) {
+            EXPECT_EQ(static_cast<Form_Batch_PC&>(d).lbl_LabNumber->text(), S(" PRCCTRL"));
+            touch(static_cast<Form_Batch_PC&>(d).cmd_Append);
+        });
+        script.expect(S("Form_Dil_Details"), [&](QDialog& d) {
+            open = {{Value(41), Value(S("PC002-41"))}};  // the LIMS opened a batch
+            touch(d.findChild<QPushButton*>(S("cmdAction(0)")));
+        });
+        touch(panel.img_std);
+        EXPECT_TRUE(script.failures().empty());
+        EXPECT_TRUE(script.allConsumed());
+    }
+    EXPECT_TRUE(st.lims.sent(S("exec labrack.dbo.set_PC_D76457_10_Bath"))
+                    .value(0)
+                    .contains(S("@sampleId = 'PRCCTRL'")));
+    EXPECT_EQ(st.app.SampleKind, S("STANDARD"));
+    EXPECT_EQ(p.Status, S("READY"));  // the standard touches no rack position
+    // The new batch shows on the button and the button answers at once.
+    EXPECT_EQ(st.app.ActiveBatchId, Value(41));
+    EXPECT_EQ(panel.img_Batch->tag, S("ON"));
+    EXPECT_EQ(panel.img_Batch->picturePath(), S(":/art/batch_open.svg"));
+    {
+        ModalScript script;
+        script.expect(S("Form_Batch_PC"), [&](QDialog& d) {
+            EXPECT_EQ(st.app.BatchWindowMode, S("EDIT"));
+            d.reject();
+        });
+        touch(panel.img_Batch);
+        EXPECT_TRUE(script.allConsumed());
+    }
+}
+
+TEST(TestPanel, RackSamplePlacedBecomesDone) {
+    BatchStation st{QString()};
+    st.lims.outcome(S("exec labrack.dbo.set_PC_D76457_10_Bath"), 0);
+    st.batchRows({batchtest::batchRow(41, 1, Value(S("")), Value(S("")))});
+    pcb::Rack& rack = st.app.currentRack();
+    rack.Pos.append().Status = S("READY");
+    pcb::RackPositions& p = rack.Pos.append();
+    p.Status = S("READY");
+    p.Sample_Desc = S("0012345");
+    p.KV40C_Actual = Value(S("150"));
+    rack.curr_Position = &p;
+    st.app.CurrentSampleId = S("0012345");
+    st.app.SampleKind = S("SAMPLE");
+
+    Form_Test panel(st.app, st.windows);
+    ModalScript script;
+    script.expect(S("Form_Batch_PC"),
+                  [](QDialog& d) { touch(static_cast<Form_Batch_PC&>(d).lbl_Sample[2]); });
+    script.expect(S("Form_Dil_Details"),
+                  [](QDialog& d) { touch(d.findChild<QPushButton*>(S("cmdAction(0)"))); });
+    EXPECT_TRUE(panel.Process_Sample(1, Value(S("0012345")), S("READY")));
+    EXPECT_TRUE(script.allConsumed());
+    EXPECT_EQ(p.Status, S("DONE"));
+    EXPECT_FALSE(p.isSaved);
+    EXPECT_EQ(rack.Pos(1).Status, S("READY"));
+    EXPECT_TRUE(st.lims.sent(S("exec labrack.dbo.set_PC_D76457_10_Bath"))
+                    .value(0)
+                    .contains(S("@extra1 = '3,0012345,2,1,15'")));
+}
