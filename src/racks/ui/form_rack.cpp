@@ -83,7 +83,7 @@ Form_Rack::Form_Rack(AppState& app, Windows& windows) : Form(app, windows) {
         s->setBorderWidth(kBorderPx);
         shp_sample[idx] = s;
         auto* l = new Label(this, arrayName(QStringLiteral("lbl_sample"), i));
-        l->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+        l->setAlignment(Qt::AlignCenter);
         l->setWordWrap(false);
         setTouchName(l, QStringLiteral("Position ") + QString::number(i + 1));
         lbl_sample[idx] = l;
