@@ -2,7 +2,9 @@
 // from the app's connection string (20 s statement timeout, 300 s login timeout), executes the
 // literal text, re-runs a statement whose query timeout expired on a fresh connection (five
 // executions at most per top-level call), reports provider messages after a successful
-// execution, and turns any failure into an empty, never-opened result.
+// execution, and turns any failure into an empty, never-opened result. A connection that
+// cannot be opened gives the same empty result and one alert per outage (naming the data
+// source, never the password); the alert comes again only after a successful open.
 //
 // The gateway runs over an abstract Driver: the ODBC driver in production, a scripted fake in
 // unit tests.
