@@ -103,6 +103,19 @@ def dsn(name):
     return "DSN=%s;UID=%s;PWD=%s;" % (name, LOGIN, PASSWORD)
 
 
+def fill_batch(db):
+    """Fills the demo's open batch to 104 rows: blanks on 6..102 and 104 (103 stays free)."""
+    import sqlite3
+    con = sqlite3.connect(str(db), timeout=10)
+    with con:
+        for pos in list(range(6, 103)) + [104]:
+            con.execute(
+                "INSERT INTO batch_positions(batch_id, position, sample_id, sample_type, extra,"
+                " extra_1, emp_num, placed_at) VALUES (2, ?, 'BLANK', 'BLANK', '', ?, 417,"
+                " datetime('now'))", (pos, "%d,BLANK,1,1,15" % pos))
+    con.close()
+
+
 # ---- Google Benchmark programs ---------------------------------------------------------
 
 def run_gbench(exe, reps, min_time, extra=(), env=None):
@@ -252,6 +265,40 @@ def section_gateway(build, reps, min_time):
     ]
 
 
+def section_ui(build, reps, min_time):
+    env = dict(os.environ, QT_QPA_PLATFORM="offscreen")
+    env.setdefault("QT_QPA_OFFSCREEN_CONFIG", str(ROOT / "tests" / "offscreen.json"))
+    runs = run_gbench(build / "bench" / "bench_ui", reps, min_time, env=env)
+    figs = []
+    search = {n: times_ms(runs, "ui/search_window/%d" % n) for n in (50, 500, 5000)}
+    floor = {n: times_ms(runs, "floor/list_window/%d" % n) for n in (50, 500, 5000)}
+    for n in (50, 500, 5000):
+        goal, met = ("<= 150 ms", lambda f: f.median <= 150) if n == 5000 else ("-", lambda f: None)
+        figs.append(Figure("search window", "opened on %d outstanding racks (load, show, paint)"
+                           % n, "ms", search[n], "list dialog of %d texts" % n, floor[n], goal,
+                           met))
+    # Linear cost: the cost per rack between 500 and 5,000 against that between 50 and 500.
+    per_rack_hi = (statistics.median(search[5000]) - statistics.median(search[500])) / 4500
+    per_rack_lo = (statistics.median(search[500]) - statistics.median(search[50])) / 450
+    figs.append(Figure("search window", "cost per rack, 500..5,000 racks (50..500 as floor)",
+                       "ms", [per_rack_hi], "per rack, 50..500", [per_rack_lo],
+                       "linear (ratio near 1)", lambda f: None))
+    figs.append(Figure("rack window", "load a rack from the LIMS and draw it", "ms",
+                       times_ms(runs, "ui/rack_load_draw"), "as many plain labels re-texted",
+                       times_ms(runs, "floor/rack_widgets"), "-", lambda f: None))
+    labels = times_ms(runs, "floor/labels_104_modal")
+    figs.append(Figure("batch window", "touch on a READY position to the batch window painted",
+                       "ms", times_ms(runs, "ui/touch_to_batch"), "104 plain labels, modal",
+                       labels, "<= 2x", lambda f: f.ratio <= 2))
+    figs.append(Figure("batch window", "opened from the batch button (104 rows, painted)", "ms",
+                       times_ms(runs, "ui/batch_window_open"), "104 plain labels, modal", labels,
+                       "<= 2x", lambda f: f.ratio <= 2))
+    figs.append(Figure("batch window", "reload after an edit (pre-dilution OK to painted)", "ms",
+                       times_ms(runs, "ui/batch_reload_after_edit"), "104 plain labels, modal",
+                       labels, "<= 2x", lambda f: f.ratio <= 2))
+    return figs
+
+
 def main():
     ap = argparse.ArgumentParser()
     ap.add_argument("--build", default=str(ROOT / "build" / "bench"))
@@ -259,6 +306,8 @@ def main():
     ap.add_argument("--min-time", type=float, default=0.3)
     ap.add_argument("--only", default="", help="comma-separated sections")
     ap.add_argument("--no-write", action="store_true", help="do not write docs/benchmarks.md")
+    ap.add_argument("--run", nargs=argparse.REMAINDER,
+                    help="start the simulators and run this command in their environment")
     args = ap.parse_args()
     build = pathlib.Path(args.build)
     signal.signal(signal.SIGINT, on_signal)
@@ -275,11 +324,20 @@ def main():
         sim_exe = build / "sim" / "lims-sim"
         demo = Sim(sim_exe, work / "demo")
         big = Sim(sim_exe, work / "big", seed)
-        write_odbc(work, {"LIMSLINK_ODBC": demo.port, "LIMSLINK_BIG": big.port})
+        full = Sim(sim_exe, work / "full")
+        fill_batch(full.folder / "lims.db")
+        write_odbc(work, {"LIMSLINK_ODBC": demo.port, "LIMSLINK_BIG": big.port,
+                          "LIMSLINK_FULL": full.port})
+        os.environ["PCBENCH_BENCH_FULL_CS"] = dsn("LIMSLINK_FULL")
         os.environ["PCBENCH_BENCH_CS"] = dsn("LIMSLINK_ODBC")
         os.environ["PCBENCH_BENCH_BIG_CS"] = dsn("LIMSLINK_BIG")
         os.environ["PCBENCH_BENCH_WORK"] = str(work)
-        sections = [("sim", section_sim), ("gateway", section_gateway)]
+        if args.run:
+            env = dict(os.environ, QT_QPA_PLATFORM="offscreen")
+            env.setdefault("QT_QPA_OFFSCREEN_CONFIG", str(ROOT / "tests" / "offscreen.json"))
+            return subprocess.run(args.run, env=env).returncode
+        sections = [("sim", section_sim), ("gateway", section_gateway),
+                    ("ui", section_ui)]
         only = set(filter(None, args.only.split(",")))
         for name, fn in sections:
             if only and name not in only:
