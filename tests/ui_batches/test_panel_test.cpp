@@ -1,8 +1,14 @@
 // The test panel's batch side: Process_Sample, the standard button and the batch button.
+#include <QGuiApplication>
+#include <QScreen>
+
 #include "batch_ui_support.h"
 #include "batches/ui/form_batch_pc.h"
+#include "common/ui/twip_geometry.h"
 #include "racks/rack.h"
+#include "racks/ui/form_rack.h"
 #include "station/employee.h"
+#include "station/ui/form_header.h"
 #include "station/ui/form_test.h"
 
 using batchtest::BatchStation;
@@ -74,6 +80,7 @@ TEST(TestPanel, StandardButtonCancelledThenPlacedAndTheBatchButtonFollows) {
     EXPECT_EQ(st.app.ActiveBatchId, Value(41));
     EXPECT_EQ(panel.img_Batch->tag, S("ON"));
     EXPECT_EQ(panel.img_Batch->picturePath(), S(":/art/batch_open.svg"));
+    panel.grab().save(QStringLiteral(TEST_BINARY_DIR "/test_panel.png"));
     {
         ModalScript script;
         script.expect(S("Form_Batch_PC"), [&](QDialog& d) {
@@ -113,4 +120,36 @@ TEST(TestPanel, RackSamplePlacedBecomesDone) {
     EXPECT_TRUE(st.lims.sent(S("exec labrack.dbo.set_PC_D76457_10_Bath"))
                     .value(0)
                     .contains(S("@extra1 = '3,0012345,2,1,15'")));
+}
+
+TEST(TestPanel, LoadArrangesRackHeaderAndPanelToTheTwip) {
+    BatchStation st{QString()};
+    pcb::Init_Palette(st.app);
+    ModalScript script;  // the rack window's start-up search may open and is closed
+    Form_Test& panel = st.windows.get<Form_Test>();
+    auto& rack = st.windows.get<pcb::ui::Form_Rack>();
+    auto& header = st.windows.get<pcb::ui::Form_Header>();
+    using pcb::ui::twips;
+    EXPECT_EQ(st.app.ActiveTestGroup, S("PrtCount"));
+    EXPECT_EQ(st.app.currentEmployee().Station, S("PARTICLE COUNT BATCH"));
+    EXPECT_EQ(st.app.ImagesFolder, st.app.settings.imagesFolder);
+    const auto me = twips(&panel);
+    EXPECT_EQ(me.height, QGuiApplication::primaryScreen()->geometry().height() * 15);
+    EXPECT_EQ(me.top, twips(&header).top + twips(&header).height);
+    EXPECT_EQ(me.left, st.app.TestPanelLeft);
+    EXPECT_EQ(twips(&rack).top, me.top);
+    EXPECT_EQ(twips(header.shp_mainPanel).left + twips(header.shp_mainPanel).width,
+              me.left + me.width);
+    const auto rackPanel = twips(rack.shp_rackPanel);
+    const auto exitPic = twips(rack.img_Exit);
+    EXPECT_EQ(exitPic.top, rackPanel.top + rackPanel.height + 2 * twips(rack.lbl_Exit).height);
+    EXPECT_EQ(exitPic.left, rackPanel.left);
+    EXPECT_EQ(twips(rack.lbl_Exit).top, exitPic.top - 150);
+    EXPECT_EQ(twips(rack.lbl_Exit).left, exitPic.left - 150);
+    EXPECT_EQ(panel.img_Batch->tag, S("ON"));  // batch 41 is open
+    EXPECT_EQ(panel.img_std->tag, S("ON"));
+    EXPECT_TRUE(rack.isVisible());
+    panel.show();
+    panel.grab().save(QStringLiteral(TEST_BINARY_DIR "/test_panel_loaded.png"));
+    st.windows.unloadAll();
 }
