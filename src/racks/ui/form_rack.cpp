@@ -368,9 +368,10 @@ void Form_Rack::Resize_Rack(const Value& iOffsetX, const Value& iOffsetY) {
                               twips(lbl_RackStatus).width, twips(lbl_RackStatus).height});
 
     const Twips desc = twips(lbl_rackDesc);
-    setTwips(lbl_rackDesc,
-             {t.holder.left, static_cast<int>(std::lround(t.holder.top - 1.1 * desc.height)),
-              desc.width, desc.height});
+    // Right of the pointer in the panel's corner.
+    setTwips(lbl_rackDesc, {t.holder.left + px(kPointerW + 4),
+                            static_cast<int>(std::lround(t.holder.top - 1.1 * desc.height)),
+                            desc.width, desc.height});
 
     const Twips nav = twips(bttn_Nav[2]);
     const int navTop = t.panel.top + ((t.holder.top - t.panel.top) - nav.height) / 2;
