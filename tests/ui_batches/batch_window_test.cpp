@@ -312,3 +312,42 @@ TEST(DilutionDialog, ChoicesLineAndRefusal) {
     // Refused: memory keeps the line the LIMS holds.
     EXPECT_EQ(b.sample(17).Extra_1, S("17,0012345,1,1,15"));
 }
+
+TEST(BatchWindow, UnsafeBatchNameIsRefusedWithAnAlertAndNoLinesHideSaveToFile) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    {
+        BatchStation st(S("EDIT"));
+        st.app.ActiveBatchName = Value(S("../../escape"));
+        st.batchRows(
+            {batchtest::batchRow(41, 3, T("0012345"), T("SAMPLE"), T("3,0012345,2,1,15"))});
+        st.lims.on(S("select batchfile_location"), {S("BATCHFILE_LOCATION")},
+                   {{Value(dir.path() + S("/"))}});
+        Form_Batch_PC w(st.app, st.windows);
+        ModalScript script;
+        script.expect(S("Form_Batch_PC"), [&](QDialog&) {
+            touch(w.cmd_saveNow);
+            EXPECT_TRUE(w.isVisible());  // the window stays for another try
+            w.reject();
+        });
+        pcb::ui::showModal(w);
+        EXPECT_TRUE(script.failures().empty());
+        ASSERT_EQ(st.alerts.size(), 1u);
+        EXPECT_TRUE(st.alerts[0].contains(S("../../escape")));
+        EXPECT_TRUE(QDir(dir.path()).entryList(QDir::Files).isEmpty());
+        EXPECT_TRUE(st.lims.sent(S("exec labrack.dbo.Set_Batch_Closed")).isEmpty());
+        EXPECT_EQ(st.app.ActiveBatchId, Value(41));
+    }
+    {
+        BatchStation st(S("EDIT"));
+        st.batchRows({batchtest::batchRow(41, 3, T("0012345"), T("SAMPLE"), T(""))});
+        Form_Batch_PC w(st.app, st.windows);
+        ModalScript script;
+        script.expect(S("Form_Batch_PC"), [&](QDialog&) {
+            EXPECT_FALSE(w.cmd_saveNow->isVisible());
+            w.reject();
+        });
+        pcb::ui::showModal(w);
+        EXPECT_TRUE(script.allConsumed());
+    }
+}
