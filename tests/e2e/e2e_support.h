@@ -1,0 +1,236 @@
+// The station as the program runs it, against a real lims-sim: the ODBC driver (unixODBC,
+// FreeTDS, TCP), the gateway, the window registry and the hooks wired by pcb::StationApp,
+// on the offscreen screen. Every modal dialog is answered through a ModalScript; every alert
+// text is collected so a test can read (and grep) what the technician was told.
+#pragma once
+
+#include <gtest/gtest.h>
+#include <QApplication>
+#include <QDialog>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+
+#include <atomic>
+#include <chrono>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "app/station_app.h"
+#include "common/app_state.h"
+#include "common/settings.h"
+#include "common/ui/fonts.h"
+#include "data/gateway.h"
+#include "data/odbc/odbc_driver.h"
+#include "dialogs/keymap.h"
+#include "dialogs/ui/form_alert.h"
+#include "dialogs/ui/form_keyinput.h"
+#include "racks/rack.h"
+#include "racks/ui/form_rack.h"
+#include "station/employee.h"
+#include "station/ui/form_login.h"
+#include "station/ui/form_test.h"
+#include "support/sim_process.h"
+#include "support/ui_driver.h"
+
+namespace e2e {
+
+inline QApplication& application() {
+    if (auto* app = qobject_cast<QApplication*>(QCoreApplication::instance())) return *app;
+    static int argc = 1;
+    static char name[] = "test_e2e";
+    static char* argv[] = {name, nullptr};
+    static QApplication* app = new QApplication(argc, argv);  // lives for the whole run
+    pcb::ui::installFontSubstitutes();
+    return *app;
+}
+
+// The one connection password of the station and a technician's password: neither may appear
+// in an alert, a log line or on screen.
+inline const QString kConnectionPassword = QStringLiteral("rb2716qm");
+inline const QString kTechPassword = QStringLiteral("demo1234");
+
+// A running station. Construct after the simulator; start() loads the login window, which
+// starts everything behind it (the start-up rack search runs as a modal of its own).
+class Station {
+public:
+    explicit Station(testsupport::SimProcess& sim) : sim_(sim) {
+        application();
+        app.settings = pcb::StationSettings{};  // defaults: the design's connection string
+        station = std::make_unique<pcb::StationApp>(app, driver);
+    }
+    ~Station() { shutdown(); }
+    Station(const Station&) = delete;
+    Station& operator=(const Station&) = delete;
+
+    // Loads the login window and with it the whole station.
+    pcb::ui::Form_Login& start() {
+        pcb::ui::Form_Login& login = station->start();
+        login.endProgram = [this]() { ended = true; };
+        return login;
+    }
+    void shutdown() {
+        if (!station) return;
+        station.reset();
+    }
+
+    pcb::ui::Windows& windows() { return station->windows(); }
+    pcb::Gateway& gateway() { return station->gateway(); }
+    template <typename T>
+    T& get() {
+        return windows().get<T>();
+    }
+    template <typename T>
+    bool loaded() {
+        return windows().isLoaded<T>();
+    }
+
+    pcb::AppState app;
+    pcb::odbc::OdbcDriver driver;
+    std::unique_ptr<pcb::StationApp> station;
+    bool ended = false;
+
+private:
+    testsupport::SimProcess& sim_;
+};
+
+// Records the alert's text and closes it with its OK.
+inline testsupport::ModalScript::Action recordAlert(std::vector<QString>& into) {
+    return [&into](QDialog& d) {
+        auto& alert = static_cast<pcb::ui::Form_Alert&>(d);
+        into.push_back(alert.Message);
+        alert.lbl_ok_Click();
+    };
+}
+
+// Types text on the on-screen keyboard by touching its keys (a character the keypad lacks is
+// typed on the hardware keyboard into the input box), then touches ENTER.
+inline void typeOnKeypad(pcb::ui::Form_KeyInput& kb, const QString& text) {
+    for (const QChar c : text) {
+        int index = -1;
+        for (const pcb::keys::Key& k : pcb::keys::keyMap()) {
+            const QString tag = pcb::keys::keyTag(k).trimmed();
+            if (!pcb::keys::isCommand(tag) && tag.compare(QString(c), Qt::CaseInsensitive) == 0 &&
+                c == c.toLower()) {
+                index = k.index;
+                break;
+            }
+        }
+        if (index >= 0)
+            QTest::mouseClick(kb.lbl_Key[static_cast<std::size_t>(index)], Qt::LeftButton);
+        else
+            kb.txt_Input->insert(QString(c));
+    }
+    for (const pcb::keys::Key& k : pcb::keys::keyMap())
+        if (pcb::keys::keyTag(k).trimmed() == QLatin1String("CMD_ENTER")) {
+            QTest::mouseClick(kb.lbl_Key[static_cast<std::size_t>(k.index)], Qt::LeftButton);
+            return;
+        }
+}
+
+inline testsupport::ModalScript::Action typePassword(const QString& password) {
+    return
+        [password](QDialog& d) { typeOnKeypad(static_cast<pcb::ui::Form_KeyInput&>(d), password); };
+}
+
+inline QPushButton* button(QWidget& w, const char* name) {
+    return w.findChild<QPushButton*>(QString::fromLatin1(name));
+}
+
+// The statement log as the simulator recorded it, the escapes of its lines undone.
+inline std::vector<std::string> statements(const testsupport::SimProcess& sim) {
+    std::vector<std::string> out;
+    for (const std::string& line : sim.statementLog()) {
+        std::string s;
+        for (std::size_t i = 0; i < line.size(); ++i) {
+            if (line[i] == '\\' && i + 1 < line.size()) {
+                const char n = line[++i];
+                s += n == 'n' ? '\n' : n == 'r' ? '\r' : n;
+            } else {
+                s += line[i];
+            }
+        }
+        out.push_back(s);
+    }
+    return out;
+}
+
+inline std::string joined(const std::vector<std::string>& lines) {
+    std::string s;
+    for (const std::string& l : lines) s += l + "\n";
+    return s;
+}
+
+// The first value of a one-cell query against the simulator's store ("" when none).
+inline std::string cell(const testsupport::SimProcess& sim, const std::string& sql) {
+    const auto rows = sim.query(sql);
+    if (rows.empty() || rows.front().empty()) return {};
+    return rows.front().front();
+}
+
+inline void click(QWidget* w) {
+    ASSERT_NE(w, nullptr);
+    QTest::mouseClick(w, Qt::LeftButton);
+}
+
+// How many statements of the log contain fragment.
+inline int sent(const testsupport::SimProcess& sim, const std::string& fragment) {
+    int n = 0;
+    for (const std::string& s : sim.statementLog())
+        if (s.find(fragment) != std::string::npos) ++n;
+    return n;
+}
+
+// Starts the station (the start-up search picks the first rack by itself) and logs the
+// technician in on the keyboard.
+inline void startAndLogin(Station& st, testsupport::ModalScript& modals,
+                          const QString& password = kTechPassword) {
+    modals.expect(QStringLiteral("Form_Search"), [](QDialog&) {});
+    pcb::ui::Form_Login& login = st.start();
+    modals.expect(QStringLiteral("Form_KeyInput"), typePassword(password));
+    click(login.cmd_Login);
+    ASSERT_TRUE(modals.allConsumed());
+    ASSERT_EQ(st.app.AppStatus, QStringLiteral("ACTIVE"));
+}
+
+// Stops the simulator from another thread as soon as a statement holding fragment has
+// reached it, while the station waits on that statement. The destructor waits for the
+// watcher; call join() before restarting the simulator.
+class StopWhenSent {
+public:
+    StopWhenSent(testsupport::SimProcess& sim, std::string fragment)
+        : thread_([this, &sim, f = std::move(fragment)]() {
+              const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+              while (!cancel_ && std::chrono::steady_clock::now() < deadline) {
+                  if (sent(sim, f) > 0) {
+                      sim.stop();
+                      stopped_ = true;
+                      return;
+                  }
+                  std::this_thread::sleep_for(std::chrono::milliseconds(5));
+              }
+          }) {}
+    ~StopWhenSent() { join(); }
+    StopWhenSent(const StopWhenSent&) = delete;
+    StopWhenSent& operator=(const StopWhenSent&) = delete;
+    void join() {
+        cancel_ = true;
+        if (thread_.joinable()) thread_.join();
+    }
+    bool stopped() const { return stopped_; }
+
+private:
+    std::atomic<bool> cancel_{false};
+    std::atomic<bool> stopped_{false};
+    std::thread thread_;
+};
+
+// Waits (processing events) until the dialog is the active modal again, e.g. after an alert
+// it opened has been answered.
+inline bool whenOnTop(QDialog& d, int timeoutMs = 15000) {
+    return QTest::qWaitFor([&d]() { return QApplication::activeModalWidget() == &d; }, timeoutMs);
+}
+
+}  // namespace e2e
