@@ -6,6 +6,7 @@
 #include "common/twips.h"
 #include "common/ui/twip_geometry.h"
 #include "racks/rack_rules.h"
+#include "station/ui/form_login.h"
 #include "ui_racks/rack_ui_support.h"
 
 using namespace racktest;
@@ -301,6 +302,22 @@ TEST_F(Station, UnloadReleasesTheRackAndClearsTheBatchState) {
     windows->unload<Form_Rack>();
     EXPECT_EQ(sent(QStringLiteral("@action = 'PUT'")).size(), 1);
     EXPECT_TRUE(lims.app.ActiveTestGroup.isEmpty());
+}
+
+TEST_F(Station, ExitReleasesTheRackOnceAndEndsTheProgram) {
+    stock(1);
+    Form_Rack& w = start();
+    pcb::ui::Form_Login& login = windows->get<pcb::ui::Form_Login>();
+    bool ended = false;
+    login.endProgram = [&ended]() { ended = true; };
+    lims.driver.statements.clear();
+    QTest::mouseClick(w.img_Exit, Qt::LeftButton);
+    EXPECT_TRUE(QTest::qWaitFor([&ended]() { return ended; }, 5000));
+    windows.reset();
+    EXPECT_EQ(sent(QStringLiteral("@action = 'PUT'")),
+              QStringList{QStringLiteral("exec labrack.dbo.rack_acquisition_upd @rack_id = 101, "
+                                         "@emp_num = 417, @station = 'PARTICLE COUNT BATCH', "
+                                         "@action = 'PUT'")});
 }
 
 }  // namespace
