@@ -138,8 +138,10 @@ struct BigStore {
     pcb::odbc::OdbcDriver driver;
     std::unique_ptr<pcb::Gateway> gateway;
     BigStore() {
-        app.ConnectionString =
+        // The station takes its connection string from the settings when it first needs it.
+        app.settings.connectionString =
             QString::fromStdString(benchsupport::envOrDie("PCBENCH_BENCH_BIG_CS"));
+        app.ConnectionString = app.settings.connectionString;
         gateway = std::make_unique<pcb::Gateway>(
             driver, app.ConnectionString,
             [](const QString& t) { std::fprintf(stderr, "alert: %s\n", qPrintable(t)); });

@@ -299,6 +299,49 @@ def section_ui(build, reps, min_time):
     return figs
 
 
+def timed_process(exe, mode, env):
+    """Starts the program, returns (ms until its "ready" line, VmHWM in MiB)."""
+    t0 = time.perf_counter()
+    p = subprocess.Popen([str(exe), mode], stdout=subprocess.PIPE, stderr=subprocess.PIPE,
+                         env=env, text=True)
+    children.append(p)
+    line = p.stdout.readline()
+    ms = (time.perf_counter() - t0) * 1000
+    try:
+        p.wait(timeout=30)
+    except subprocess.TimeoutExpired:
+        p.kill()
+        p.wait()
+    children.remove(p)
+    if not line.startswith("ready"):
+        raise RuntimeError("bench_station %s: %s" % (mode, p.stderr.read()[-2000:]))
+    return ms, int(line.split()[1]) / 1024.0
+
+
+def section_station(build, reps, _min_time):
+    exe = build / "bench" / "bench_station"
+    env = dict(os.environ, QT_QPA_PLATFORM="offscreen")
+    env.setdefault("QT_QPA_OFFSCREEN_CONFIG", str(ROOT / "tests" / "offscreen.json"))
+    runs = max(reps, 5)
+    bare_ms, bare_mem, start_ms, scen_mem = [], [], [], []
+    timed_process(exe, "bare", env)  # the libraries into the page cache
+    timed_process(exe, "startup", env)
+    for _ in range(runs):  # interleaved, so load on the machine falls on both alike
+        ms, mem = timed_process(exe, "bare", env)
+        bare_ms.append(ms)
+        bare_mem.append(mem)
+        start_ms.append(timed_process(exe, "startup", env)[0])
+        scen_mem.append(timed_process(exe, "scenario", env)[1])
+    return [
+        Figure("start-up", "process start to the login window shown and idle", "ms", start_ms,
+               "bare Qt program, one full-screen window", bare_ms, "<= 2.5x",
+               lambda f: f.ratio <= 2.5),
+        Figure("memory", "peak (VmHWM): start-up, login, one placement, save to file", "MiB",
+               scen_mem, "bare Qt program, one full-screen window", bare_mem, "<= 2x",
+               lambda f: f.ratio <= 2),
+    ]
+
+
 def main():
     ap = argparse.ArgumentParser()
     ap.add_argument("--build", default=str(ROOT / "build" / "bench"))
@@ -337,7 +380,7 @@ def main():
             env.setdefault("QT_QPA_OFFSCREEN_CONFIG", str(ROOT / "tests" / "offscreen.json"))
             return subprocess.run(args.run, env=env).returncode
         sections = [("sim", section_sim), ("gateway", section_gateway),
-                    ("ui", section_ui)]
+                    ("ui", section_ui), ("station", section_station)]
         only = set(filter(None, args.only.split(",")))
         for name, fn in sections:
             if only and name not in only:
@@ -393,7 +436,30 @@ NOTES = """## What each figure measures
   station (a new connection per statement, as the station does), reading the one field;
   beside it python3-pyodbc (`bench/pyodbc_cycle.py`, pooling off, autocommit on like the
   gateway) running the same connect / execute / fetchone / close cycle through the same DSN,
-  timed in-process with `time.perf_counter` (the pipe that drives it is not counted).
+  timed in-process with `time.perf_counter` (the pipe that drives it is not counted). The
+  plain C client's cycle is shown beside it for the gateway's own share.
+- **search window**: `pcb::ui::Form_Search` constructed, loaded (the rack list statement over
+  the ODBC driver against the big store: laboratories L50, L500 and KESTRA hold 50, 500 and
+  5,000 outstanding racks), shown and painted, beside a dialog with a `QListWidget` of as many
+  texts. The cost per rack compares the slope between 500 and 5,000 racks with the slope
+  between 50 and 500: a ratio near 1 is linear.
+- **rack window**: `Rack::Rack_Load` of the rack shown (the LIMS statement and the position
+  records), `Form_Rack::Show_Rack` and a synchronous paint, beside as many plain labels as the
+  rack window has widgets, all re-texted and painted.
+- **batch window**: the station logged in (employee 417) against a demo store whose open batch
+  holds 104 rows; a touch on a READY rack position (or on the batch button) to the batch window
+  built, loaded and painted (the time stops inside the window's modal loop), then closed with
+  Exit; the reload after an edit is the time from the pre-dilution dialog's OK to the batch
+  window reloaded and painted. The floor is a dialog of 104 plain two-line labels built and
+  shown through the same modal seam and painted.
+- **start-up**: `bench/bench_station.cpp startup` builds the station as `src/app/main.cpp`
+  does against lims-sim (demo store) and reports when the login window is shown and the event
+  loop idle; the start-up search window's one-second automatic rack choice is answered at
+  once (the design's wait is excluded). The runner times from starting the process to that
+  report, interleaved with a bare Qt program that shows one full-screen window.
+- **memory**: VmHWM from /proc/self/status at the end of start-up, login (on the keyboard
+  dialog), one placement (touch, Append, pre-dilution OK) and "Save to File", beside the bare
+  Qt program's VmHWM.
 """
 
 if __name__ == "__main__":
