@@ -314,8 +314,8 @@ public:
         }
         // Provider messages (PRINT, RAISERROR below 11) arrive as SQL_SUCCESS_WITH_INFO,
         // SQLSTATE 01000, native = message number, text prefixed "[FreeTDS][SQL Server]".
-        // FreeTDS orders them by class and, within a class, latest first; a message sent
-        // between the last row and DONE is lost.
+        // Their order is the driver's (FreeTDS ranks them by class; messages of one class
+        // come as sent) and is kept. A message sent between the last row and DONE is lost.
         r.messages = std::move(diags);
 
         // The first result with columns is the statement's result; results without columns
