@@ -132,7 +132,7 @@ QString keyAccessibleName(const Key& k) {
 
 QString keypadSvg() {
     QStringList out;
-    const QString font = QStringLiteral("font-family=\"Arial, Liberation Sans, sans-serif\"");
+    const QString font = QStringLiteral("font-family=\"Arial\"");
     out << QStringLiteral(
                "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"%1\" height=\"%2\" "
                "viewBox=\"0 0 %1 %2\">")

@@ -3,6 +3,7 @@
 #include <QDesktopServices>
 #include <QGuiApplication>
 #include <QScreen>
+#include <algorithm>
 
 #include "common/app_state.h"
 #include "common/ui/fonts.h"
@@ -15,6 +16,7 @@ namespace pcb::ui {
 
 namespace {
 constexpr int kHeaderHeight = 1125;  // twips
+constexpr int kStationLabelWidth = 6135;
 int whole(double v) {
     return static_cast<int>(conv::wholeNumber(v));
 }
@@ -33,7 +35,7 @@ Form_Header::Form_Header(AppState& app, Windows& windows) : Form(app, windows) {
     setTouchName(img_Login, QStringLiteral("Lock station"), true);
     img_Login->setCursor(Qt::PointingHandCursor);
     lbl_Station = new Label(this, QStringLiteral("lbl_Station"));
-    setTwips(lbl_Station, {960, 270, 6135, 495});
+    setTwips(lbl_Station, {960, 270, kStationLabelWidth, 495});
     lbl_Station->setText(QStringLiteral("Station"));
     lbl_UserDesc = new Label(this, QStringLiteral("lbl_UserDesc"));
     setTwips(lbl_UserDesc, {960, 750, 3015, 255});
@@ -83,6 +85,14 @@ void Form_Header::Form_Load() {
     setTwipsTop(img_Login, whole(panel.height / 2.0 + panel.top - login.height / 2.0));
     setTwipsLeft(lbl_Station, login.width + login.left + pxToTwipsX(5));
     setTwipsLeft(lbl_UserDesc, twips(lbl_Station).left);
+    fitStationLabel();
+}
+
+// The station text at 22 pt is wider than its designed 6135 twips ("PARTICLE COUNT BATCH
+// STATION [ PrtCount ]"): the label reaches to the ISO picture rather than cutting it off.
+void Form_Header::fitStationLabel() {
+    const int room = twips(img_iso).left - twips(lbl_Station).left - pxToTwipsX(5);
+    setTwipsWidth(lbl_Station, std::max(kStationLabelWidth, room));
 }
 
 void Form_Header::Resize_Panel(std::int16_t iWidth) {
@@ -92,6 +102,7 @@ void Form_Header::Resize_Panel(std::int16_t iWidth) {
     setTwipsLeft(img_iso, whole(panel.width + panel.left - 1.2 * iso.width));
     setTwipsLeft(lbl_Status,
                  twips(img_iso).left - whole(0.1 * iso.width) - twips(lbl_Status).width);
+    fitStationLabel();
 }
 
 void Form_Header::img_Login_Click() {

@@ -30,6 +30,9 @@ public:
     Label* lbl_Status = nullptr;
     Picture* img_iso = nullptr;
     Picture* img_logo = nullptr;
+
+private:
+    void fitStationLabel();
 };
 
 }  // namespace pcb::ui

@@ -23,7 +23,7 @@ namespace {
 // positions; their top follows the picture's top.
 constexpr Twips kSplash{0, 0, 9600, 6000};
 constexpr Twips kLoginButton{10200, 0, 2400, 900};
-constexpr Twips kExitButton{16800, 0, 2400, 900};
+constexpr Twips kExitButton{16200, 0, 2400, 900};
 }  // namespace
 
 Form_Login::Form_Login(AppState& app, Windows& windows) : Form(app, windows) {
