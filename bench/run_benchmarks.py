@@ -418,7 +418,7 @@ with the spread (min..max); the ratio is median over the floor's median.
 %s
 
 %s
-""" % (datetime.datetime.utcnow().strftime("%%Y-%%m-%%d %%H:%%M"), elapsed, os.cpu_count(), cpu,
+""" % (datetime.datetime.utcnow().strftime("%Y-%m-%d %H:%M"), elapsed, os.cpu_count(), cpu,
        args.reps, markdown(figures), NOTES)
     (ROOT / "docs" / "benchmarks.md").write_text(text)
 
