@@ -342,14 +342,15 @@ BENCHMARK(BM_BatchReloadAfterEdit)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);
 
-void BM_Labels104Modal(benchmark::State& state) {
+// A dialog of n plain two-line labels: construct, show through the modal seam, paint.
+void timeLabelsModal(benchmark::State& state, int n) {
     for (auto _ : state) {
         Clock::time_point t0 = Clock::now(), t1{};
         QDialog d;
         d.resize(1920, 1080);
-        for (int i = 0; i < Form_Batch_PC::kPlaces; ++i) {
+        for (int i = 0; i < n; ++i) {
             auto* l = new QLabel(QStringLiteral("%1\n%2").arg(i + 1).arg(41000000 + i), &d);
-            l->setGeometry((i / 8) * 140, (i % 8) * 110, 138, 108);
+            l->setGeometry((i / 8) * 140 % 1820, (i % 8) * 110 + (i / 104) * 20, 138, 108);
         }
         g_onModal = [&](QDialog& dd) {
             dd.repaint();
@@ -360,9 +361,38 @@ void BM_Labels104Modal(benchmark::State& state) {
         g_onModal = nullptr;
         state.SetIterationTime(seconds(t0, t1));
     }
+    state.counters["widgets"] = n;
+}
+
+void BM_Labels104Modal(benchmark::State& state) {
+    timeLabelsModal(state, Form_Batch_PC::kPlaces);
 }
 BENCHMARK(BM_Labels104Modal)
     ->Name("floor/labels_104_modal")
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
+
+// As many plain labels as the batch window has widgets (counted on one opening).
+void BM_BatchWidgetsModal(benchmark::State& state) {
+    static int n = [] {
+        int count = 0;
+        if (!station().ok) return 312;
+        g_onModal = [&](QDialog& d) {
+            if (auto* b = qobject_cast<Form_Batch_PC*>(&d)) {
+                count = static_cast<int>(b->findChildren<QWidget*>().size());
+                QTest::mouseClick(b->cmd_Exit, Qt::LeftButton);
+            } else {
+                d.reject();
+            }
+        };
+        QTest::mouseClick(station().test().img_Batch, Qt::LeftButton);
+        g_onModal = nullptr;
+        return count > 0 ? count : 312;
+    }();
+    timeLabelsModal(state, n);
+}
+BENCHMARK(BM_BatchWidgetsModal)
+    ->Name("floor/batch_widgets_modal")
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);
 
