@@ -10,9 +10,11 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
+#include <QTimer>
 
 #include <atomic>
 #include <chrono>
+#include <functional>
 #include <memory>
 #include <string>
 #include <thread>
@@ -227,10 +229,19 @@ private:
     std::thread thread_;
 };
 
-// Waits (processing events) until the dialog is the active modal again, e.g. after an alert
-// it opened has been answered.
-inline bool whenOnTop(QDialog& d, int timeoutMs = 15000) {
-    return QTest::qWaitFor([&d]() { return QApplication::activeModalWidget() == &d; }, timeoutMs);
+// Runs fn once the dialog is the active modal again (e.g. after an alert that its loading
+// opened has been answered). Polls on a timer owned by the dialog, so nothing nests under the
+// alert's own event loop.
+inline void onceOnTop(QDialog& d, std::function<void()> fn) {
+    auto* timer = new QTimer(&d);
+    timer->setInterval(5);
+    QObject::connect(timer, &QTimer::timeout, &d, [timer, &d, fn = std::move(fn)]() {
+        if (QApplication::activeModalWidget() != &d) return;
+        timer->stop();
+        timer->deleteLater();
+        fn();
+    });
+    timer->start();
 }
 
 }  // namespace e2e

@@ -1,0 +1,459 @@
+// Faults survived, through the real road: the LIMS down or stopped in the middle of work,
+// statements timing out, connections dropped, provider messages and procedure errors, a slow
+// LIMS under repeated touches. Each test says what the technician sees and what the LIMS
+// holds afterwards.
+#include <gtest/gtest.h>
+#include <QTest>
+
+#include <filesystem>
+#include <fstream>
+
+#include "batches/ui/form_batch_pc.h"
+#include "e2e_support.h"
+#include "results/ui/form_dil_details.h"
+#include "results/ui/form_search.h"
+
+namespace {
+
+using e2e::click;
+using e2e::recordAlert;
+using e2e::sent;
+using e2e::Station;
+using pcb::ui::Form_Batch_PC;
+using pcb::ui::Form_Dil_Details;
+using pcb::ui::Form_Rack;
+using pcb::ui::Form_Search;
+using pcb::ui::Form_Test;
+using testsupport::ModalScript;
+using testsupport::SimProcess;
+namespace fs = std::filesystem;
+
+int firstReady(pcb::AppState& app) {
+    const pcb::RackPosList& pos = app.currentRack().Pos;
+    for (int k = 1; k <= pos.count(); ++k)
+        if (pos(k).Status == QLatin1String("READY")) return k - 1;
+    return -1;
+}
+
+// The rack shows no sample (its 20 places are empty).
+bool noSample(pcb::AppState& app) {
+    const pcb::RackPosList& pos = app.currentRack().Pos;
+    for (int k = 1; k <= pos.count(); ++k)
+        if (!pos(k).Status.isEmpty()) return false;
+    return true;
+}
+
+std::string placedCount(const SimProcess& sim, const QString& sampleId) {
+    return e2e::cell(sim, "select count(*) from batch_positions where sample_id = '" +
+                              sampleId.toStdString() + "'");
+}
+
+std::string openBatchCompleted(const SimProcess& sim) {
+    return e2e::cell(sim,
+                     "select coalesce(date_completed, 'open') from batches where batch_id = 2");
+}
+
+// The pre-dilution dialog answered with HIGH, non-standard, 10 mls, OK.
+void okHigh10(QDialog& d) {
+    auto& dil = static_cast<Form_Dil_Details&>(d);
+    click(dil.cmdVisc[2]);
+    click(dil.cmdDilution[1]);
+    click(dil.cmdVolume[2]);
+    click(dil.cmdAction[0]);
+}
+
+bool mentionsSecret(const QString& text) {
+    return text.contains(e2e::kConnectionPassword) || text.contains(e2e::kTechPassword);
+}
+
+TEST(Faults, LimsDownAtStartUpIsSaidOnceAndTheStationWorksWhenItReturns) {
+    SimProcess sim;
+    sim.stop();
+    std::vector<QString> alerts;
+    ModalScript modals;
+    modals.deadlineMs = 20000;
+    // The rack list cannot be read: one alert, then the (empty) search window for the
+    // technician, who leaves it.
+    modals.expect(QStringLiteral("Form_Alert"), recordAlert(alerts));
+    modals.expect(QStringLiteral("Form_Search"),
+                  [](QDialog& d) { click(static_cast<Form_Search&>(d).lbl_Exit); });
+    Station st(sim);
+    pcb::ui::Form_Login& login = st.start();
+    EXPECT_TRUE(modals.allConsumed());
+    ASSERT_EQ(alerts.size(), 1u);
+    EXPECT_TRUE(alerts[0].startsWith(QStringLiteral(
+        "The LIMS database cannot be reached through the data source LIMSLINK_ODBC.")))
+        << alerts[0].toStdString();
+    EXPECT_FALSE(mentionsSecret(alerts[0]));
+    EXPECT_TRUE(st.app.currentRack().Rack_Desc.isEmpty());
+    EXPECT_TRUE(login.isVisible());
+
+    // The LIMS is back: the login is checked, and FIND lists and loads a rack.
+    sim.restart();
+    modals.expect(QStringLiteral("Form_KeyInput"), e2e::typePassword(e2e::kTechPassword));
+    click(login.cmd_Login);
+    EXPECT_EQ(st.app.AppStatus, QStringLiteral("ACTIVE"));
+    EXPECT_EQ(st.app.currentEmployee().Emp_Num, 417);
+    modals.expect(QStringLiteral("Form_Search"), [](QDialog& d) {
+        auto& search = static_cast<Form_Search&>(d);
+        ASSERT_GT(search.lst_os->count(), 1);
+        search.lst_os->setCurrentRow(0);
+        click(search.lbl_getRack);
+    });
+    st.get<Form_Rack>().bttn_Nav_Click(2);  // FIND
+    EXPECT_TRUE(modals.allConsumed());
+    EXPECT_EQ(st.app.currentRack().Rack_Desc, QStringLiteral("R01"));
+    EXPECT_GT(st.app.currentRack().Pos.count(), 0);
+    EXPECT_EQ(alerts.size(), 1u);
+    for (const auto& f : modals.failures()) ADD_FAILURE() << f;
+}
+
+TEST(Faults, LimsStoppedDuringAPlacementLosesNothingAndThePlacementWorksAfterwards) {
+    SimProcess sim;
+    std::vector<QString> alerts;
+    ModalScript modals;
+    modals.deadlineMs = 30000;
+    Station st(sim);
+    e2e::startAndLogin(st, modals);
+    pcb::AppState& app = st.app;
+    Form_Rack& rack = st.get<Form_Rack>();
+    const int index = firstReady(app);
+    ASSERT_GE(index, 0);
+    const QString wo = app.currentRack().Pos(index + 1).Sample_Desc;
+
+    // The simulator dies while the placement statement is on its way.
+    sim.setFaults("match=set_PC_D76457_10_Bath delay=3000\n");
+    auto watcher = std::make_unique<e2e::StopWhenSent>(sim, "set_PC_D76457_10_Bath");
+    modals.expect(QStringLiteral("Form_Batch_PC"), [&](QDialog& d) {
+        auto& batch = static_cast<Form_Batch_PC&>(d);
+        modals.expect(QStringLiteral("Form_Dil_Details"), okHigh10);
+        click(batch.cmd_Append);
+        // Not placed: the batch window stays open for another try; the technician closes it.
+        EXPECT_TRUE(batch.isVisible());
+        click(batch.cmd_saveFile);  // "Close"
+    });
+    click(rack.lbl_sample[static_cast<std::size_t>(index)]);
+    watcher->join();
+    EXPECT_TRUE(watcher->stopped());
+    EXPECT_TRUE(modals.allConsumed());
+    EXPECT_EQ(app.currentRack().Pos(index + 1).Status, QStringLiteral("READY"));
+
+    // Back again: the LIMS holds nothing of the lost placement, and the placement works once.
+    sim.setFaults("");
+    sim.restart();
+    EXPECT_EQ(placedCount(sim, wo), "0");
+    modals.expect(QStringLiteral("Form_Batch_PC"),
+                  [](QDialog& d) { click(static_cast<Form_Batch_PC&>(d).cmd_Append); });
+    modals.expect(QStringLiteral("Form_Dil_Details"), okHigh10);
+    click(rack.lbl_sample[static_cast<std::size_t>(index)]);
+    EXPECT_TRUE(modals.allConsumed());
+    EXPECT_EQ(app.currentRack().Pos(index + 1).Status, QStringLiteral("DONE"));
+    EXPECT_EQ(placedCount(sim, wo), "1");
+    EXPECT_TRUE(alerts.empty());
+    for (const auto& f : modals.failures()) ADD_FAILURE() << f;
+}
+
+TEST(Faults, LimsStoppedDuringARackLoadLeavesAnEmptyRackAndTheNextLoadWorks) {
+    SimProcess sim;
+    std::vector<QString> alerts;
+    ModalScript modals;
+    modals.deadlineMs = 30000;
+    Station st(sim);
+    e2e::startAndLogin(st, modals);
+    pcb::AppState& app = st.app;
+    Form_Rack& rack = st.get<Form_Rack>();
+    ASSERT_EQ(app.currentRack().Rack_Desc, QStringLiteral("R01"));
+
+    sim.setFaults("match=outstanding_rackTests delay=3000\n");
+    sim.clearStatementLog();
+    auto watcher = std::make_unique<e2e::StopWhenSent>(sim, "outstanding_rackTests");
+    // NEXT: the list comes, the rack's positions do not (a lost connection is an execution
+    // error: the empty result, no alert). The rack shows no sample and no identifier, so no
+    // acquisition is sent.
+    modals.expect(QStringLiteral("Form_Search"), [](QDialog&) {});
+    click(rack.bttn_Nav[1]);
+    watcher->join();
+    EXPECT_TRUE(watcher->stopped());
+    EXPECT_TRUE(modals.allConsumed());
+    EXPECT_TRUE(noSample(app));
+    EXPECT_TRUE(app.currentRack().Rack_id.isEmpty());
+    EXPECT_TRUE(alerts.empty());
+
+    // The next action while the LIMS is still down says so, once.
+    modals.expect(QStringLiteral("Form_Alert"), recordAlert(alerts));
+    modals.expect(QStringLiteral("Form_Search"),
+                  [](QDialog& d) { click(static_cast<Form_Search&>(d).lbl_Exit); });
+    st.get<Form_Rack>().bttn_Nav_Click(2);  // FIND
+    EXPECT_TRUE(modals.allConsumed());
+    ASSERT_EQ(alerts.size(), 1u);
+    EXPECT_TRUE(alerts[0].contains(QStringLiteral("cannot be reached")));
+
+    sim.setFaults("");
+    sim.restart();
+    modals.expect(QStringLiteral("Form_Search"), [](QDialog& d) {
+        auto& search = static_cast<Form_Search&>(d);
+        search.lst_os->setCurrentRow(1);
+        click(search.lbl_getRack);
+    });
+    st.get<Form_Rack>().bttn_Nav_Click(2);  // FIND
+    EXPECT_TRUE(modals.allConsumed());
+    EXPECT_EQ(app.currentRack().Rack_Desc, QStringLiteral("R02"));
+    EXPECT_GT(app.currentRack().Pos.count(), 0);
+    EXPECT_EQ(e2e::cell(sim, "select curr_user from racks where rack_id = 102"), "417");
+    for (const auto& f : modals.failures()) ADD_FAILURE() << f;
+}
+
+TEST(Faults, LimsStoppedDuringSaveToFileKeepsTheBatchOpenAndASecondSaveClosesIt) {
+    SimProcess sim;
+    std::vector<QString> alerts;
+    ModalScript modals;
+    modals.deadlineMs = 30000;
+    Station st(sim);
+    e2e::startAndLogin(st, modals);
+    pcb::AppState& app = st.app;
+    Form_Test& test = st.get<Form_Test>();
+    const QString name = app.ActiveBatchName.toText();
+    ASSERT_FALSE(name.isEmpty());
+    const fs::path file = sim.runFolder() / (name.toStdString() + ".run");
+
+    // The file is written, then the LIMS dies while the batch is being closed: the window
+    // closes as designed, the batch stays open in the LIMS and in the station.
+    sim.setFaults("match=Set_Batch_Closed delay=3000\n");
+    auto watcher = std::make_unique<e2e::StopWhenSent>(sim, "Set_Batch_Closed");
+    modals.expect(QStringLiteral("Form_Batch_PC"),
+                  [](QDialog& d) { click(static_cast<Form_Batch_PC&>(d).cmd_saveNow); });
+    click(test.img_Batch);
+    watcher->join();
+    EXPECT_TRUE(watcher->stopped());
+    EXPECT_TRUE(modals.allConsumed());
+    EXPECT_TRUE(fs::exists(file));
+    EXPECT_EQ(app.ActiveBatchName.toText(), name);
+    sim.setFaults("");
+    sim.restart();
+    EXPECT_EQ(openBatchCompleted(sim), "open");
+
+    // With the LIMS stopped before "Save to File", the run folder cannot be asked for: the
+    // designed message, nothing written, the batch open.
+    fs::remove(file);
+    sim.stop();
+    modals.expect(QStringLiteral("Form_Alert"), recordAlert(alerts));  // the outage, once
+    modals.expect(QStringLiteral("Form_Batch_PC"), [&](QDialog& d) {
+        auto& batch = static_cast<Form_Batch_PC&>(d);
+        // The lines read before the outage are still held: "Save to File" is offered.
+        ASSERT_TRUE(batch.cmd_saveNow->isVisible());
+        modals.expect(QStringLiteral("MessageBox"), [](QDialog& box) { box.accept(); });
+        click(batch.cmd_saveNow);
+        click(batch.cmd_Exit);
+    });
+    click(test.img_Batch);
+    EXPECT_TRUE(modals.allConsumed());
+    ASSERT_EQ(alerts.size(), 1u);
+    EXPECT_TRUE(alerts[0].contains(QStringLiteral("cannot be reached")));
+    sim.restart();
+    EXPECT_FALSE(fs::exists(file));
+    EXPECT_EQ(openBatchCompleted(sim), "open");
+
+    // A second "Save to File" with the LIMS back closes the batch.
+    modals.expect(QStringLiteral("Form_Batch_PC"),
+                  [](QDialog& d) { click(static_cast<Form_Batch_PC&>(d).cmd_saveNow); });
+    click(test.img_Batch);
+    EXPECT_TRUE(fs::exists(file));
+    EXPECT_NE(openBatchCompleted(sim), "open");
+    for (const auto& a : alerts) EXPECT_FALSE(mentionsSecret(a));
+    for (const auto& f : modals.failures()) ADD_FAILURE() << f;
+}
+
+TEST(Faults, AStatementTimingOutOnceIsRunTwiceAndItsResultUsed) {
+    SimProcess sim;
+    ModalScript modals;
+    Station st(sim);
+    st.gateway().setTimeouts(1, 10);
+    e2e::startAndLogin(st, modals);
+    sim.setFaults("match=outstanding_rackTests delay=3000 times=1\n");
+    sim.clearStatementLog();
+    modals.expect(QStringLiteral("Form_Search"), [](QDialog&) {});
+    click(st.get<Form_Rack>().bttn_Nav[1]);  // NEXT
+    EXPECT_TRUE(modals.allConsumed());
+    EXPECT_EQ(sent(sim, "outstanding_rackTests"), 2);
+    EXPECT_EQ(st.app.currentRack().Rack_Desc, QStringLiteral("R02"));
+    EXPECT_GT(st.app.currentRack().Pos.count(), 0);
+    for (const auto& f : modals.failures()) ADD_FAILURE() << f;  // no alert either
+}
+
+TEST(Faults, AStatementAlwaysTimingOutRunsFiveTimesThenGivesTheEmptyResultWithoutAlert) {
+    SimProcess sim;
+    ModalScript modals;
+    Station st(sim);
+    st.gateway().setTimeouts(1, 10);
+    e2e::startAndLogin(st, modals);
+    sim.setFaults("match=outstanding_rackTests delay=5000\n");
+    sim.clearStatementLog();
+    modals.expect(QStringLiteral("Form_Search"), [](QDialog&) {});
+    click(st.get<Form_Rack>().bttn_Nav[1]);  // NEXT
+    EXPECT_TRUE(modals.allConsumed());
+    EXPECT_EQ(sent(sim, "outstanding_rackTests"), 5);
+    EXPECT_TRUE(noSample(st.app));
+    for (const auto& f : modals.failures()) ADD_FAILURE() << f;  // no alert
+}
+
+TEST(Faults, ConnectionDroppedInTheMiddleOfAResult) {
+    SimProcess sim;
+    std::vector<QString> alerts;
+    ModalScript modals;
+    modals.deadlineMs = 20000;
+    Station st(sim);
+    e2e::startAndLogin(st, modals);
+    pcb::AppState& app = st.app;
+
+    // The batch positions are cut off after their column list: an empty grid, no alert.
+    sim.setFaults("match=get_batch_samples drop=1 times=1\n");
+    modals.expect(QStringLiteral("Form_Batch_PC"), [](QDialog& d) {
+        auto& batch = static_cast<Form_Batch_PC&>(d);
+        for (int i = 0; i < Form_Batch_PC::kPlaces; ++i)
+            EXPECT_TRUE(batch.caption(i).trimmed().isEmpty()) << i;
+        click(batch.cmd_Exit);
+    });
+    click(st.get<Form_Test>().img_Batch);
+    EXPECT_TRUE(modals.allConsumed());
+
+    // The placement is cut off after the LIMS ran it: the station counts it as not placed;
+    // the technician's second try sends the same item for the same place, and the LIMS holds
+    // it once.
+    const int index = firstReady(app);
+    ASSERT_GE(index, 0);
+    const QString wo = app.currentRack().Pos(index + 1).Sample_Desc;
+    sim.setFaults("match=set_PC_D76457_10_Bath drop=1 times=1\n");
+    modals.expect(QStringLiteral("Form_Batch_PC"), [&](QDialog& d) {
+        auto& batch = static_cast<Form_Batch_PC&>(d);
+        modals.expect(QStringLiteral("Form_Dil_Details"), okHigh10);
+        click(batch.cmd_Append);  // first try: no answer
+        ASSERT_TRUE(batch.isVisible());
+        click(batch.cmd_Append);  // "Undo"
+        modals.expect(QStringLiteral("Form_Dil_Details"), okHigh10);
+        click(batch.cmd_Append);  // second try
+    });
+    click(st.get<Form_Rack>().lbl_sample[static_cast<std::size_t>(index)]);
+    EXPECT_TRUE(modals.allConsumed());
+    EXPECT_EQ(app.currentRack().Pos(index + 1).Status, QStringLiteral("DONE"));
+    EXPECT_EQ(placedCount(sim, wo), "1");
+    EXPECT_TRUE(alerts.empty());
+    for (const auto& f : modals.failures()) ADD_FAILURE() << f;
+}
+
+TEST(Faults, ProviderMessagesAreShownInOneAlertAndTheResultIsStillUsed) {
+    SimProcess sim;
+    std::vector<QString> alerts;
+    ModalScript modals;
+    modals.deadlineMs = 20000;
+    Station st(sim);
+    e2e::startAndLogin(st, modals);
+    sim.setFaults(
+        "match=get_batch_samples info=\"50001:10:Batch is nearly full\" "
+        "info=\"50002:0:Second note\" times=1\n");
+    modals.expect(QStringLiteral("Form_Batch_PC"), [](QDialog& d) {
+        e2e::onceOnTop(d, [&d]() {
+            auto& batch = static_cast<Form_Batch_PC&>(d);
+            EXPECT_TRUE(batch.caption(2).contains(QStringLiteral("PRCCTRL")));  // rows read
+            click(batch.cmd_Exit);
+        });
+    });
+    modals.expect(QStringLiteral("Form_Alert"), recordAlert(alerts));
+    click(st.get<Form_Test>().img_Batch);
+    EXPECT_TRUE(modals.allConsumed());
+    ASSERT_EQ(alerts.size(), 1u);
+    EXPECT_TRUE(alerts[0].contains(QStringLiteral("Error[50001]\r\n\r\n")));
+    EXPECT_TRUE(alerts[0].contains(QStringLiteral("Batch is nearly full")));
+    EXPECT_TRUE(alerts[0].contains(QStringLiteral("Error[50002]\r\n\r\n")));
+    EXPECT_TRUE(alerts[0].contains(QStringLiteral("Second note")));
+    for (const auto& f : modals.failures()) ADD_FAILURE() << f;
+}
+
+TEST(Faults, ProcedureErrorsWithAndWithoutMessage) {
+    SimProcess sim;
+    std::vector<QString> alerts;
+    ModalScript modals;
+    modals.deadlineMs = 20000;
+    Station st(sim);
+    e2e::startAndLogin(st, modals);
+    Form_Test& test = st.get<Form_Test>();
+    const QString name = st.app.ActiveBatchName.toText();
+
+    // A raised error (no result row, no MESSAGE column): the file stays written, the batch
+    // stays open in the LIMS, nothing is shown beyond the designed outcome.
+    sim.setFaults(
+        "match=\"exec labrack.dbo.Set_Batch_Closed*\" "
+        "error=\"50000:16:Batch is locked by another station\" times=1\n");
+    modals.expect(QStringLiteral("Form_Batch_PC"),
+                  [](QDialog& d) { click(static_cast<Form_Batch_PC&>(d).cmd_saveNow); });
+    click(test.img_Batch);
+    EXPECT_TRUE(modals.allConsumed());
+    EXPECT_TRUE(fs::exists(sim.runFolder() / (name.toStdString() + ".run")));
+    EXPECT_EQ(openBatchCompleted(sim), "open");
+    EXPECT_TRUE(alerts.empty());
+
+    // The procedure's own refusal (ERROR row with MESSAGE): the batch was closed behind the
+    // station's back; its MESSAGE is shown.
+    sim.setFaults("");
+    modals.expect(QStringLiteral("Form_Batch_PC"), [&](QDialog& d) {
+        sim.query(
+            "UPDATE batches SET date_completed = datetime('now'), file_name = 'x.run' "
+            "WHERE batch_id = 2");
+        click(static_cast<Form_Batch_PC&>(d).cmd_saveNow);
+    });
+    modals.expect(QStringLiteral("Form_Alert"), recordAlert(alerts));
+    click(test.img_Batch);
+    EXPECT_TRUE(modals.allConsumed());
+    ASSERT_EQ(alerts.size(), 1u);
+    EXPECT_FALSE(alerts[0].trimmed().isEmpty());
+    EXPECT_EQ(alerts[0], alerts[0].trimmed());
+    for (const auto& f : modals.failures()) ADD_FAILURE() << f;
+}
+
+TEST(Faults, SlowLimsAndRepeatedTouchesPlaceOnce) {
+    SimProcess sim;
+    ModalScript modals;
+    modals.deadlineMs = 20000;
+    Station st(sim);
+    st.gateway().setTimeouts(1, 10);
+    e2e::startAndLogin(st, modals);
+    pcb::AppState& app = st.app;
+    Form_Rack& rack = st.get<Form_Rack>();
+    const int index = firstReady(app);
+    ASSERT_GE(index, 0);
+    QWidget* position = rack.lbl_sample[static_cast<std::size_t>(index)];
+    const QString wo = app.currentRack().Pos(index + 1).Sample_Desc;
+
+    // Every statement answers just inside the 1 s limit.
+    sim.setFaults("match=* delay=800\n");
+    const auto touch = [](QWidget* w) {
+        const QPoint c = w->rect().center();
+        QCoreApplication::postEvent(
+            w, new QMouseEvent(QEvent::MouseButtonPress, c, w->mapToGlobal(c), Qt::LeftButton,
+                               Qt::LeftButton, Qt::NoModifier));
+        QCoreApplication::postEvent(
+            w, new QMouseEvent(QEvent::MouseButtonRelease, c, w->mapToGlobal(c), Qt::LeftButton,
+                               Qt::NoButton, Qt::NoModifier));
+    };
+    modals.expect(QStringLiteral("Form_Batch_PC"), [&](QDialog& d) {
+        auto& batch = static_cast<Form_Batch_PC&>(d);
+        modals.expect(QStringLiteral("Form_Dil_Details"), [&](QDialog& dd) {
+            auto& dil = static_cast<Form_Dil_Details&>(dd);
+            // Impatient touches while the LIMS is slow: OK again, Append, the rack position.
+            touch(dil.cmdAction[0]);
+            touch(batch.cmd_Append);
+            touch(position);
+            okHigh10(dd);
+        });
+        click(batch.cmd_Append);
+    });
+    click(position);
+    click(position);  // once more after it turned DONE: nothing opens
+    QTest::qWait(0);
+    EXPECT_TRUE(modals.allConsumed());
+    EXPECT_EQ(app.currentRack().Pos(index + 1).Status, QStringLiteral("DONE"));
+    EXPECT_EQ(placedCount(sim, wo), "1");
+    EXPECT_EQ(sent(sim, "set_PC_D76457_10_Bath"), 1);
+    for (const auto& f : modals.failures()) ADD_FAILURE() << f;
+}
+
+}  // namespace
