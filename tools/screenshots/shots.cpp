@@ -1,0 +1,189 @@
+// Walks the station through a working session against the LIMS named by the private ODBC set-up
+// (scripts/screenshots starts a demo LIMS) and saves a picture of the screen at every window:
+// login, keyboard, alert, rack window with header and test panel, search, batch window in both
+// modes, pre-dilution dialog, yes/no question. Usage: pcbench-shots OUTPUT_FOLDER
+#include <QApplication>
+#include <QDir>
+#include <QPushButton>
+#include <QScreen>
+#include <QTest>
+#include <QTimer>
+#include <cstdio>
+#include <functional>
+#include <map>
+
+#include "app/station_app.h"
+#include "batches/ui/form_batch_pc.h"
+#include "common/settings.h"
+#include "common/ui/fonts.h"
+#include "common/ui/modal.h"
+#include "data/odbc/odbc_driver.h"
+#include "dialogs/ui/form_keyinput.h"
+#include "racks/rack.h"
+#include "racks/ui/form_rack.h"
+#include "results/ui/form_dil_details.h"
+#include "results/ui/form_search.h"
+#include "station/ui/form_login.h"
+#include "station/ui/form_test.h"
+
+namespace {
+
+QString g_folder;
+int g_failures = 0;
+
+void settle(int ms = 400) {
+    QTest::qWait(ms);
+}
+
+void shot(const QString& name) {
+    settle();
+    const QPixmap screen = QGuiApplication::primaryScreen()->grabWindow(0);
+    const QString path = g_folder + QLatin1Char('/') + name + QStringLiteral(".png");
+    if (!screen.save(path)) {
+        std::fprintf(stderr, "could not write %s\n", qPrintable(path));
+        ++g_failures;
+        return;
+    }
+    std::printf("%s\n", qPrintable(path));
+}
+
+void click(QWidget* w) {
+    if (!w) {
+        ++g_failures;
+        return;
+    }
+    QTest::mouseClick(w, Qt::LeftButton);
+}
+
+// Actions for the modal dialogs, by objectName, taken in order as the dialogs open.
+std::multimap<QString, std::function<void(QDialog&)>> g_actions;
+
+void onModal(QDialog& d) {
+    auto it = g_actions.find(d.objectName());
+    if (it == g_actions.end()) return;  // left to run as it would (the search's own timer)
+    auto action = it->second;
+    g_actions.erase(it);
+    action(d);
+}
+
+void when(const QString& name, std::function<void(QDialog&)> action) {
+    g_actions.emplace(name, std::move(action));
+}
+
+void type(pcb::ui::Form_KeyInput& kb, const QString& text) {
+    QTest::keyClicks(kb.txt_Input, text);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    QApplication qapp(argc, argv);
+    if (argc < 3) {
+        std::fprintf(stderr, "usage: pcbench-shots OUTPUT_FOLDER PASSWORD\n");
+        return 2;
+    }
+    g_folder = QString::fromLocal8Bit(argv[1]);
+    const QString password = QString::fromLocal8Bit(argv[2]);
+    QDir().mkpath(g_folder);
+    pcb::ui::installFontSubstitutes();
+
+    pcb::AppState app;
+    app.settings = pcb::StationSettings::load();
+    pcb::odbc::OdbcDriver driver;
+    pcb::StationApp station(app, driver);
+    pcb::ui::setModalObserver(onModal);
+
+    QTimer::singleShot(0, &qapp, [&]() {
+        pcb::ui::Form_Login& login = station.start();
+        settle(1500);
+        shot(QStringLiteral("01-login"));
+
+        // A wrong password first (the alert), then the right one.
+        when(QStringLiteral("Form_KeyInput"), [](QDialog& d) {
+            auto& kb = static_cast<pcb::ui::Form_KeyInput&>(d);
+            type(kb, QStringLiteral("wrong"));
+            QTimer::singleShot(0, &kb, [&kb]() {
+                shot(QStringLiteral("02-keyboard"));
+                QTest::keyClick(kb.txt_Input, Qt::Key_Return);
+            });
+        });
+        when(QStringLiteral("Form_Alert"), [](QDialog& d) {
+            QTimer::singleShot(0, &d, [&d]() {
+                shot(QStringLiteral("03-alert"));
+                d.accept();
+            });
+        });
+        when(QStringLiteral("Form_KeyInput"), [password](QDialog& d) {
+            auto& kb = static_cast<pcb::ui::Form_KeyInput&>(d);
+            type(kb, password);
+            QTest::keyClick(kb.txt_Input, Qt::Key_Return);
+        });
+        click(login.cmd_Login);
+        settle(800);
+        shot(QStringLiteral("04-rack-window"));
+
+        auto& rack = station.windows().get<pcb::ui::Form_Rack>();
+        auto& test = station.windows().get<pcb::ui::Form_Test>();
+
+        when(QStringLiteral("Form_Search"), [](QDialog& d) {
+            QTimer::singleShot(0, &d, [&d]() {
+                shot(QStringLiteral("05-search"));
+                click(static_cast<pcb::ui::Form_Search&>(d).lbl_Exit);
+            });
+        });
+        click(rack.bttn_Nav[2]);
+        settle();
+
+        int ready = -1;
+        const auto& pos = app.currentRack().Pos;
+        for (int k = 1; k <= pos.count() && ready < 0; ++k)
+            if (pos(k).Status == QLatin1String("READY")) ready = k - 1;
+        if (ready >= 0) {
+            when(QStringLiteral("Form_Batch_PC"), [](QDialog& d) {
+                QTimer::singleShot(0, &d, [&d]() {
+                    shot(QStringLiteral("06-batch-placing"));
+                    click(static_cast<pcb::ui::Form_Batch_PC&>(d).cmd_Append);
+                });
+            });
+            when(QStringLiteral("Form_Dil_Details"), [](QDialog& d) {
+                auto& dil = static_cast<pcb::ui::Form_Dil_Details&>(d);
+                QTimer::singleShot(0, &d, [&dil]() {
+                    click(dil.cmdDilution[1]);  // non-standard: the volumes show
+                    click(dil.cmdVolume[2]);
+                    shot(QStringLiteral("07-pre-dilution"));
+                    click(dil.cmdAction[0]);  // OK
+                });
+            });
+            click(rack.lbl_sample[static_cast<std::size_t>(ready)]);
+            settle();
+        } else {
+            std::fprintf(stderr, "no READY position on the first rack\n");
+            ++g_failures;
+        }
+
+        when(QStringLiteral("Form_Batch_PC"), [](QDialog& d) {
+            QTimer::singleShot(0, &d, [&d]() {
+                shot(QStringLiteral("08-batch-editing"));
+                click(static_cast<pcb::ui::Form_Batch_PC&>(d).cmd_Exit);
+            });
+        });
+        click(test.img_Batch);
+        settle();
+
+        when(QStringLiteral("Form_AlertYesNo"), [](QDialog& d) {
+            QTimer::singleShot(0, &d, [&d]() {
+                shot(QStringLiteral("09-yes-no"));
+                d.reject();
+            });
+        });
+        if (rack.askYesNo)
+            rack.askYesNo(QStringLiteral(
+                "One or more records have been modified.  Do you want to save the changes?"));
+        settle();
+
+        click(rack.lbl_Exit);
+        QTimer::singleShot(3000, &qapp, []() { QCoreApplication::exit(g_failures ? 1 : 0); });
+    });
+    const int rc = QApplication::exec();
+    return rc != 0 ? rc : (g_failures ? 1 : 0);
+}
