@@ -19,6 +19,24 @@ using namespace benchsupport;
 
 namespace {
 
+// Adds the simulator's CPU per iteration as the counter "sim_cpu_ms".
+class SimCpu {
+public:
+    SimCpu(benchmark::State& state, const char* pidVariable)
+        : state_(state), var_(pidVariable), start_(simCpuMs(pidVariable)) {}
+    ~SimCpu() {
+        const double end = simCpuMs(var_);
+        if (start_ >= 0 && end >= 0 && state_.iterations() > 0)
+            state_.counters["sim_cpu_ms"] =
+                (end - start_) / static_cast<double>(state_.iterations());
+    }
+
+private:
+    benchmark::State& state_;
+    const char* var_;
+    double start_;
+};
+
 OdbcEnv& env() {
     static OdbcEnv e;
     return e;
@@ -26,6 +44,7 @@ OdbcEnv& env() {
 
 void BM_SimConnectCycle(benchmark::State& state) {
     const std::string cs = envOrDie("PCBENCH_BENCH_CS");
+    SimCpu cpu(state, "PCBENCH_BENCH_SIM_PID");
     for (auto _ : state) {
         OdbcConnection c(env(), cs);
         if (c.run(kOneRowStatement) != 1) state.SkipWithError("expected one row");
@@ -81,7 +100,10 @@ void BM_OutstandingRacks(benchmark::State& state) {
     const std::string text = outstandingRacksText();
     OdbcConnection c(env(), cs);
     long rows = 0;
-    for (auto _ : state) rows = c.run(text);
+    {
+        SimCpu cpu(state, "PCBENCH_BENCH_BIG_SIM_PID");
+        for (auto _ : state) rows = c.run(text);
+    }
     state.counters["racks"] = static_cast<double>(rows);
     if (rows < 5000) state.SkipWithError("the big store answered fewer than 5,000 racks");
 }

@@ -165,11 +165,12 @@ def rates(runs, name):
 
 class Figure:
     def __init__(self, area, what, unit, samples, floor_what, floor_samples, goal_text, met,
-                 ratio_of=None, note=""):
+                 ratio_of=None, note="", cpu="-"):
         self.area, self.what, self.unit = area, what, unit
         self.samples, self.floor_what, self.floor_samples = samples, floor_what, floor_samples
         self.goal_text, self.met_fn, self.note = goal_text, met, note
         self.ratio_of = ratio_of  # "figure/floor" by default
+        self.cpu = cpu  # CPU per operation, where measured
 
     @property
     def median(self):
@@ -208,11 +209,26 @@ def row(f):
     met = f.met()
     verdict = "-" if met is None else ("met" if met else "**missed**")
     return [f.area, f.what, fmt(f.median, f.unit), spread, str(len(f.samples)), floor, ratio,
-            f.goal_text, verdict]
+            f.goal_text, verdict, f.cpu]
 
 
 HEAD = ["area", "figure", "median", "spread (min..max)", "runs", "floor / peer (median)",
-        "ratio", "goal", "goal met"]
+        "ratio", "goal", "goal met", "CPU per op (median)"]
+
+
+def cpu_text(runs, name):
+    """Client CPU (Google Benchmark's cpu_time) and the simulator's CPU per operation."""
+    for key, entries in runs.items():
+        if key == name or key.startswith(name + "/"):
+            scale = {"ns": 1e-6, "us": 1e-3, "ms": 1.0, "s": 1e3}[entries[0].get("time_unit",
+                                                                             "ns")]
+            client = statistics.median(e["cpu_time"] * scale for e in entries)
+            sims = [e["sim_cpu_ms"] for e in entries if "sim_cpu_ms" in e]
+            text = "client %.3f ms" % client
+            if sims:
+                text += " + lims-sim %.3f ms" % statistics.median(sims)
+            return text
+    return "-"
 
 
 def markdown(figures):
@@ -241,13 +257,13 @@ def section_sim(build, reps, min_time):
     return [
         Figure("lims-sim", "connect + one-row statement + disconnect (C ODBC client)", "ms",
                cycle, "loopback TCP connect+request+close", tcp, "<= 0.5 ms",
-               lambda f: f.median <= 0.5),
+               lambda f: f.median <= 0.5, cpu=cpu_text(runs, "sim/connect_cycle")),
         Figure("lims-sim", "one-row statements over 16 persistent connections", "/s", st16,
                "loopback TCP requests, 16 connections", tcp16, ">= 5,000/s",
                lambda f: f.median >= 5000),
         Figure("lims-sim", "exec labrack.dbo.outstanding_racks (5,000 racks, 100,000 samples)",
                "ms", racks, "one-row statement, same store", onerow, "<= 20 ms",
-               lambda f: f.median <= 20),
+               lambda f: f.median <= 20, cpu=cpu_text(runs, "sim/outstanding_racks_5000")),
     ]
 
 
@@ -259,9 +275,10 @@ def section_gateway(build, reps, min_time):
     return [
         Figure("gateway", "Gateway::Run_SQL cycle on the ODBC driver (connect, one row, read, "
                "close)", "ms", gw, "pyodbc, same cycle and DSN", py, "<= 0.7x pyodbc",
-               lambda f: f.ratio <= 0.7),
+               lambda f: f.ratio <= 0.7, cpu=cpu_text(runs, "gateway/run_sql_cycle")),
         Figure("gateway", "the same Gateway::Run_SQL cycle", "ms", gw,
-               "plain C ODBC client, same cycle", c, "-", lambda f: None),
+               "plain C ODBC client, same cycle", c, "-", lambda f: None,
+               cpu="C client: " + cpu_text(runs, "floor/c_odbc_cycle")),
     ]
 
 
@@ -379,6 +396,8 @@ def main():
         write_odbc(work, {"LIMSLINK_ODBC": demo.port, "LIMSLINK_BIG": big.port,
                           "LIMSLINK_FULL": full.port})
         os.environ["PCBENCH_BENCH_FULL_CS"] = dsn("LIMSLINK_FULL")
+        os.environ["PCBENCH_BENCH_SIM_PID"] = str(demo.proc.pid)
+        os.environ["PCBENCH_BENCH_BIG_SIM_PID"] = str(big.proc.pid)
         os.environ["PCBENCH_BENCH_CS"] = dsn("LIMSLINK_ODBC")
         os.environ["PCBENCH_BENCH_BIG_CS"] = dsn("LIMSLINK_BIG")
         os.environ["PCBENCH_BENCH_WORK"] = str(work)
@@ -420,7 +439,10 @@ def write_doc(figures, elapsed, args):
 Written by `scripts/bench` on %s (UTC), in %.0f s, on %d cores (%s), release build.
 The machine was shared with other work while this ran: every figure is measured in the same run
 as its floor or peer, interleaved with it, and given as the median of %d or more repetitions
-with the spread (min..max); the ratio is median over the floor's median.
+with the spread (min..max); the ratio is median over the floor's median. Where the CPU per
+operation is given (the client's own, and the simulator's read from its process CPU clock), it
+shows what the work costs independently of how busy the machine was: on an idle machine the
+wall time of a figure approaches the sum of those CPU times.
 
 %s
 

@@ -1,5 +1,7 @@
 #include "support/odbc_client.h"
 
+#include <time.h>
+
 #include <stdexcept>
 
 namespace benchsupport {
@@ -35,6 +37,16 @@ std::string envOrDie(const char* name) {
         throw std::runtime_error(std::string(name) +
                                  " is not set: run the benchmarks through scripts/bench");
     return v;
+}
+
+double simCpuMs(const char* pidVariable) {
+    const char* v = std::getenv(pidVariable);
+    if (!v || !*v) return -1;
+    clockid_t clock;
+    if (::clock_getcpuclockid(static_cast<pid_t>(std::atol(v)), &clock) != 0) return -1;
+    timespec ts{};
+    if (::clock_gettime(clock, &ts) != 0) return -1;
+    return static_cast<double>(ts.tv_sec) * 1e3 + static_cast<double>(ts.tv_nsec) / 1e6;
 }
 
 OdbcEnv::OdbcEnv() {

@@ -18,6 +18,10 @@ inline std::string envOr(const char* name, const std::string& fallback) {
     return v && *v ? std::string(v) : fallback;
 }
 
+// CPU time consumed so far by the simulator named in the environment variable (its process
+// id, set by the runner), in milliseconds over all its threads; -1 when unknown.
+double simCpuMs(const char* pidVariable);
+
 // The one-row statement of the connection figures.
 inline constexpr const char* kOneRowStatement =
     "select BATCHFILE_LOCATION = labrack.dbo.get_batchfile_directory('PC002', 'PrtCount')";
