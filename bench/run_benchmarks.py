@@ -452,7 +452,34 @@ wall time of a figure approaches the sum of those CPU times.
     (ROOT / "docs" / "benchmarks.md").write_text(text)
 
 
-NOTES = """## What each figure measures
+NOTES = """## Findings behind the missed goals
+
+Measured on 2026-12-13 on this shared 2-core machine (load average about 11 while the runs
+took place), with the CPU clocks and `perf`:
+
+- **connect cycle (0.5 ms)**: the work itself is about 0.32 ms of client CPU (unixODBC and
+  FreeTDS: driver connect, PRELOGIN, LOGIN7, the statement, logout) plus about 0.13 ms in
+  lims-sim, so on an idle machine the cycle lands near the goal; under load the wall time is
+  two to three times that. Three round trips against one for the TCP floor.
+- **outstanding racks at 5,000 racks (20 ms)**: about 16 ms of lims-sim CPU (the SQLite
+  query over `rack_outstanding` alone takes 5-10 ms of CPU in the sqlite3 shell; the rest is
+  encoding 5,000 rows of 7 columns) and about 5 ms of client CPU (35,000 `SQLGetData` calls):
+  about 21 ms of work, so the goal is at the edge even on an idle machine; the wall time under
+  load is three times that.
+- **search window at 5,000 racks (150 ms)**: the statement above plus the list filled with
+  5,000 items, each given its rack id with `setData` one by one (a plain `QListWidget` with
+  5,000 texts is the floor); the cost per rack stays linear from 50 to 5,000 racks.
+- **batch window (2x 104 labels)**: the window builds 324 widgets afresh at every opening
+  (104 places of a shape and two labels, plus the frame) and loads the batch over a new LIMS
+  connection; against a dialog with as many plain labels as it has widgets the ratio is about
+  3x. The profile is Qt painting and widget set-up (brushes, palettes, fonts), not the
+  station's own code. The reload after an edit repeats the whole load and paint.
+- **start-up (2.5x)**: about 190 ms of CPU against 68 ms for the bare program: the dynamic
+  linker (more libraries: unixODBC, FreeTDS, Qt SVG, fontconfig), font loading and raster
+  painting of the full-screen windows loaded behind the login window; the LIMS statements of
+  start-up are a few milliseconds.
+
+## What each figure measures
 
 - **lims-sim**: a plain C client on unixODBC and the FreeTDS driver (`bench/bench_sim.cpp`).
   The one-row statement is `select BATCHFILE_LOCATION =
