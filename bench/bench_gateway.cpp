@@ -86,14 +86,17 @@ public:
         int status = 0;
         ::waitpid(pid_, &status, 0);
     }
-    // Seconds the child took for n cycles, by its own clock.
-    double run(int n) {
+    // Seconds the child took for n cycles, by its own clock; *cpu its CPU seconds.
+    double run(int n, double* cpu = nullptr) {
         std::fprintf(to_, "%d\n", n);
         std::fflush(to_);
         char line[64];
         if (!std::fgets(line, sizeof line, from_))
             throw std::runtime_error("pyodbc_cycle.py stopped (is python3-pyodbc installed?)");
-        return std::atof(line);
+        char* end = nullptr;
+        const double wall = std::strtod(line, &end);
+        if (cpu) *cpu = std::strtod(end, nullptr);
+        return wall;
     }
 
 private:
@@ -106,7 +109,15 @@ void BM_PyodbcCycle(benchmark::State& state) {
     static PyodbcPeer peer;  // one child for the whole program, ended at exit
     try {
         peer.run(1);  // warm-up: imports and the driver are loaded
-        for (auto _ : state) state.SetIterationTime(peer.run(1));
+        double cpuTotal = 0;
+        for (auto _ : state) {
+            double cpu = 0;
+            state.SetIterationTime(peer.run(1, &cpu));
+            cpuTotal += cpu;
+        }
+        if (state.iterations() > 0)
+            state.counters["peer_cpu_ms"] =
+                cpuTotal * 1e3 / static_cast<double>(state.iterations());
     } catch (const std::exception& e) {
         state.SkipWithError(e.what());
     }

@@ -3,7 +3,7 @@
 pyodbc through the same DSN, timed in-process with time.perf_counter.
 
 Serve mode (default): reads a count N per line on stdin, runs N cycles and answers the
-seconds they took, one line; bench_gateway drives it so both are measured side by side.
+seconds they took and the CPU seconds of this process (time.process_time), one line; bench_gateway drives it so both are measured side by side.
 --iterations N: runs N cycles and prints the median seconds of one cycle.
 """
 import os
@@ -44,10 +44,12 @@ def main():
         return
     for line in sys.stdin:
         n = int(line)
+        c0 = time.process_time()
         t0 = time.perf_counter()
         for _ in range(n):
             cycle(cs)
-        print(time.perf_counter() - t0, flush=True)
+        t1 = time.perf_counter()
+        print(t1 - t0, time.process_time() - c0, flush=True)
 
 
 if __name__ == "__main__":

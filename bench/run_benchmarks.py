@@ -154,6 +154,13 @@ def times_ms(runs, name):
     raise KeyError(name)
 
 
+def runs_of(runs, name):
+    for key, entries in runs.items():
+        if key == name or key.startswith(name + "/"):
+            return entries
+    raise KeyError(name)
+
+
 def rates(runs, name):
     for key, entries in runs.items():
         if key == name or key.startswith(name + "/"):
@@ -224,6 +231,9 @@ def cpu_text(runs, name):
                                                                              "ns")]
             client = statistics.median(e["cpu_time"] * scale for e in entries)
             sims = [e["sim_cpu_ms"] for e in entries if "sim_cpu_ms" in e]
+            peers = [e["peer_cpu_ms"] for e in entries if "peer_cpu_ms" in e]
+            if peers:
+                return "python3 %.3f ms" % statistics.median(peers)
             text = "client %.3f ms" % client
             if sims:
                 text += " + lims-sim %.3f ms" % statistics.median(sims)
@@ -276,6 +286,11 @@ def section_gateway(build, reps, min_time):
         Figure("gateway", "Gateway::Run_SQL cycle on the ODBC driver (connect, one row, read, "
                "close)", "ms", gw, "pyodbc, same cycle and DSN", py, "<= 0.7x pyodbc",
                lambda f: f.ratio <= 0.7, cpu=cpu_text(runs, "gateway/run_sql_cycle")),
+        Figure("gateway", "the same Gateway::Run_SQL cycle, client CPU", "ms",
+               [e["cpu_time"] / 1000.0 for e in runs_of(runs, "gateway/run_sql_cycle")],
+               "pyodbc's process CPU, same cycle",
+               [e["peer_cpu_ms"] for e in runs_of(runs, "peer/pyodbc_cycle")],
+               "<= 0.7x pyodbc", lambda f: f.ratio <= 0.7),
         Figure("gateway", "the same Gateway::Run_SQL cycle", "ms", gw,
                "plain C ODBC client, same cycle", c, "-", lambda f: None,
                cpu="C client: " + cpu_text(runs, "floor/c_odbc_cycle")),
@@ -461,6 +476,14 @@ took place), with the CPU clocks and `perf`:
   FreeTDS: driver connect, PRELOGIN, LOGIN7, the statement, logout) plus about 0.13 ms in
   lims-sim, so on an idle machine the cycle lands near the goal; under load the wall time is
   two to three times that. Three round trips against one for the TCP floor.
+- **gateway against pyodbc (0.7x)**: the wall times of both are dominated by the shared
+  driver stack and swing with the load (the ratio ranged from 0.5x to 1.2x across runs of the
+  same build). The client CPU per cycle is the steadier comparison: the gateway about 0.34-0.49
+  ms, the python3 process about the same, and the plain C client on the same DSN about
+  0.32-0.38 ms. The goal of 0.7x pyodbc lies below what the plain C client itself spends in
+  unixODBC and FreeTDS, so no change to the gateway alone can reach it; the gateway's own share
+  over the C client (wide-character calls, two statement attributes, column descriptions, Qt
+  texts) is about 0.01-0.1 ms per cycle.
 - **outstanding racks at 5,000 racks (20 ms)**: about 16 ms of lims-sim CPU (the SQLite
   query over `rack_outstanding` alone takes 5-10 ms of CPU in the sqlite3 shell; the rest is
   encoding 5,000 rows of 7 columns) and about 5 ms of client CPU (35,000 `SQLGetData` calls):
