@@ -110,7 +110,9 @@ inline testsupport::ModalScript::Action recordAlert(std::vector<QString>& into) 
 // Types text on the on-screen keyboard by touching its keys (a character the keypad lacks is
 // typed on the hardware keyboard into the input box), then touches ENTER.
 inline void typeOnKeypad(pcb::ui::Form_KeyInput& kb, const QString& text) {
-    for (const QChar c : text) {
+    const bool longText = text.size() > 64;  // beyond a password's length: typed in one go
+    if (longText) kb.txt_Input->insert(text);
+    for (const QChar c : longText ? QString() : text) {
         int index = -1;
         for (const pcb::keys::Key& k : pcb::keys::keyMap()) {
             const QString tag = pcb::keys::keyTag(k).trimmed();

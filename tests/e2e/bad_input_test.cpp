@@ -1,0 +1,347 @@
+// Bad input wherever text reaches a statement, a file name, a command or the screen: typed
+// passwords, LIMS columns that flow onward (rack descriptions, work orders, batch names,
+// document names) and LIMS rows that no real LIMS should send (non-numeric identifiers, NULL
+// everywhere, numbers beyond 16 bits). Each gives its designed result or a clear refusal;
+// none crashes, none changes what a statement does, none puts a file outside its folder.
+//
+// Texts a real LIMS can hold run through a seeded lims-sim; rows it cannot produce come from
+// the scripted driver.
+#include <gtest/gtest.h>
+#include <QTest>
+#include <QUrl>
+
+#include <filesystem>
+
+#include "batches/add_to_batch.h"
+#include "batches/batch.h"
+#include "batches/ui/form_batch_pc.h"
+#include "core/fake_driver.h"
+#include "data/work_instruction.h"
+#include "e2e_support.h"
+#include "results/ui/form_dil_details.h"
+#include "station/ui/form_header.h"
+
+namespace {
+
+using e2e::click;
+using e2e::recordAlert;
+using e2e::Station;
+using pcb::Value;
+using pcb::ui::Form_Batch_PC;
+using pcb::ui::Form_Dil_Details;
+using pcb::ui::Form_Rack;
+using pcb::ui::Form_Test;
+using testsupport::FakeAnswer;
+using testsupport::ModalScript;
+using testsupport::SimOptions;
+using testsupport::SimProcess;
+namespace fs = std::filesystem;
+
+// A LIMS day made of hostile texts: technicians whose passwords hold quotes, semicolons,
+// comment marks, non-ASCII and control characters or 1500 characters; a rack and work orders
+// with quotes and comment marks; a document list to be filled per case.
+const char* kHostileSeed = R"sql(
+INSERT INTO employees(emp_num, first_name, last_name, lab_code, pw_salt, pw_hash, func_group)
+VALUES
+ (501, 'Quote', 'O''Brien', 'KESTRA', 's1', pw_hash('s1', 'x''; DELETE FROM employees; --'), 'PC'),
+ (502, 'Double', 'Semi', 'KESTRA', 's2', pw_hash('s2', 'say "hi"; -- /* '), 'PC'),
+ (503, 'Uni', 'Code', 'KESTRA', 's3', pw_hash('s3', 'Grüße-€-пароль'), 'PC'),
+ (504, 'Ctl', 'Chars', 'KESTRA', 's4', pw_hash('s4', 'tab' || char(9) || 'bell' || char(7) || 'end'), 'PC'),
+ (505, 'Long', 'Text', 'KESTRA', 's5', pw_hash('s5', 'a''' || replace(hex(zeroblob(750)), '0', 'b')), 'PC');
+INSERT INTO racks(rack_id, rack_desc, lab_code) VALUES (201, 'R''01"; --', 'KESTRA');
+INSERT INTO samples(lab_id, work_order_no, lab_code, rack_id, rack_position, received_datetime,
+                    kv40_actual, kv40_fluid, component_code) VALUES
+ (1, '0041''--;', 'KESTRA', 201, 1, datetime('now', '-2 hours'), 100, 100, 'A"B'),
+ (2, '00412345', 'KESTRA', 201, 2, datetime('now', '-2 hours'), NULL, NULL, '');
+INSERT INTO tests(lab_id, test_group, status, priority, created_at) VALUES
+ (1, 'PrtCount', 'READY', 'NORMAL', datetime('now', '-2 hours')),
+ (2, 'PrtCount', 'READY', 'NORMAL', datetime('now', '-2 hours'));
+)sql";
+
+struct Password {
+    const char* what;
+    QString text;
+    int empNum;  // 0: must be refused
+};
+
+TEST(BadInput, HostilePasswordsAreSentAsTheyWereTypedAndNeverChangeTheStatement) {
+    SimOptions options;
+    options.seedSql = kHostileSeed;
+    SimProcess sim(options);
+    const std::vector<Password> passwords = {
+        {"apostrophe, semicolon, comment", QStringLiteral("x'; DELETE FROM employees; --"), 501},
+        {"double quotes, comment opener", QStringLiteral("say \"hi\"; -- /* "), 0},  // trailing
+        {"double quotes, comment opener (trimmed)", QStringLiteral("say \"hi\"; -- /*"), 0},
+        {"non-ASCII", QStringLiteral("Grüße-€-пароль"), 503},
+        {"control characters", QStringLiteral("tab\tbell\aend"), 504},
+        {"1500 characters", QStringLiteral("a'") + QString(1500, QLatin1Char('b')), 505},
+        {"classic injection", QStringLiteral("' OR '1'='1"), 0},
+        {"injection with comment", QStringLiteral("x' OR 1=1 --"), 0},
+    };
+    std::vector<QString> alerts;
+    ModalScript modals;
+    modals.deadlineMs = 20000;
+    modals.expect(QStringLiteral("Form_Search"), [](QDialog&) {});
+    Station st(sim);
+    pcb::ui::Form_Login& login = st.start();
+    for (const Password& p : passwords) {
+        SCOPED_TRACE(p.what);
+        st.app.currentEmployee().Emp_Num = -1;
+        st.app.AppStatus = QStringLiteral("HIBERNATE");
+        sim.clearStatementLog();
+        modals.expect(QStringLiteral("Form_KeyInput"), e2e::typePassword(p.text));
+        if (p.empNum == 0) {
+            modals.expect(QStringLiteral("Form_Alert"), recordAlert(alerts));
+            modals.expect(QStringLiteral("Form_KeyInput"), [](QDialog& d) { d.reject(); });
+        }
+        click(login.cmd_Login);
+        EXPECT_TRUE(modals.allConsumed());
+        const auto log = sim.statementLog();
+        ASSERT_EQ(log.size(), 1u);
+        // The password is masked in the log, the statement around it is intact.
+        EXPECT_EQ(log[0],
+                  "exec lab.dbo.validate_password @source = 'Vaq', @UserPassword = '*****', "
+                  "@labcode = 'KESTRA'");
+        if (p.empNum != 0) {
+            EXPECT_EQ(st.app.AppStatus, QStringLiteral("ACTIVE"));
+            EXPECT_EQ(st.app.currentEmployee().Emp_Num, p.empNum);
+            st.get<pcb::ui::Form_Header>().img_Login_Click();  // lock again for the next case
+        } else {
+            ASSERT_FALSE(alerts.empty());
+            EXPECT_EQ(alerts.back(), QStringLiteral("Invalid login provided, please try again."));
+            EXPECT_NE(st.app.AppStatus, QStringLiteral("ACTIVE"));
+        }
+        EXPECT_EQ(e2e::cell(sim, "select count(*) from employees"), "5");
+    }
+    for (const auto& a : alerts) EXPECT_FALSE(a.contains(QStringLiteral("DELETE")));
+    for (const auto& f : modals.failures()) ADD_FAILURE() << f;
+}
+
+TEST(BadInput, HostileRackAndWorkOrderTextsKeepTheirMeaningOnTheWholeRoad) {
+    SimOptions options;
+    options.seedSql = std::string(kHostileSeed) +
+                      "INSERT INTO employees(emp_num, first_name, last_name, lab_code, pw_salt, "
+                      "pw_hash, func_group) VALUES (417, 'Dana', 'W', 'KESTRA', 's', "
+                      "pw_hash('s', 'demo1234'), 'PC');\n";
+    SimProcess sim(options);
+    std::vector<QString> alerts;
+    ModalScript modals;
+    modals.deadlineMs = 20000;
+    Station st(sim);
+    e2e::startAndLogin(st, modals);
+    pcb::AppState& app = st.app;
+    ASSERT_EQ(app.currentRack().Rack_Desc, QStringLiteral("R'01\"; --"));
+    ASSERT_EQ(app.currentRack().Pos(1).Sample_Desc, QStringLiteral("0041'--;"));
+    EXPECT_EQ(app.currentRack().Pos(1).Status, QStringLiteral("READY"));
+    EXPECT_EQ(app.currentRack().Pos(2).Status, QStringLiteral("READY"));
+
+    // The rack with the quote is loaded by its own description, and the sample with the
+    // quote and the comment mark is placed under exactly its work order.
+    modals.expect(QStringLiteral("Form_Batch_PC"),
+                  [](QDialog& d) { click(static_cast<Form_Batch_PC&>(d).cmd_Append); });
+    modals.expect(QStringLiteral("Form_Dil_Details"), [](QDialog& d) {
+        auto& dil = static_cast<Form_Dil_Details&>(d);
+        click(dil.cmdVisc[1]);
+        click(dil.cmdDilution[0]);
+        click(dil.cmdAction[0]);
+    });
+    click(st.get<Form_Rack>().lbl_sample[0]);
+    EXPECT_TRUE(modals.allConsumed());
+    const auto rows = sim.query("select sample_id, extra, extra_1 from batch_positions");
+    ASSERT_EQ(rows.size(), 1u);
+    EXPECT_EQ(rows[0][0], "0041'--;");
+    EXPECT_EQ(rows[0][1], "RD=R'01\"; --RID=201");
+    EXPECT_EQ(rows[0][2], "3,0041'--;,2,1,15");
+    EXPECT_EQ(e2e::cell(sim, "select count(*) from racks"), "1");
+
+    // Batch names that would leave the run folder are refused with a clear message and
+    // nothing is written anywhere.
+    const fs::path outside = sim.folder();
+    const std::vector<std::string> names = {"../escape", "../../escape", "sub/escape",
+                                            "..",        "C:\\escape",   "tab\tname"};
+    for (const std::string& name : names) {
+        SCOPED_TRACE(name);
+        std::string quoted;
+        for (const char c : name) quoted += c == '\'' ? std::string("''") : std::string(1, c);
+        sim.query("UPDATE batches SET batch_name = '" + quoted + "'");
+        modals.expect(QStringLiteral("Form_Batch_PC"), [&](QDialog& d) {
+            auto& batch = static_cast<Form_Batch_PC&>(d);
+            modals.expect(QStringLiteral("Form_Alert"), recordAlert(alerts));
+            click(batch.cmd_saveNow);
+            EXPECT_TRUE(batch.isVisible());
+            click(batch.cmd_Exit);
+        });
+        click(st.get<Form_Test>().img_Batch);
+        EXPECT_TRUE(modals.allConsumed());
+        ASSERT_FALSE(alerts.empty());
+        EXPECT_TRUE(alerts.back().contains(QStringLiteral("cannot name a run file")))
+            << alerts.back().toStdString();
+        EXPECT_TRUE(alerts.back().contains(QStringLiteral("the batch stays open")));
+        EXPECT_TRUE(fs::is_empty(sim.runFolder()));
+        EXPECT_FALSE(fs::exists(outside / "escape.run"));
+        EXPECT_FALSE(fs::exists(outside.parent_path() / "escape.run"));
+        EXPECT_EQ(e2e::sent(sim, "Set_Batch_Closed"), 0);
+    }
+    for (const auto& f : modals.failures()) ADD_FAILURE() << f;
+}
+
+TEST(BadInput, HostileDocumentNamesStayOneSegmentOfTheDocumentAddress) {
+    SimOptions options;
+    options.seedSql = kHostileSeed;
+    SimProcess sim(options);
+    pcb::AppState app;
+    pcb::odbc::OdbcDriver driver;
+    pcb::StationApp station(app, driver);
+    app.ConnectionString = pcb::StationSettings::defaultConnectionString();
+    app.settings.documentServerHost = QStringLiteral("docs.example");
+    const char* const ids[] = {
+        "../../../etc/passwd", "a b\"c'd", "x;rm -rf ~", "..", "%2e%2e", "?q=1#frag"};
+    int openedCount = 0;
+    for (const char* id : ids) {
+        SCOPED_TRACE(id);
+        std::string quoted;
+        for (const char* c = id; *c; ++c)
+            quoted += *c == '\'' ? std::string("''") : std::string(1, *c);
+        sim.query(
+            "DELETE FROM documents; INSERT INTO documents(doc_id, doc_type, test_group) "
+            "VALUES ('" +
+            quoted + "', 'pdf', 'PrtCount;')");
+        std::vector<QUrl> opened;
+        const auto url =
+            pcb::Show_Work_Instruction(app, QStringLiteral("PrtCount"), [&](const QUrl& u) {
+                opened.push_back(u);
+                return true;
+            });
+        if (!url) {
+            EXPECT_TRUE(opened.empty());  // refused: nothing opened
+            continue;
+        }
+        ASSERT_EQ(opened.size(), 1u);
+        ++openedCount;
+        EXPECT_EQ(url->host(), QStringLiteral("docs.example"));
+        const QString path = url->path(QUrl::FullyEncoded);
+        const QString prefix = QStringLiteral("/DocsOnLine//ISO9001-2000/LWI/");
+        ASSERT_TRUE(path.startsWith(prefix)) << path.toStdString();
+        EXPECT_FALSE(path.mid(prefix.size()).contains(QLatin1Char('/'))) << path.toStdString();
+        EXPECT_TRUE(url->query().isEmpty());
+        EXPECT_TRUE(url->fragment().isEmpty());
+        EXPECT_EQ(url->adjusted(QUrl::NormalizePathSegments).path(QUrl::FullyEncoded), path);
+    }
+    EXPECT_GE(openedCount, 4);  // the names that are not dot segments are opened, encoded
+}
+
+// ---- rows no real LIMS should send, from the scripted driver
+
+struct BadRows : ::testing::Test {
+    testsupport::FakeLims lims;
+    void SetUp() override {
+        lims.app.ActiveTestGroup = QStringLiteral("PrtCount");
+        lims.app.currentEmployee().Emp_Num = 417;
+        lims.app.currentEmployee().Station = QStringLiteral("PARTICLE COUNT BATCH");
+    }
+    bool anyStatementContains(const QString& text) const {
+        for (const QString& s : lims.driver.statements)
+            if (s.contains(text)) return true;
+        return false;
+    }
+};
+
+FakeAnswer rackRow(const Value& rackId, const Value& position, const Value& fill) {
+    return FakeAnswer::rows({"RACK_ID",    "RACK_DESC",        "CURRENT_RACK_STATUS",
+                             "CURR_USER",  "CURR_STATION",     "POSITION",
+                             "LAB_ID",     "WORK_ORDER_NO",    "SAMPLE_ID",
+                             "LAB_CODE",   "TEST_GROUP",       "STATUS",
+                             "PRIORITY",   "RUN_NO",           "KV40_ACTUAL",
+                             "KV40_FLUID", "DESIRED_WEIGHT",   "COMPONENT_CODE",
+                             "DOPICTURE",  "RECEIVED_DATETIME"},
+                            {{rackId, fill, fill, fill, fill, position, fill, fill, fill, fill,
+                              fill,   fill, fill, fill, fill, fill,     fill, fill, fill, fill}});
+}
+
+TEST_F(BadRows, RackIdentifiersThatAreNotNumbersAreNeverSentUnquoted) {
+    const Value ids[] = {Value(QStringLiteral("101; DELETE FROM racks")),
+                         Value(QStringLiteral("abc")), Value(QStringLiteral("1e999")),
+                         Value(QStringLiteral("0x65")), Value::null()};
+    for (const Value& id : ids) {
+        SCOPED_TRACE(id.toText().toStdString());
+        lims.driver.script(rackRow(id, Value(1), Value(QStringLiteral("READY"))));
+        pcb::Rack& rack = lims.app.currentRack();
+        rack.Rack_Load(QStringLiteral("R01"), QStringLiteral("PrtCount"));
+        const int before = lims.driver.executions;
+        EXPECT_FALSE(rack.Rack_Status_Update(Value(QStringLiteral("GET"))));
+        EXPECT_EQ(lims.driver.executions, before);  // nothing sent
+        EXPECT_FALSE(anyStatementContains(QStringLiteral("DELETE")));
+    }
+}
+
+TEST_F(BadRows, NullInEveryColumnAndNumbersBeyondSixteenBitsNeitherCrashNorOverflow) {
+    const Value fills[] = {
+        Value::null(),   Value(70000), Value(-40000), Value(1e300), Value(QStringLiteral("x'; --")),
+        Value(QString())};
+    const Value positions[] = {Value::null(), Value(70000), Value(-5),
+                               Value(0),      Value(32767), Value(QStringLiteral("3'"))};
+    for (const Value& fill : fills)
+        for (const Value& position : positions) {
+            SCOPED_TRACE(fill.toText().toStdString() + " at " + position.toText().toStdString());
+            lims.driver.script(rackRow(fill, position, fill));
+            pcb::Rack& rack = lims.app.currentRack();
+            rack.Rack_Load(QStringLiteral("R01"), QStringLiteral("PrtCount"));
+            EXPECT_GE(rack.Pos.count(), 20);
+            EXPECT_LE(rack.Pos.count(), 32767);
+        }
+
+    // The batch's rows: NULL and out-of-range positions, errors and identifiers.
+    for (const Value& fill : fills) {
+        SCOPED_TRACE(fill.toText().toStdString());
+        lims.driver.script(FakeAnswer::rows(
+            {"ERROR", "MESSAGE", "BATCH_ID", "BATCH", "POSITION", "SAMPLE_ID", "SAMPLE_TYPE",
+             "WEIGHT", "KV40_ACTUAL", "KV40_FLUID", "EXTRA", "EXTRA_1", "EMP_NUM"},
+            {{Value(0), fill, fill, fill, Value(3), fill, fill, fill, fill, fill, fill, fill, fill},
+             {fill, fill, fill, fill, fill, fill, fill, fill, fill, fill, fill, fill, fill},
+             {Value(0), fill, fill, fill, Value(70000), fill, fill, fill, fill, fill, fill, fill,
+              fill}}));
+        pcb::Batch& batch = lims.app.currentBatch();
+        pcb::ResultSet rs =
+            batch.Get_Batch_Samples(Value(2), QStringLiteral("PC002"), QStringLiteral("KESTRA"),
+                                    QStringLiteral("PrtCount"));
+        rs.close();
+        EXPECT_LE(batch.count(), 104);
+    }
+
+    // A login answer with NULL or out-of-range employee numbers is no login.
+    for (const Value& fill : fills) {
+        SCOPED_TRACE(fill.toText().toStdString());
+        lims.driver.script(FakeAnswer::rows({"EMP_NUM", "ISADMIN", "FIRSTNAME", "LASTNAME",
+                                             "VAQ_FUNC", "FULL_NAME", "LAB_CODE", "JOB_DESC"},
+                                            {{fill, fill, fill, fill, fill, fill, fill, fill}}));
+        pcb::Employee& e = lims.app.currentEmployee();
+        e.Emp_Num = -1;
+        EXPECT_FALSE(e.Login(Value(QStringLiteral("pw"))));
+    }
+}
+
+TEST_F(BadRows, BatchIdentifiersThatAreNotNumbersAreNeverSentUnquoted) {
+    const Value ids[] = {Value(QStringLiteral("2; DELETE FROM batches")),
+                         Value(QStringLiteral("abc")), Value(QStringLiteral("2 OR 1=1"))};
+    for (const Value& id : ids) {
+        SCOPED_TRACE(id.toText().toStdString());
+        lims.driver.statements.clear();
+        lims.driver.script(FakeAnswer::rows({"BATCH_ID", "BATCH"},
+                                            {{id, Value(QStringLiteral("PC002_20261213_001"))}}));
+        pcb::Load_Active_Batch(lims.app);
+        pcb::Batch& batch = lims.app.currentBatch();
+        pcb::ResultSet rs =
+            batch.Get_Batch_Samples(lims.app.ActiveBatchId, QStringLiteral("PC002"),
+                                    QStringLiteral("KESTRA"), QStringLiteral("PrtCount"));
+        rs.close();
+        EXPECT_FALSE(batch.Del_Sample_Position(lims.app.ActiveBatchId, Value(4)));
+        EXPECT_FALSE(
+            batch.Set_Batch_Closed(lims.app.ActiveBatchId, Value(QStringLiteral("f.run"))));
+        EXPECT_FALSE(anyStatementContains(QStringLiteral("DELETE")));
+        EXPECT_FALSE(anyStatementContains(QStringLiteral("OR 1=1")));
+        EXPECT_FALSE(anyStatementContains(QStringLiteral("abc")));
+        EXPECT_TRUE(anyStatementContains(QStringLiteral("get_batch_samples @batch_id = null, ")));
+    }
+}
+
+}  // namespace

@@ -1,0 +1,198 @@
+// "Save to File" against run folders that refuse the file: missing, read-only, full, and an
+// existing run file that cannot be replaced. Each gives a clear message, leaves the batch
+// open in the LIMS, keeps any old file as it was and leaves no partial file behind.
+//
+// The tests run as root, for whom file modes do not stop a write; what really fails for root
+// is used instead: /proc (no files can be created there), a read-only bind mount, a full
+// 64 KiB tmpfs, and a directory standing where the run file should go. The mount cases are
+// skipped when mounting is not permitted.
+#include <gtest/gtest.h>
+#include <sys/mount.h>
+#include <QLabel>
+#include <QTest>
+
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <optional>
+
+#include "batches/ui/form_batch_pc.h"
+#include "e2e_support.h"
+
+namespace {
+
+using e2e::click;
+using e2e::recordAlert;
+using e2e::Station;
+using pcb::ui::Form_Batch_PC;
+using pcb::ui::Form_Test;
+using testsupport::ModalScript;
+using testsupport::SimOptions;
+using testsupport::SimProcess;
+namespace fs = std::filesystem;
+
+const std::string kOld = "3,OLD,1,1,15\r\n";
+
+std::string readAll(const fs::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+void writeAll(const fs::path& p, const std::string& text) {
+    std::ofstream out(p, std::ios::binary | std::ios::trunc);
+    out << text;
+}
+
+// The names in a folder, sorted.
+std::vector<std::string> listing(const fs::path& dir) {
+    std::vector<std::string> names;
+    std::error_code ec;
+    for (const auto& e : fs::directory_iterator(dir, ec)) names.push_back(e.path().filename());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+// Today's open batch of the demo day (the simulator names it by the UTC date).
+std::string demoBatchName() {
+    return "PC002_" +
+           QDateTime::currentDateTimeUtc()
+               .date()
+               .toString(QStringLiteral("yyyyMMdd"))
+               .toStdString() +
+           "_001";
+}
+
+fs::path freshDir(const std::string& name) {
+    const fs::path d = fs::path(TEST_BINARY_DIR) / "run-folders" / name;
+    std::error_code ec;
+    ::umount2(d.c_str(), MNT_DETACH);  // left over from an interrupted run
+    fs::remove_all(d, ec);
+    fs::create_directories(d);
+    return d;
+}
+
+struct Mounted {
+    fs::path dir;
+    ~Mounted() {
+        if (!dir.empty()) ::umount2(dir.c_str(), MNT_DETACH);
+    }
+};
+
+struct Case {
+    const char* name;
+    // Prepares the run folder; returns a reason to skip, or nothing.
+    std::function<std::optional<std::string>(const fs::path& dir, Mounted& m)> prepare;
+    bool folderMissing = false;  // the designed message instead of the write alert
+    bool hasOldFile = false;
+};
+
+TEST(RunFileFaults, RefusedWritesKeepTheBatchOpenTheOldFileIntactAndNoPartialFile) {
+    const std::string file = demoBatchName() + ".run";
+    const std::vector<Case> cases = {
+        {"folder missing",
+         [](const fs::path& dir, Mounted&) -> std::optional<std::string> {
+             fs::remove_all(dir);
+             return std::nullopt;
+         },
+         true, false},
+        {"folder where no file can be created (/proc)",
+         [](const fs::path&, Mounted&) -> std::optional<std::string> { return std::nullopt; },
+         false, false},
+        {"read-only folder (read-only bind mount) with an old run file",
+         [file](const fs::path& dir, Mounted& m) -> std::optional<std::string> {
+             writeAll(dir / file, kOld);
+             if (::mount(dir.c_str(), dir.c_str(), nullptr, MS_BIND, nullptr) != 0)
+                 return std::string("bind mount not permitted here");
+             m.dir = dir;
+             if (::mount(nullptr, dir.c_str(), nullptr, MS_REMOUNT | MS_BIND | MS_RDONLY,
+                         nullptr) != 0)
+                 return std::string("read-only remount not permitted here");
+             return std::nullopt;
+         },
+         false, true},
+        {"disk full (64 KiB tmpfs) with an old run file",
+         [file](const fs::path& dir, Mounted& m) -> std::optional<std::string> {
+             if (::mount("tmpfs", dir.c_str(), "tmpfs", 0, "size=64k") != 0)
+                 return std::string("mounting a tmpfs is not permitted here");
+             m.dir = dir;
+             writeAll(dir / file, kOld);
+             std::ofstream fill(dir / "filler", std::ios::binary);
+             const std::string block(1024, 'x');
+             for (int i = 0; i < 256 && fill; ++i) fill.write(block.data(), block.size());
+             fill.flush();
+             return std::nullopt;
+         },
+         false, true},
+        {"existing run file that cannot be replaced (a folder stands in its place)",
+         [file](const fs::path& dir, Mounted&) -> std::optional<std::string> {
+             fs::create_directories(dir / file);
+             writeAll(dir / file / "keep", kOld);
+             return std::nullopt;
+         },
+         false, false},
+    };
+
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const bool proc = std::string(c.name).find("/proc") != std::string::npos;
+        const fs::path dir = proc ? fs::path("/proc") : freshDir(std::to_string(&c - &cases[0]));
+        SimOptions options;
+        options.runFolder = dir.string();
+        SimProcess sim(options);
+        Mounted mounted;
+        if (auto skip = c.prepare(dir, mounted)) {
+            std::cout << "[ SKIPPED  ] " << c.name << ": " << *skip << "\n";
+            continue;
+        }
+        const auto before = proc ? std::vector<std::string>{} : listing(dir);
+        std::vector<QString> alerts;
+        ModalScript modals;
+        modals.deadlineMs = 20000;
+        {
+            Station st(sim);
+            e2e::startAndLogin(st, modals);
+            ASSERT_EQ(st.app.ActiveBatchName.toText().toStdString() + ".run", file);
+            modals.expect(QStringLiteral("Form_Batch_PC"), [&](QDialog& d) {
+                auto& batch = static_cast<Form_Batch_PC&>(d);
+                if (c.folderMissing)
+                    modals.expect(QStringLiteral("MessageBox"), [&](QDialog& box) {
+                        alerts.push_back(
+                            box.findChild<QLabel*>(QStringLiteral("qt_msgbox_label"))->text());
+                        box.accept();
+                    });
+                else
+                    modals.expect(QStringLiteral("Form_Alert"), recordAlert(alerts));
+                click(batch.cmd_saveNow);
+                // Nothing was written: the window stays open for the technician.
+                EXPECT_TRUE(batch.isVisible());
+                click(batch.cmd_Exit);
+            });
+            click(st.get<Form_Test>().img_Batch);
+            EXPECT_TRUE(modals.allConsumed());
+            for (const auto& f : modals.failures()) ADD_FAILURE() << f;
+            EXPECT_EQ(st.app.ActiveBatchName.toText().toStdString() + ".run", file);
+        }
+        ASSERT_EQ(alerts.size(), 1u);
+        if (c.folderMissing) {
+            EXPECT_EQ(alerts[0], QStringLiteral("folder does not exist!"));
+            EXPECT_FALSE(fs::exists(dir));
+        } else {
+            EXPECT_TRUE(alerts[0].startsWith(QStringLiteral("The run file could not be written")))
+                << alerts[0].toStdString();
+            EXPECT_TRUE(alerts[0].contains(QStringLiteral("The batch stays open.")));
+            if (!proc) {
+                EXPECT_EQ(listing(dir), before);  // no partial or temporary file
+            }
+        }
+        if (c.hasOldFile) {
+            EXPECT_EQ(readAll(dir / file), kOld);
+        }
+        EXPECT_EQ(e2e::cell(sim,
+                            "select coalesce(date_completed, 'open') from batches "
+                            "where batch_id = 2"),
+                  "open");
+        EXPECT_EQ(e2e::sent(sim, "Set_Batch_Closed"), 0);
+    }
+}
+
+}  // namespace
