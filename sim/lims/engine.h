@@ -67,10 +67,10 @@ public:
 namespace lims {
 
 struct StoreOptions {
-    std::string dbPath;         // SQLite file; created with the schema when new
-    std::string seedSqlPath;    // optional SQL fixture run after the schema ("" = none)
-    bool demoData = true;       // load the built-in demo data set into a new, unseeded store
-    std::string runFolder;      // run-file folder answered by get_batchfile_directory
+    std::string dbPath;       // SQLite file; created with the schema when new
+    std::string seedSqlPath;  // optional SQL fixture run after the schema ("" = none)
+    bool demoData = true;     // load the built-in demo data set into a new, unseeded store
+    std::string runFolder;    // run-file folder answered by get_batchfile_directory
 };
 
 // Opens (creating when needed) the SQLite store and returns the engine over it.

@@ -11,7 +11,9 @@ ModalObserver& observer() {
 }
 }  // namespace
 
-void setModalObserver(ModalObserver o) { observer() = std::move(o); }
+void setModalObserver(ModalObserver o) {
+    observer() = std::move(o);
+}
 
 int showModal(QDialog& dialog) {
     if (observer()) {

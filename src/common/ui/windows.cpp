@@ -4,7 +4,9 @@
 
 namespace pcb::ui {
 
-Windows::~Windows() { unloadAll(); }
+Windows::~Windows() {
+    unloadAll();
+}
 
 void Windows::unload(std::type_index key) {
     auto it = forms_.find(key);
