@@ -19,6 +19,7 @@
 #include "data/work_instruction.h"
 #include "e2e_support.h"
 #include "results/ui/form_dil_details.h"
+#include "results/ui/form_search.h"
 #include "station/ui/form_header.h"
 
 namespace {
@@ -153,6 +154,22 @@ TEST(BadInput, HostileRackAndWorkOrderTextsKeepTheirMeaningOnTheWholeRoad) {
     EXPECT_EQ(rows[0][1], "RD=R'01\"; --RID=201");
     EXPECT_EQ(rows[0][2], "3,0041'--;,2,1,15");
     EXPECT_EQ(e2e::cell(sim, "select count(*) from racks"), "1");
+
+    // A scanner (or keyboard) typing quotes and comment marks into the work-order box: only
+    // the digits are taken, and the search sends them as one quoted number.
+    sim.clearStatementLog();
+    modals.expect(QStringLiteral("Form_Search"), [](QDialog& d) {
+        auto& search = static_cast<pcb::ui::Form_Search&>(d);
+        QTest::keyClicks(search.txt_wo, QStringLiteral("0041'; --\"41"));
+        EXPECT_EQ(search.txt_wo->text(), QStringLiteral("004141"));
+        QTest::keyClick(search.txt_wo, Qt::Key_Return);
+    });
+    st.get<Form_Rack>().bttn_Nav_Click(2);  // FIND
+    EXPECT_TRUE(modals.allConsumed());
+    EXPECT_EQ(e2e::sent(sim,
+                        "exec labrack.dbo.Get_RackSample  @lab_number = '00004141', "
+                        "@lab_code = 'KESTRA', @lab_id = null, @test_group = 'PrtCount', "),
+              1);
 
     // Batch names that would leave the run folder are refused with a clear message and
     // nothing is written anywhere.
