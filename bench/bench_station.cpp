@@ -4,7 +4,9 @@
 //                           lims-sim, up to the login window shown and idle (the start-up
 //                           rack choice's one-second timer answered at once)
 //   bench_station scenario  start-up, login, one placement, save to file
-// Each prints "ready <VmHWM in kB>" on stdout when done and exits at once.
+// Each prints "ready <VmHWM in kB> <CPU ms of this process>" on stdout when done and exits.
+#include <sys/resource.h>
+
 #include <QApplication>
 #include <QDialog>
 #include <QTest>
@@ -44,7 +46,11 @@ long peakKb() {
 void reportWhenIdle() {
     QTimer::singleShot(0, QCoreApplication::instance(), [] {
         QCoreApplication::processEvents();
-        std::printf("ready %ld\n", peakKb());
+        rusage ru{};
+        ::getrusage(RUSAGE_SELF, &ru);
+        const double cpuMs = static_cast<double>(ru.ru_utime.tv_sec + ru.ru_stime.tv_sec) * 1e3 +
+                             static_cast<double>(ru.ru_utime.tv_usec + ru.ru_stime.tv_usec) / 1e3;
+        std::printf("ready %ld %.1f\n", peakKb(), cpuMs);
         std::fflush(stdout);
         std::_Exit(0);
     });

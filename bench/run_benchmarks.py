@@ -44,6 +44,19 @@ def on_signal(signum, _frame):
     sys.exit(128 + signum)
 
 
+def read_line(proc, seconds):
+    """The next line of the child's stdout, or "" when none comes within the time."""
+    import selectors
+    sel = selectors.DefaultSelector()
+    sel.register(proc.stdout, selectors.EVENT_READ)
+    try:
+        if not sel.select(timeout=seconds):
+            return ""
+        return proc.stdout.readline()
+    finally:
+        sel.close()
+
+
 def find_tds_driver():
     for p in ["/usr/lib/x86_64-linux-gnu/odbc/libtdsodbc.so", "/usr/lib/odbc/libtdsodbc.so",
               "/usr/local/lib/libtdsodbc.so", "/usr/lib64/libtdsodbc.so"]:
@@ -75,7 +88,7 @@ class Sim:
         self.proc = subprocess.Popen(args, stdout=subprocess.PIPE, stderr=err, env=env,
                                      text=True)
         children.append(self.proc)
-        line = self.proc.stdout.readline()  # the simulator prints its port once listening
+        line = read_line(self.proc, 120)  # the simulator prints its port once listening
         if not line.strip().isdigit():
             cleanup()
             sys.exit("lims-sim did not start: " + (folder / "sim.stderr").read_text())
@@ -125,7 +138,7 @@ def run_gbench(exe, reps, min_time, extra=(), env=None):
         [str(exe), "--benchmark_format=json", "--benchmark_repetitions=%d" % reps,
          "--benchmark_enable_random_interleaving=true", "--benchmark_min_time=%g" % min_time,
          *extra],
-        check=False, capture_output=True, text=True, env=env, timeout=400)
+        check=False, capture_output=True, text=True, env=env, timeout=300)
     if out.returncode != 0:
         print(out.stderr[-3000:], file=sys.stderr)
         raise RuntimeError("%s failed (%d)" % (exe, out.returncode))
@@ -339,12 +352,12 @@ def section_ui(build, reps, min_time):
 
 
 def timed_process(exe, mode, env):
-    """Starts the program, returns (ms until its "ready" line, VmHWM in MiB)."""
+    """Starts the program, returns (ms until its "ready" line, VmHWM in MiB, its CPU ms)."""
     t0 = time.perf_counter()
     p = subprocess.Popen([str(exe), mode], stdout=subprocess.PIPE, stderr=subprocess.PIPE,
                          env=env, text=True)
     children.append(p)
-    line = p.stdout.readline()
+    line = read_line(p, 60)
     ms = (time.perf_counter() - t0) * 1000
     try:
         p.wait(timeout=30)
@@ -352,9 +365,12 @@ def timed_process(exe, mode, env):
         p.kill()
         p.wait()
     children.remove(p)
+    if not line:
+        raise RuntimeError("bench_station %s gave no report within 60 s" % mode)
     if not line.startswith("ready"):
         raise RuntimeError("bench_station %s: %s" % (mode, p.stderr.read()[-2000:]))
-    return ms, int(line.split()[1]) / 1024.0
+    words = line.split()
+    return ms, int(words[1]) / 1024.0, float(words[2])
 
 
 def section_station(build, reps, _min_time):
@@ -362,19 +378,24 @@ def section_station(build, reps, _min_time):
     env = dict(os.environ, QT_QPA_PLATFORM="offscreen")
     env.setdefault("QT_QPA_OFFSCREEN_CONFIG", str(ROOT / "tests" / "offscreen.json"))
     runs = max(reps, 5)
-    bare_ms, bare_mem, start_ms, scen_mem = [], [], [], []
+    bare_ms, bare_mem, start_ms, scen_mem, bare_cpu, start_cpu = [], [], [], [], [], []
     timed_process(exe, "bare", env)  # the libraries into the page cache
     timed_process(exe, "startup", env)
     for _ in range(runs):  # interleaved, so load on the machine falls on both alike
-        ms, mem = timed_process(exe, "bare", env)
+        ms, mem, cpu = timed_process(exe, "bare", env)
         bare_ms.append(ms)
         bare_mem.append(mem)
-        start_ms.append(timed_process(exe, "startup", env)[0])
+        bare_cpu.append(cpu)
+        ms, _, cpu = timed_process(exe, "startup", env)
+        start_ms.append(ms)
+        start_cpu.append(cpu)
         scen_mem.append(timed_process(exe, "scenario", env)[1])
     return [
         Figure("start-up", "process start to the login window shown and idle", "ms", start_ms,
                "bare Qt program, one full-screen window", bare_ms, "<= 2.5x",
-               lambda f: f.ratio <= 2.5),
+               lambda f: f.ratio <= 2.5,
+               cpu="station %.0f ms, bare %.0f ms" % (statistics.median(start_cpu),
+                                                      statistics.median(bare_cpu))),
         Figure("memory", "peak (VmHWM): start-up, login, one placement, save to file", "MiB",
                scen_mem, "bare Qt program, one full-screen window", bare_mem, "<= 2x",
                lambda f: f.ratio <= 2),
@@ -497,10 +518,11 @@ took place), with the CPU clocks and `perf`:
   connection; against a dialog with as many plain labels as it has widgets the ratio is about
   3x. The profile is Qt painting and widget set-up (brushes, palettes, fonts), not the
   station's own code. The reload after an edit repeats the whole load and paint.
-- **start-up (2.5x)**: about 190 ms of CPU against 68 ms for the bare program: the dynamic
+- **start-up (2.5x)**: about 150-190 ms of CPU against 55-70 ms for the bare program (the
+  CPU column; the wall time adds the waiting for a core on the busy machine): the dynamic
   linker (more libraries: unixODBC, FreeTDS, Qt SVG, fontconfig), font loading and raster
-  painting of the full-screen windows loaded behind the login window; the LIMS statements of
-  start-up are a few milliseconds.
+  painting of the full-screen windows loaded behind the login window; the five LIMS
+  statements of start-up (each on a new connection) take about 5-10 ms of it.
 
 ## What each figure measures
 
