@@ -488,7 +488,16 @@ wall time of a figure approaches the sum of those CPU times.
     (ROOT / "docs" / "benchmarks.md").write_text(text)
 
 
-NOTES = """## Findings behind the missed goals
+NOTES = """## Running
+
+`scripts/bench` builds the release benchmarks in `build/bench` and runs them all (about 2-3
+minutes after the build); options go to `bench/run_benchmarks.py`: `--reps N` repetitions
+(default 5), `--only sim,gateway,ui,station`, `--no-write` (leave this file alone),
+`--run CMD...` (start the simulators and run one command in their ODBC environment, e.g. a
+single benchmark program with its own `--benchmark_filter`). Everything stays on loopback and
+every process the run starts is stopped when it ends.
+
+## Findings behind the missed goals
 
 Measured on 2026-12-13 on this shared 2-core machine (load average about 11 while the runs
 took place), with the CPU clocks and `perf`:
