@@ -502,22 +502,23 @@ every process the run starts is stopped when it ends.
 Measured on 2026-12-13 on this shared 2-core machine (load average about 11 while the runs
 took place), with the CPU clocks and `perf`:
 
-- **connect cycle (0.5 ms)**: the work itself is about 0.32 ms of client CPU (unixODBC and
-  FreeTDS: driver connect, PRELOGIN, LOGIN7, the statement, logout) plus about 0.13 ms in
-  lims-sim, so on an idle machine the cycle lands near the goal; under load the wall time is
-  two to three times that. Three round trips against one for the TCP floor.
+- **connect cycle (0.5 ms)**: the work itself is 0.32-0.46 ms of client CPU (unixODBC and
+  FreeTDS: driver connect, PRELOGIN, LOGIN7, the statement, logout) plus 0.13-0.22 ms in
+  lims-sim (the CPU column, across runs): 0.45-0.67 ms of work, so even on an idle machine the
+  cycle lands at or somewhat above the goal; under load the wall time is two to four times
+  that. Three round trips against one for the TCP floor. Most of it is the client library.
 - **gateway against pyodbc (0.7x)**: the wall times of both are dominated by the shared
   driver stack and swing with the load (the ratio ranged from 0.5x to 1.2x across runs of the
-  same build). The client CPU per cycle is the steadier comparison: the gateway about 0.34-0.49
-  ms, the python3 process about the same, and the plain C client on the same DSN about
-  0.32-0.38 ms. The goal of 0.7x pyodbc lies below what the plain C client itself spends in
+  same build). The client CPU per cycle is the steadier comparison: the gateway 0.34-0.53 ms,
+  the python3 process about the same (0.85x-1.0x of it), and the plain C client on the same
+  DSN 0.32-0.46 ms. The goal of 0.7x pyodbc lies below what the plain C client itself spends in
   unixODBC and FreeTDS, so no change to the gateway alone can reach it; the gateway's own share
   over the C client (wide-character calls, two statement attributes, column descriptions, Qt
   texts) is about 0.01-0.1 ms per cycle.
-- **outstanding racks at 5,000 racks (20 ms)**: about 16 ms of lims-sim CPU (the SQLite
+- **outstanding racks at 5,000 racks (20 ms)**: 16-25 ms of lims-sim CPU (the SQLite
   query over `rack_outstanding` alone takes 5-10 ms of CPU in the sqlite3 shell; the rest is
-  encoding 5,000 rows of 7 columns) and about 5 ms of client CPU (35,000 `SQLGetData` calls):
-  about 21 ms of work, so the goal is at the edge even on an idle machine; the wall time under
+  encoding 5,000 rows of 7 columns) and 5-8 ms of client CPU (35,000 `SQLGetData` calls):
+  21-32 ms of work, so the goal is missed even on an idle machine, by the simulator's share; the wall time under
   load is three times that.
 - **search window at 5,000 racks (150 ms)**: the statement above plus the list filled with
   5,000 items, each given its rack id with `setData` one by one (a plain `QListWidget` with
