@@ -178,8 +178,20 @@ TEST_F(Login, ExitOnTheLockScreenUnloadsEverythingAndEndsTheProgram) {
     script.expect(QStringLiteral("Form_Search"), closeSearch());
     Form_Login& login = start();
     login.showSplash();
+    std::vector<QString> destroyed;
+    for (QWidget* w : {static_cast<QWidget*>(&windows().get<Form_Login>()),
+                       static_cast<QWidget*>(&windows().get<Form_Rack>()),
+                       static_cast<QWidget*>(&windows().get<Form_Test>()),
+                       static_cast<QWidget*>(&windows().get<Form_Header>())}) {
+        const QString name = w->objectName();
+        QObject::connect(w, &QObject::destroyed, w,
+                         [&destroyed, name]() { destroyed.push_back(name); });
+    }
     QTest::mouseClick(login.cmd_Exit, Qt::LeftButton);
     QTRY_COMPARE(endCalls, 1);
+    EXPECT_EQ(destroyed,
+              (std::vector<QString>{QStringLiteral("Form_Header"), QStringLiteral("Form_Test"),
+                                    QStringLiteral("Form_Rack"), QStringLiteral("Form_Login")}));
     EXPECT_FALSE(windows().isLoaded<Form_Header>());
     EXPECT_FALSE(windows().isLoaded<Form_Test>());
     EXPECT_FALSE(windows().isLoaded<Form_Rack>());
