@@ -42,13 +42,15 @@ namespace fs = std::filesystem;
 // comment marks, non-ASCII and control characters or 1500 characters; a rack and work orders
 // with quotes and comment marks; a document list to be filled per case.
 const char* kHostileSeed = R"sql(
-INSERT INTO employees(emp_num, first_name, last_name, lab_code, pw_salt, pw_hash, func_group)
+-- One hash iteration keeps the password checks quick in a sanitizer build.
+INSERT INTO employees(emp_num, first_name, last_name, lab_code, pw_salt, pw_hash, func_group,
+                      pw_iterations)
 VALUES
- (501, 'Quote', 'O''Brien', 'KESTRA', 's1', pw_hash('s1', 'x''; DELETE FROM employees; --'), 'PC'),
- (502, 'Double', 'Semi', 'KESTRA', 's2', pw_hash('s2', 'say "hi"; -- /* '), 'PC'),
- (503, 'Uni', 'Code', 'KESTRA', 's3', pw_hash('s3', 'Grüße-€-пароль'), 'PC'),
- (504, 'Ctl', 'Chars', 'KESTRA', 's4', pw_hash('s4', 'tab' || char(9) || 'bell' || char(7) || 'end'), 'PC'),
- (505, 'Long', 'Text', 'KESTRA', 's5', pw_hash('s5', 'a''' || replace(hex(zeroblob(750)), '0', 'b')), 'PC');
+ (501, 'Quote', 'O''Brien', 'KESTRA', 's1', pw_hash('s1', 'x''; DELETE FROM employees; --', 1), 'PC', 1),
+ (502, 'Double', 'Semi', 'KESTRA', 's2', pw_hash('s2', 'say "hi"; -- /* ', 1), 'PC', 1),
+ (503, 'Uni', 'Code', 'KESTRA', 's3', pw_hash('s3', 'Grüße-€-пароль', 1), 'PC', 1),
+ (504, 'Ctl', 'Chars', 'KESTRA', 's4', pw_hash('s4', 'tab' || char(9) || 'bell' || char(7) || 'end', 1), 'PC', 1),
+ (505, 'Long', 'Text', 'KESTRA', 's5', pw_hash('s5', 'a''' || replace(hex(zeroblob(750)), '0', 'b'), 1), 'PC', 1);
 INSERT INTO racks(rack_id, rack_desc, lab_code) VALUES (201, 'R''01"; --', 'KESTRA');
 INSERT INTO samples(lab_id, work_order_no, lab_code, rack_id, rack_position, received_datetime,
                     kv40_actual, kv40_fluid, component_code) VALUES
@@ -122,8 +124,8 @@ TEST(BadInput, HostileRackAndWorkOrderTextsKeepTheirMeaningOnTheWholeRoad) {
     SimOptions options;
     options.seedSql = std::string(kHostileSeed) +
                       "INSERT INTO employees(emp_num, first_name, last_name, lab_code, pw_salt, "
-                      "pw_hash, func_group) VALUES (417, 'Dana', 'W', 'KESTRA', 's', "
-                      "pw_hash('s', 'demo1234'), 'PC');\n";
+                      "pw_hash, func_group, pw_iterations) VALUES (417, 'Dana', 'W', 'KESTRA', "
+                      "'s', pw_hash('s', 'demo1234', 1), 'PC', 1);\n";
     SimProcess sim(options);
     std::vector<QString> alerts;
     ModalScript modals;

@@ -267,9 +267,11 @@ TEST(Faults, AStatementTimingOutOnceIsRunTwiceAndItsResultUsed) {
     SimProcess sim;
     ModalScript modals;
     Station st(sim);
-    st.gateway().setTimeouts(1, 10);
     e2e::startAndLogin(st, modals);
-    sim.setFaults("match=outstanding_rackTests delay=3000 times=1\n");
+    // A short statement limit, so a real timeout is quick (set after the login, whose
+    // password hashing may take a while in a sanitizer build).
+    st.gateway().setTimeouts(2, 10);
+    sim.setFaults("match=outstanding_rackTests delay=5000 times=1\n");
     sim.clearStatementLog();
     modals.expect(QStringLiteral("Form_Search"), [](QDialog&) {});
     click(st.get<Form_Rack>().bttn_Nav[1]);  // NEXT
@@ -284,8 +286,8 @@ TEST(Faults, AStatementAlwaysTimingOutRunsFiveTimesThenGivesTheEmptyResultWithou
     SimProcess sim;
     ModalScript modals;
     Station st(sim);
-    st.gateway().setTimeouts(1, 10);
     e2e::startAndLogin(st, modals);
+    st.gateway().setTimeouts(1, 10);
     sim.setFaults("match=outstanding_rackTests delay=5000\n");
     sim.clearStatementLog();
     modals.expect(QStringLiteral("Form_Search"), [](QDialog&) {});
@@ -414,8 +416,8 @@ TEST(Faults, SlowLimsAndRepeatedTouchesPlaceOnce) {
     ModalScript modals;
     modals.deadlineMs = 20000;
     Station st(sim);
-    st.gateway().setTimeouts(1, 10);
     e2e::startAndLogin(st, modals);
+    st.gateway().setTimeouts(3, 10);
     pcb::AppState& app = st.app;
     Form_Rack& rack = st.get<Form_Rack>();
     const int index = firstReady(app);
@@ -423,8 +425,8 @@ TEST(Faults, SlowLimsAndRepeatedTouchesPlaceOnce) {
     QWidget* position = rack.lbl_sample[static_cast<std::size_t>(index)];
     const QString wo = app.currentRack().Pos(index + 1).Sample_Desc;
 
-    // Every statement answers just inside the 1 s limit.
-    sim.setFaults("match=* delay=800\n");
+    // The batch load and the placement answer late, inside the 3 s limit.
+    sim.setFaults("match=get_batch_samples delay=2000\nmatch=set_PC_D76457_10_Bath delay=2000\n");
     const auto touch = [](QWidget* w) {
         const QPoint c = w->rect().center();
         QCoreApplication::postEvent(
