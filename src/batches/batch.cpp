@@ -21,7 +21,12 @@ std::optional<std::int16_t> outcome(const ResultSet& rs) {
 }
 
 QString message(const ResultSet& rs) {
-    return trimmed(rs.field(QStringLiteral("MESSAGE")));
+    const QString text = trimmed(rs.field(QStringLiteral("MESSAGE")));
+    if (!text.isEmpty()) return text;
+    // A refusal without a MESSAGE would otherwise pass unseen (an empty alert is not shown).
+    const QString error = trimmed(rs.field(QStringLiteral("ERROR")));
+    return QStringLiteral("The LIMS refused the change (error %1) without saying why.")
+        .arg(error.isEmpty() ? QStringLiteral("unknown") : error);
 }
 
 // Batch-id text of the statements that accept none: the word null unless the value is given

@@ -364,3 +364,32 @@ TEST_F(BadRows, BatchIdentifiersThatAreNotNumbersAreNeverSentUnquoted) {
 }
 
 }  // namespace
+
+TEST_F(BadRows, ProcedureRefusalsWithAndWithoutMessageAreSaid) {
+    struct Row {
+        Value error, message;
+        QString alert;
+    };
+    const Row rows[] = {
+        {Value(2), Value(QStringLiteral("  Batch is closed  ")), QStringLiteral("Batch is closed")},
+        {Value(2), Value::null(),
+         QStringLiteral("The LIMS refused the change (error 2) without saying why.")},
+        {Value(1), Value(QStringLiteral("   ")),
+         QStringLiteral("The LIMS refused the change (error 1) without saying why.")},
+        {Value(70000), Value::null(),
+         QStringLiteral("The LIMS refused the change (error 70000) without saying why.")},
+    };
+    pcb::Batch& batch = lims.app.currentBatch();
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.alert.toStdString());
+        for (int op = 0; op < 2; ++op) {
+            lims.alerts.clear();
+            lims.driver.script(FakeAnswer::rows({"ERROR", "MESSAGE"}, {{r.error, r.message}}));
+            const bool ok = op == 0 ? batch.Set_Batch_Closed(Value(2), Value(QStringLiteral("f")))
+                                    : batch.Del_Sample_Position(Value(2), Value(4));
+            EXPECT_FALSE(ok);
+            ASSERT_EQ(lims.alerts.size(), 1);
+            EXPECT_EQ(lims.alerts[0], r.alert);
+        }
+    }
+}
