@@ -141,7 +141,7 @@ TEST(RunFileFaults, RefusedWritesKeepTheBatchOpenTheOldFileIntactAndNoPartialFil
         SimProcess sim(options);
         Mounted mounted;
         if (auto skip = c.prepare(dir, mounted)) {
-            std::cout << "[ SKIPPED  ] " << c.name << ": " << *skip << "\n";
+            std::cout << "case skipped: " << c.name << ": " << *skip << "\n";
             continue;
         }
         const auto before = proc ? std::vector<std::string>{} : listing(dir);
