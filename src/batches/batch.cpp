@@ -264,6 +264,7 @@ bool Batch::Set_Batch_Closed(const Value& vBatchId, const Value& vFileName) {
     if (!sql) return false;
     ResultSet rs = app_.db().Run_SQL(*sql, true);
     bool ok = false;
+    closeAnswered = !rs.eof();
     if (!rs.eof()) {
         if (outcome(rs) == std::int16_t{0}) {
             ok = true;

@@ -72,6 +72,8 @@ public:
                               const Value& vKV40C_Fluid, const Value& vExtra, const Value& vExtra1,
                               const Value& vEmpNum);
     bool Set_Batch_Closed(const Value& vBatchId, const Value& vFileName);
+    // Whether the last Set_Batch_Closed got an outcome row from the LIMS (a refusal included).
+    bool closeAnswered = false;
     ResultSet Get_Batch_Samples(const Value& vBatch_id, const QString& vInstrument_Id,
                                 const QString& vLab_Code, const QString& vtest_group);
     ResultSet get_active_batch(const QString& vtest_group);

@@ -102,6 +102,7 @@ ImportOutcome Make_ImportFile(AppState& app, QString& exportFolder) {
         return out;
     }
     out.kind = ImportOutcome::Kind::Written;
+    batch.closeAnswered = true;
     if (batch.count() >= 3 && batch.Set_Batch_Closed(app.ActiveBatchId, Value(out.path))) {
         out.batchClosed = true;
         app.SampleKind.clear();
@@ -110,6 +111,7 @@ ImportOutcome Make_ImportFile(AppState& app, QString& exportFolder) {
         app.ActiveBatchName = Value(QString());
         app.AllSamplesWeighed = false;
     }
+    out.closeUnanswered = !batch.closeAnswered;
     return out;
 }
 

@@ -47,6 +47,9 @@ struct ImportOutcome {
     QString path;
     QString error;
     bool batchClosed = false;  // the LIMS closed the batch
+    // The file is written but the LIMS gave no answer to closing the batch (the statement
+    // failed or the connection was lost): the batch is still open there.
+    bool closeUnanswered = false;
 };
 
 // exportFolder is the window's ExportFolder: kept from one attempt to the next while the

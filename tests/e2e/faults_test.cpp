@@ -216,16 +216,24 @@ TEST(Faults, LimsStoppedDuringSaveToFileKeepsTheBatchOpenAndASecondSaveClosesIt)
     ASSERT_FALSE(name.isEmpty());
     const fs::path file = sim.runFolder() / (name.toStdString() + ".run");
 
-    // The file is written, then the LIMS dies while the batch is being closed: the window
-    // closes as designed, the batch stays open in the LIMS and in the station.
+    // The file is written, then the LIMS dies while the batch is being closed: the technician
+    // is told the batch is still open, and it stays open in the LIMS and in the station.
     sim.setFaults("match=Set_Batch_Closed delay=3000\n");
     auto watcher = std::make_unique<e2e::StopWhenSent>(sim, "Set_Batch_Closed");
-    modals.expect(QStringLiteral("Form_Batch_PC"),
-                  [](QDialog& d) { click(static_cast<Form_Batch_PC&>(d).cmd_saveNow); });
+    std::vector<QString> closeAlerts;
+    modals.expect(QStringLiteral("Form_Batch_PC"), [&](QDialog& d) {
+        auto& batch = static_cast<Form_Batch_PC&>(d);
+        modals.expect(QStringLiteral("Form_Alert"), recordAlert(closeAlerts));
+        click(batch.cmd_saveNow);
+        EXPECT_TRUE(batch.isVisible());
+        click(batch.cmd_Exit);
+    });
     click(test.img_Batch);
     watcher->join();
     EXPECT_TRUE(watcher->stopped());
     EXPECT_TRUE(modals.allConsumed());
+    ASSERT_EQ(closeAlerts.size(), 1u);
+    EXPECT_TRUE(closeAlerts[0].contains(QStringLiteral("did not confirm")));
     EXPECT_TRUE(fs::exists(file));
     EXPECT_EQ(app.ActiveBatchName.toText(), name);
     sim.setFaults("");
@@ -381,17 +389,23 @@ TEST(Faults, ProcedureErrorsWithAndWithoutMessage) {
     const QString name = st.app.ActiveBatchName.toText();
 
     // A raised error (no result row, no MESSAGE column): the file stays written, the batch
-    // stays open in the LIMS, nothing is shown beyond the designed outcome.
+    // stays open in the LIMS, and the technician is told so instead of seeing it close.
     sim.setFaults(
         "match=\"exec labrack.dbo.Set_Batch_Closed*\" "
         "error=\"50000:16:Batch is locked by another station\" times=1\n");
-    modals.expect(QStringLiteral("Form_Batch_PC"),
-                  [](QDialog& d) { click(static_cast<Form_Batch_PC&>(d).cmd_saveNow); });
+    modals.expect(QStringLiteral("Form_Batch_PC"), [&](QDialog& d) {
+        auto& batch = static_cast<Form_Batch_PC&>(d);
+        modals.expect(QStringLiteral("Form_Alert"), recordAlert(alerts));
+        click(batch.cmd_saveNow);
+        click(batch.cmd_Exit);
+    });
     click(test.img_Batch);
     EXPECT_TRUE(modals.allConsumed());
     EXPECT_TRUE(fs::exists(sim.runFolder() / (name.toStdString() + ".run")));
     EXPECT_EQ(openBatchCompleted(sim), "open");
-    EXPECT_TRUE(alerts.empty());
+    ASSERT_EQ(alerts.size(), 1u);
+    EXPECT_TRUE(alerts[0].contains(QStringLiteral("did not confirm")));
+    alerts.clear();
 
     // The procedure's own refusal (ERROR row with MESSAGE): the batch was closed behind the
     // station's back; its MESSAGE is shown.

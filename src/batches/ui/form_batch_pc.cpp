@@ -546,6 +546,14 @@ void Form_Batch_PC::Make_ImportFile() {
                                  QStringLiteral("\r\n\r\nThe batch stays open."));
             return;
         case ImportOutcome::Kind::Written:
+            if (out.closeUnanswered) {
+                // Never let a batch look closed that the LIMS still holds open.
+                Show_Alert(app_, QStringLiteral("The run file was written:\r\n") + out.path +
+                                     QStringLiteral("\r\n\r\nbut the LIMS did not confirm that the "
+                                                    "batch is closed. The batch stays open: "
+                                                    "press \"Save to File\" again."));
+                return;
+            }
             accept();
             return;
     }
