@@ -11,6 +11,7 @@
 #include <random>
 #include <sstream>
 
+#include "ascii.h"
 #include "lims/db.h"
 #include "lims/engine.h"
 #include "lims/fixtures.h"
@@ -469,12 +470,12 @@ Outcome SqliteEngine::call(const sql::ExecCall& c) {
     const std::string name = c.nameParts.back();
     const Procedure* proc = nullptr;
     for (const Procedure& p : procedures()) {
-        if (!sql::iequals(p.name, name)) continue;
+        if (!ascii::iequals(p.name, name)) continue;
         bool ok = true;
         const std::size_t n = c.nameParts.size();
-        if (n >= 2 && !c.nameParts[n - 2].empty() && !sql::iequals(c.nameParts[n - 2], "dbo"))
+        if (n >= 2 && !c.nameParts[n - 2].empty() && !ascii::iequals(c.nameParts[n - 2], "dbo"))
             ok = false;
-        if (n >= 3 && !sql::iequals(c.nameParts[n - 3], p.database)) ok = false;
+        if (n >= 3 && !ascii::iequals(c.nameParts[n - 3], p.database)) ok = false;
         if (ok) proc = &p;
     }
     if (!proc) {
@@ -497,7 +498,7 @@ Outcome SqliteEngine::call(const sql::ExecCall& c) {
             }
         } else {
             for (std::size_t k = 0; k < proc->params.size(); ++k)
-                if (sql::iequals(proc->params[k].name, arg.name)) index = k;
+                if (ascii::iequals(proc->params[k].name, arg.name)) index = k;
             if (index == proc->params.size()) {
                 return failure(
                     8145, 16,
@@ -768,7 +769,7 @@ Outcome SqliteEngine::rackAcquisition(const Args& a) {
     if (!scalarInt(db_, "SELECT 1 FROM employees WHERE emp_num = ?1", {emp}))
         return answer(3, "Employee " + std::to_string(emp) + " is not known.", {}, {});
     if (station.empty()) return answer(5, "A station name is required.", {}, {});
-    const bool mine = held && holder == emp && sql::iequals(trim(holderStation), station);
+    const bool mine = held && holder == emp && ascii::iequals(trim(holderStation), station);
     if (held && !mine) {
         return answer(2,
                       "Rack " + desc + " is in use by " + holderText(holder, holderStation) + ".",
@@ -842,7 +843,7 @@ std::variant<std::int64_t, std::string> SqliteEngine::placeableTest(const std::s
             "AND t.status IN ('READY', 'PENDING') ORDER BY t.run_no DESC LIMIT 1");
     st.bindAll({workOrder, testGroup});
     if (!st.step()) return "Sample " + workOrder + " has no outstanding " + testGroup + " test.";
-    if (sql::iequals(st.text(1), "PENDING") && (st.isNull(2) || st.integer(2) != batchId))
+    if (ascii::iequals(st.text(1), "PENDING") && (st.isNull(2) || st.integer(2) != batchId))
         return "Sample " + workOrder + " is already in another batch.";
     return st.integer(0);
 }
@@ -902,7 +903,7 @@ Outcome SqliteEngine::placeInBath(const Args& a) {
         Stmt held(db_,
                   "SELECT sample_id FROM batch_positions WHERE batch_id = ?1 AND position = ?2");
         held.bindAll({*batchId, position});
-        if (held.step() && !sql::iequals(held.text(0), sampleId)) {
+        if (held.step() && !ascii::iequals(held.text(0), sampleId)) {
             return refuse(5, "Position " + std::to_string(position) + " already holds sample " +
                                  held.text(0) + ".");
         }
@@ -1187,7 +1188,7 @@ Outcome SqliteEngine::saveBatchSamples(const Args& a) {
             return refuse(5, "Unknown sample type '" + type + "' at position " +
                                  std::to_string(position) + ".");
         Param weightParam = weight ? Param{*weight} : Param{};
-        if (occupied && sql::iequals(heldId, id)) {
+        if (occupied && ascii::iequals(heldId, id)) {
             run(db_,
                 "UPDATE batch_positions SET sample_type = ?3, weight = ?4, emp_num = ?5 "
                 "WHERE batch_id = ?1 AND position = ?2",
@@ -1259,7 +1260,7 @@ Outcome SqliteEngine::importCounts(const Args& a) {
             return refuse("INVALID", std::string("@") + name + " '" + *v + "' is not a count.");
         numbers.emplace_back(d);
     }
-    const bool dryRun = sql::iequals(trim(a.textOr("test", "N")), "Y");
+    const bool dryRun = ascii::iequals(trim(a.textOr("test", "N")), "Y");
     if (!dryRun) {
         std::vector<Param> p = {testId, a.textOr("instrumentid", kInstrument),
                                 a.textOr("filename", ""), a.textOr("method", ""),

@@ -19,17 +19,24 @@ bool isIdentPart(unsigned char c) {
     return isIdentStart(c) || isDigit(c) || c == '$' || c == '@';
 }
 
-}  // namespace
-
-bool iequals(const std::string& a, const std::string& b) {
-    if (a.size() != b.size()) return false;
-    for (std::size_t i = 0; i < a.size(); ++i) {
-        if (std::tolower(static_cast<unsigned char>(a[i])) !=
-            std::tolower(static_cast<unsigned char>(b[i])))
-            return false;
+// Reads a delimited text ('literal', [name], "name") from `from`, just past the opening mark,
+// up to the closing mark; a doubled closing mark stands for one. Returns the offset past the
+// closing mark, or npos when the text ends first.
+std::size_t readDelimited(const std::string& text, std::size_t from, char close, std::string& out) {
+    for (std::size_t k = from; k < text.size(); ++k) {
+        if (text[k] != close) {
+            out.push_back(text[k]);
+        } else if (k + 1 < text.size() && text[k + 1] == close) {
+            out.push_back(close);
+            ++k;
+        } else {
+            return k + 1;
+        }
     }
-    return true;
+    return std::string::npos;
 }
+
+}  // namespace
 
 std::string toLower(std::string s) {
     for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
@@ -112,46 +119,15 @@ std::vector<Token> tokenize(const std::string& text) {
         if (c == '\'' || ((c == 'N' || c == 'n') && at(i + 1) == '\'')) {
             t.kind = TokenKind::String;
             t.national = c != '\'';
-            std::size_t k = i + (t.national ? 2 : 1);
-            bool closed = false;
-            while (k < n) {
-                if (at(k) == '\'') {
-                    if (at(k + 1) == '\'') {
-                        t.text.push_back('\'');
-                        k += 2;
-                        continue;
-                    }
-                    closed = true;
-                    ++k;
-                    break;
-                }
-                t.text.push_back(static_cast<char>(at(k)));
-                ++k;
-            }
-            if (!closed) return invalid(i);
-            i = k;
+            const std::size_t end = readDelimited(text, i + (t.national ? 2 : 1), '\'', t.text);
+            if (end == std::string::npos) return invalid(i);
+            i = end;
         } else if (c == '[' || c == '"') {
-            const unsigned char close = c == '[' ? ']' : '"';
             t.kind = TokenKind::Identifier;
             t.bracketed = true;
-            std::size_t k = i + 1;
-            bool closed = false;
-            while (k < n) {
-                if (at(k) == close) {
-                    if (at(k + 1) == close) {
-                        t.text.push_back(static_cast<char>(close));
-                        k += 2;
-                        continue;
-                    }
-                    closed = true;
-                    ++k;
-                    break;
-                }
-                t.text.push_back(static_cast<char>(at(k)));
-                ++k;
-            }
-            if (!closed) return invalid(i);
-            i = k;
+            const std::size_t end = readDelimited(text, i + 1, c == '[' ? ']' : '"', t.text);
+            if (end == std::string::npos) return invalid(i);
+            i = end;
         } else if (c == '@') {
             std::size_t k = i + 1;
             if (at(k) == '@') ++k;

@@ -33,8 +33,6 @@ std::vector<Token> tokenize(const std::string& text);
 // Text to show for a token in "Incorrect syntax near '...'".
 std::string nearText(const Token& token);
 
-// ASCII case-insensitive comparison.
-bool iequals(const std::string& a, const std::string& b);
 std::string toLower(std::string s);
 std::string toUpper(std::string s);
 

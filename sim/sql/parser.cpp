@@ -4,6 +4,7 @@
 #include <functional>
 #include <sstream>
 
+#include "ascii.h"
 #include "sql/lexer.h"
 
 namespace sql {
@@ -74,7 +75,7 @@ std::vector<Element> compilePattern(const std::string& text) {
 }
 
 bool isWord(const Token& t, const char* word) {
-    return t.kind == TokenKind::Identifier && !t.bracketed && iequals(t.text, word);
+    return t.kind == TokenKind::Identifier && !t.bracketed && ascii::iequals(t.text, word);
 }
 
 // Reads a literal at tokens[pos]; returns the number of tokens used (0 when none).
@@ -111,7 +112,7 @@ std::size_t readLiteral(const std::vector<Token>& tokens, std::size_t pos, Liter
 
 bool sameToken(const Token& pattern, const Token& input) {
     if (pattern.kind != input.kind) return false;
-    if (pattern.kind == TokenKind::Identifier) return iequals(pattern.text, input.text);
+    if (pattern.kind == TokenKind::Identifier) return ascii::iequals(pattern.text, input.text);
     if (pattern.kind == TokenKind::Number) return pattern.text == input.text;
     return pattern.text == input.text;
 }

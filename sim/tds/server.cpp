@@ -15,21 +15,12 @@
 #include <deque>
 #include <thread>
 
+#include "ascii.h"
 #include "tds/wire.h"
 
 namespace tds {
 
 namespace {
-
-bool equalsIgnoreCase(std::string_view a, std::string_view b) {
-    if (a.size() != b.size()) return false;
-    for (std::size_t i = 0; i < a.size(); ++i) {
-        if (std::tolower(static_cast<unsigned char>(a[i])) !=
-            std::tolower(static_cast<unsigned char>(b[i])))
-            return false;
-    }
-    return true;
-}
 
 // Compares without an early exit on the first differing byte.
 bool equalsConstantTime(std::string_view a, std::string_view b) {
@@ -185,7 +176,7 @@ bool Connection::handleLogin(const Message& m) {
     }
     const auto& cfg = server_.config_;
     // Both checks always run, so a wrong name and a wrong password take the same time.
-    const bool nameOk = equalsIgnoreCase(login->userName, cfg.login);
+    const bool nameOk = ascii::iequals(login->userName, cfg.login);
     const bool passwordOk = equalsConstantTime(login->password, cfg.password);
     if (!nameOk || !passwordOk) {
         replyError(18456, 14, "Login failed for user '" + login->userName + "'.");
