@@ -2,18 +2,49 @@
 
 namespace lims {
 
-Stmt::Stmt(sqlite3* db, const std::string& sql) : db_(db) {
-    if (sqlite3_prepare_v2(db, sql.c_str(), static_cast<int>(sql.size()), &stmt_, nullptr) !=
+Database::~Database() {
+    for (auto& entry : cache_) sqlite3_finalize(entry.second.stmt);
+    sqlite3_close(db_);
+}
+
+namespace {
+
+sqlite3_stmt* compile(sqlite3* db, const std::string& sql, unsigned flags) {
+    sqlite3_stmt* stmt = nullptr;
+    if (sqlite3_prepare_v3(db, sql.c_str(), static_cast<int>(sql.size()), flags, &stmt, nullptr) !=
         SQLITE_OK) {
         std::string msg = sqlite3_errmsg(db);
-        sqlite3_finalize(stmt_);
-        stmt_ = nullptr;
+        sqlite3_finalize(stmt);
         throw StoreError("prepare failed: " + msg);
+    }
+    return stmt;
+}
+
+}  // namespace
+
+Stmt::Stmt(Database& db, const std::string& sql) : db_(db.db_) {
+    auto it = db.cache_.find(sql);
+    if (it == db.cache_.end() && db.cache_.size() < Database::kMaxCached) {
+        sqlite3_stmt* stmt = compile(db_, sql, SQLITE_PREPARE_PERSISTENT);
+        it = db.cache_.emplace(sql, Database::Cached{stmt, false}).first;
+    }
+    if (it != db.cache_.end() && !it->second.inUse) {
+        stmt_ = it->second.stmt;
+        inUse_ = &it->second.inUse;
+        *inUse_ = true;
+    } else {
+        stmt_ = compile(db_, sql, 0);
     }
 }
 
 Stmt::~Stmt() {
-    sqlite3_finalize(stmt_);
+    if (inUse_) {
+        sqlite3_reset(stmt_);
+        sqlite3_clear_bindings(stmt_);
+        *inUse_ = false;
+    } else {
+        sqlite3_finalize(stmt_);
+    }
 }
 
 void Stmt::bindAll(const std::vector<Param>& params) {
@@ -64,7 +95,7 @@ std::string Stmt::text(int col) const {
                        static_cast<std::size_t>(sqlite3_column_bytes(stmt_, col)));
 }
 
-std::int64_t run(sqlite3* db, const std::string& sql, const std::vector<Param>& params) {
+std::int64_t run(Database& db, const std::string& sql, const std::vector<Param>& params) {
     Stmt st(db, sql);
     st.bindAll(params);
     while (st.step()) {
@@ -72,7 +103,7 @@ std::int64_t run(sqlite3* db, const std::string& sql, const std::vector<Param>& 
     return sqlite3_changes(db);
 }
 
-std::optional<std::int64_t> scalarInt(sqlite3* db, const std::string& sql,
+std::optional<std::int64_t> scalarInt(Database& db, const std::string& sql,
                                       const std::vector<Param>& params) {
     Stmt st(db, sql);
     st.bindAll(params);
@@ -80,7 +111,7 @@ std::optional<std::int64_t> scalarInt(sqlite3* db, const std::string& sql,
     return st.integer(0);
 }
 
-std::optional<std::string> scalarText(sqlite3* db, const std::string& sql,
+std::optional<std::string> scalarText(Database& db, const std::string& sql,
                                       const std::vector<Param>& params) {
     Stmt st(db, sql);
     st.bindAll(params);
@@ -119,7 +150,7 @@ void fitTextLengths(ResultSet& rs) {
     }
 }
 
-ResultSet query(sqlite3* db, const std::vector<ColumnSpec>& columns, const std::string& sql,
+ResultSet query(Database& db, const std::vector<ColumnSpec>& columns, const std::string& sql,
                 const std::vector<Param>& params) {
     ResultSet rs = emptyResult(columns);
     Stmt st(db, sql);

@@ -7,6 +7,7 @@
 #include <optional>
 #include <stdexcept>
 #include <string>
+#include <unordered_map>
 #include <variant>
 #include <vector>
 
@@ -21,9 +22,35 @@ struct StoreError : std::runtime_error {
 
 using Param = std::variant<std::monostate, std::int64_t, double, std::string>;
 
+// One SQLite connection and the statements prepared on it, kept for reuse: the simulator
+// runs a small fixed set of statement texts, so each is compiled once per store rather than
+// once per call. Not thread-safe; the engine serialises every use.
+class Database {
+public:
+    explicit Database(sqlite3* db) : db_(db) {}
+    ~Database();  // finalizes the kept statements, then closes the connection
+    Database(const Database&) = delete;
+    Database& operator=(const Database&) = delete;
+
+    sqlite3* handle() const { return db_; }
+    operator sqlite3*() const { return db_; }
+
+private:
+    friend class Stmt;
+    struct Cached {
+        sqlite3_stmt* stmt = nullptr;
+        bool inUse = false;
+    };
+    static constexpr std::size_t kMaxCached = 256;
+    sqlite3* db_;
+    std::unordered_map<std::string, Cached> cache_;
+};
+
 class Stmt {
 public:
-    Stmt(sqlite3* db, const std::string& sql);
+    // Takes the statement from the connection's cache (compiling it on first use); a text
+    // already in use further up the call stack gets a private statement.
+    Stmt(Database& db, const std::string& sql);
     ~Stmt();
     Stmt(const Stmt&) = delete;
     Stmt& operator=(const Stmt&) = delete;
@@ -39,14 +66,15 @@ public:
 private:
     sqlite3* db_;
     sqlite3_stmt* stmt_ = nullptr;
+    bool* inUse_ = nullptr;  // the cache entry's flag, when the statement is a kept one
 };
 
 // Runs a statement that returns no rows; returns the number of changed rows.
-std::int64_t run(sqlite3* db, const std::string& sql, const std::vector<Param>& params = {});
+std::int64_t run(Database& db, const std::string& sql, const std::vector<Param>& params = {});
 // First column of the first row, if any.
-std::optional<std::int64_t> scalarInt(sqlite3* db, const std::string& sql,
+std::optional<std::int64_t> scalarInt(Database& db, const std::string& sql,
                                       const std::vector<Param>& params = {});
-std::optional<std::string> scalarText(sqlite3* db, const std::string& sql,
+std::optional<std::string> scalarText(Database& db, const std::string& sql,
                                       const std::vector<Param>& params = {});
 
 struct ColumnSpec {
@@ -57,7 +85,7 @@ struct ColumnSpec {
 // Runs a query whose select list matches `columns` in order and builds the result set.
 // DateTime columns are read from a select item that yields epoch seconds (or NULL); Text
 // lengths are declared from the data.
-ResultSet query(sqlite3* db, const std::vector<ColumnSpec>& columns, const std::string& sql,
+ResultSet query(Database& db, const std::vector<ColumnSpec>& columns, const std::string& sql,
                 const std::vector<Param>& params = {});
 
 // Declares every Text column at least as long as its longest value (in characters), at least 1.

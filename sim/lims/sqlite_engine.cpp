@@ -226,7 +226,6 @@ const std::vector<Procedure>& procedures();
 class SqliteEngine : public Engine {
 public:
     SqliteEngine(sqlite3* db, StoreOptions options) : db_(db), options_(std::move(options)) {}
-    ~SqliteEngine() override { sqlite3_close(db_); }
 
     Outcome execute(const std::string& sqlUtf8) override;
 
@@ -280,7 +279,7 @@ private:
                  const std::optional<std::string>& comment = std::nullopt);
     std::string holderText(std::int64_t empNum, const std::string& station);
 
-    sqlite3* db_;
+    Database db_;
     StoreOptions options_;
     std::mutex mutex_;
     bool rollback_ = false;
@@ -1517,7 +1516,9 @@ std::unique_ptr<Engine> openSqliteEngine(const StoreOptions& options, std::strin
     sqlite3* db = nullptr;
     const std::string path = options.dbPath.empty() ? ":memory:" : options.dbPath;
     if (sqlite3_open_v2(path.c_str(), &db,
-                        SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_FULLMUTEX,
+                        // The engine's mutex serialises every use of the connection, so
+                        // SQLite's own locking on each call is left out.
+                        SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX,
                         nullptr) != SQLITE_OK) {
         if (error) *error = "cannot open " + path + ": " + (db ? sqlite3_errmsg(db) : "no memory");
         sqlite3_close(db);
