@@ -649,7 +649,19 @@ Outcome SqliteEngine::outstandingRacks(const Args& a) {
                                                  {"OLDEST_RECEIVED", ColumnType::DateTime},
                                                  {"CURR_USER", ColumnType::Int},
                                                  {"CURR_STATION", ColumnType::Text}};
-    const std::string text =
+    // With a test group, rack_outstanding holds at most one row per rack (its key is rack,
+    // group and lab), so the rack list is a plain join; without one the groups of a rack are
+    // summed up first.
+    static const std::string byGroup =
+        std::string(
+            "SELECT r.rack_id, r.rack_desc, o.n, "
+            "CASE WHEN o.n_critical > 0 THEN 'CRITICAL' WHEN o.n_urgent > 0 THEN 'URGENT' "
+            "WHEN o.n_rush > 0 THEN 'RUSH' WHEN o.n_retest > 0 THEN 'RETEST' ELSE 'NORMAL' END, "
+            "strftime('%s', o.oldest), r.curr_user, r.curr_station "
+            "FROM rack_outstanding o JOIN racks r ON r.rack_id = o.rack_id "
+            "WHERE o.lab_code = ?1 AND o.test_group = ?2 AND ") +
+        kPriorityFilter + " ORDER BY r.rack_desc";
+    static const std::string allGroups =
         std::string(
             "SELECT r.rack_id, r.rack_desc, x.n, "
             "CASE x.rank WHEN 4 THEN 'CRITICAL' WHEN 3 THEN 'URGENT' WHEN 2 THEN 'RUSH' "
@@ -657,13 +669,13 @@ Outcome SqliteEngine::outstandingRacks(const Args& a) {
             "r.curr_user, r.curr_station FROM (SELECT o.rack_id AS rack_id, sum(o.n) AS n, "
             "max(CASE WHEN o.n_critical > 0 THEN 4 WHEN o.n_urgent > 0 THEN 3 WHEN o.n_rush > 0 "
             "THEN 2 WHEN o.n_retest > 0 THEN 1 ELSE 0 END) AS rank, min(o.oldest) AS oldest "
-            "FROM rack_outstanding o WHERE o.lab_code = ?1 AND (?2 IS NULL OR o.test_group = ?2) "
-            "AND ") +
+            "FROM rack_outstanding o WHERE o.lab_code = ?1 AND ") +
         kPriorityFilter +
         " GROUP BY o.rack_id) x JOIN racks r ON r.rack_id = x.rack_id ORDER BY r.rack_desc";
-    return withResult(query(
-        db_, cols, text,
-        {a.textOr("lab_code", ""), paramOf(a.text("test_group")), paramOf(a.text("priority"))}));
+    const auto group = a.text("test_group");
+    return withResult(
+        query(db_, cols, group ? byGroup : allGroups,
+              {a.textOr("lab_code", ""), paramOf(group), paramOf(a.text("priority"))}));
 }
 
 Outcome SqliteEngine::rackPriority(const Args& a) {
