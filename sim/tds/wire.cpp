@@ -1,7 +1,10 @@
 #include "tds/wire.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <type_traits>
 
@@ -242,25 +245,38 @@ std::uint32_t nextCodePoint(std::string_view s, std::size_t& i) {
 
 }  // namespace
 
-std::size_t appendUtf16le(Bytes& out, std::string_view utf8) {
-    std::size_t units = 0;
-    out.reserve(out.size() + utf8.size() * 2);
-    for (std::size_t i = 0; i < utf8.size();) {
+std::size_t appendUtf16le(Bytes& out, std::string_view utf8, std::size_t maxUnits) {
+    // ASCII, the usual case, is widened in one pass into room made once.
+    const std::size_t at = out.size();
+    const std::size_t limit = std::min(utf8.size(), maxUnits);
+    std::size_t ascii = 0;
+    while (ascii < limit && static_cast<std::uint8_t>(utf8[ascii]) < 0x80) ++ascii;
+    out.resize(at + 2 * ascii);
+    std::uint8_t* p = out.data() + at;
+    for (std::size_t k = 0; k < ascii; ++k) {
+        p[2 * k] = static_cast<std::uint8_t>(utf8[k]);
+        p[2 * k + 1] = 0;
+    }
+    std::size_t units = ascii;
+    for (std::size_t i = ascii; i < utf8.size();) {
         const std::uint32_t cp = nextCodePoint(utf8, i);
-        if (cp >= 0x10000) {
+        const std::size_t need = cp >= 0x10000 ? 2 : 1;
+        if (units + need > maxUnits) break;
+        std::uint8_t b[4];
+        if (need == 2) {
             const std::uint32_t v = cp - 0x10000;
             const std::uint16_t hi = static_cast<std::uint16_t>(0xD800 + (v >> 10));
             const std::uint16_t lo = static_cast<std::uint16_t>(0xDC00 + (v & 0x3FF));
-            out.push_back(static_cast<std::uint8_t>(hi & 0xFF));
-            out.push_back(static_cast<std::uint8_t>(hi >> 8));
-            out.push_back(static_cast<std::uint8_t>(lo & 0xFF));
-            out.push_back(static_cast<std::uint8_t>(lo >> 8));
-            units += 2;
+            b[0] = static_cast<std::uint8_t>(hi & 0xFF);
+            b[1] = static_cast<std::uint8_t>(hi >> 8);
+            b[2] = static_cast<std::uint8_t>(lo & 0xFF);
+            b[3] = static_cast<std::uint8_t>(lo >> 8);
         } else {
-            out.push_back(static_cast<std::uint8_t>(cp & 0xFF));
-            out.push_back(static_cast<std::uint8_t>(cp >> 8));
-            units += 1;
+            b[0] = static_cast<std::uint8_t>(cp & 0xFF);
+            b[1] = static_cast<std::uint8_t>(cp >> 8);
         }
+        out.insert(out.end(), b, b + 2 * need);
+        units += need;
     }
     return units;
 }
@@ -470,43 +486,37 @@ std::optional<TransactionRequest> parseTransaction(const Bytes& payload, std::st
 // ---------------------------------------------------------------------------------------
 // Tokens
 
-void TokenWriter::u16(std::uint16_t v) {
-    out_.push_back(static_cast<std::uint8_t>(v & 0xFF));
-    out_.push_back(static_cast<std::uint8_t>(v >> 8));
-}
-void TokenWriter::u32(std::uint32_t v) {
-    for (int i = 0; i < 4; ++i) out_.push_back(static_cast<std::uint8_t>(v >> (8 * i)));
-}
-void TokenWriter::u64(std::uint64_t v) {
-    for (int i = 0; i < 8; ++i) out_.push_back(static_cast<std::uint8_t>(v >> (8 * i)));
-}
-
 namespace {
-// Cuts a UTF-8 text to at most maxUnits UTF-16 code units, on a character boundary.
-std::string_view clipToUnits(std::string_view s, std::size_t maxUnits) {
-    std::size_t units = 0;
-    for (std::size_t i = 0; i < s.size();) {
-        const std::size_t before = i;
-        const std::size_t n = nextCodePoint(s, i) >= 0x10000 ? 2 : 1;
-        if (units + n > maxUnits) return s.substr(0, before);
-        units += n;
-    }
-    return s;
+// Little-endian integer of `bytes` bytes appended to out.
+template <std::size_t bytes, typename T>
+void putLe(Bytes& out, T v) {
+    const std::size_t at = out.size();
+    out.resize(at + bytes);
+    std::uint8_t* p = out.data() + at;
+    for (std::size_t i = 0; i < bytes; ++i) p[i] = static_cast<std::uint8_t>(v >> (8 * i));
 }
 }  // namespace
 
+void TokenWriter::u16(std::uint16_t v) {
+    putLe<2>(out_, v);
+}
+void TokenWriter::u32(std::uint32_t v) {
+    putLe<4>(out_, v);
+}
+void TokenWriter::u64(std::uint64_t v) {
+    putLe<8>(out_, v);
+}
+
 void TokenWriter::bVarchar(std::string_view utf8) {
-    utf8 = clipToUnits(utf8, 255);
     const std::size_t at = out_.size();
     out_.push_back(0);
-    out_[at] = static_cast<std::uint8_t>(appendUtf16le(out_, utf8));
+    out_[at] = static_cast<std::uint8_t>(appendUtf16le(out_, utf8, 255));
 }
 
 void TokenWriter::usVarchar(std::string_view utf8) {
-    utf8 = clipToUnits(utf8, 30000);
     const std::size_t at = out_.size();
     u16(0);
-    const std::size_t units = appendUtf16le(out_, utf8);
+    const std::size_t units = appendUtf16le(out_, utf8, 30000);
     out_[at] = static_cast<std::uint8_t>(units & 0xFF);
     out_[at + 1] = static_cast<std::uint8_t>(units >> 8);
 }
@@ -656,16 +666,44 @@ SqlDateTime toSqlDateTime(const lims::DateTime& dt) {
 }
 
 namespace {
-// Text form of a non-text cell sent in a text column.
-std::string cellText(const lims::Cell& cell) {
-    if (const auto* i = std::get_if<std::int64_t>(&cell)) return std::to_string(*i);
-    if (const auto* d = std::get_if<double>(&cell)) {
-        char buf[32];
-        std::snprintf(buf, sizeof buf, "%.15g", *d);
-        return buf;
-    }
+// Text form of a non-text cell sent in a text column, written into buf; the view is empty
+// for NULL and date-times.
+std::string_view cellText(const lims::Cell& cell, char (&buf)[32]) {
     if (const auto* s = std::get_if<std::string>(&cell)) return *s;
+    if (const auto* i = std::get_if<std::int64_t>(&cell)) {
+        const auto r = std::to_chars(buf, buf + sizeof buf, *i);
+        return {buf, static_cast<std::size_t>(r.ptr - buf)};
+    }
+    if (const auto* d = std::get_if<double>(&cell)) {
+        const int n = std::snprintf(buf, sizeof buf, "%.15g", *d);
+        return {buf, static_cast<std::size_t>(std::clamp(n, 0, 31))};
+    }
     return {};
+}
+
+std::optional<std::int64_t> intValue(const lims::Cell& cell) {
+    if (const auto* x = std::get_if<std::int64_t>(&cell)) return *x;
+    if (const auto* d = std::get_if<double>(&cell)) {
+        if (std::isfinite(*d) && std::fabs(*d) < 9.2e18) return static_cast<std::int64_t>(*d);
+        return std::nullopt;
+    }
+    if (const auto* s = std::get_if<std::string>(&cell)) {
+        char* end = nullptr;
+        const long long parsed = std::strtoll(s->c_str(), &end, 10);
+        if (!s->empty() && end && *end == '\0') return parsed;
+    }
+    return std::nullopt;
+}
+
+std::optional<double> floatValue(const lims::Cell& cell) {
+    if (const auto* d = std::get_if<double>(&cell)) return *d;
+    if (const auto* x = std::get_if<std::int64_t>(&cell)) return static_cast<double>(*x);
+    if (const auto* s = std::get_if<std::string>(&cell)) {
+        char* end = nullptr;
+        const double parsed = std::strtod(s->c_str(), &end);
+        if (!s->empty() && end && *end == '\0') return parsed;
+    }
+    return std::nullopt;
 }
 }  // namespace
 
@@ -676,20 +714,9 @@ void TokenWriter::row(const std::vector<lims::Column>& columns,
     for (std::size_t i = 0; i < columns.size(); ++i) {
         static const lims::Cell kNull;
         const lims::Cell& cell = i < cells.size() ? cells[i] : kNull;
-        const bool isNull = std::holds_alternative<std::monostate>(cell);
         switch (columns[i].type) {
             case lims::ColumnType::Int: {
-                std::optional<std::int64_t> v;
-                if (const auto* x = std::get_if<std::int64_t>(&cell)) v = *x;
-                if (const auto* d = std::get_if<double>(&cell)) {
-                    if (std::isfinite(*d) && std::fabs(*d) < 9.2e18)
-                        v = static_cast<std::int64_t>(*d);
-                }
-                if (const auto* s = std::get_if<std::string>(&cell)) {
-                    char* end = nullptr;
-                    const long long parsed = std::strtoll(s->c_str(), &end, 10);
-                    if (!s->empty() && end && *end == '\0') v = parsed;
-                }
+                const auto v = intValue(cell);
                 if (!v) {
                     u8(0);
                 } else {
@@ -699,14 +726,7 @@ void TokenWriter::row(const std::vector<lims::Column>& columns,
                 break;
             }
             case lims::ColumnType::Float: {
-                std::optional<double> v;
-                if (const auto* d = std::get_if<double>(&cell)) v = *d;
-                if (const auto* x = std::get_if<std::int64_t>(&cell)) v = static_cast<double>(*x);
-                if (const auto* s = std::get_if<std::string>(&cell)) {
-                    char* end = nullptr;
-                    const double parsed = std::strtod(s->c_str(), &end);
-                    if (!s->empty() && end && *end == '\0') v = parsed;
-                }
+                const auto v = floatValue(cell);
                 if (!v || !std::isfinite(*v)) {
                     u8(0);
                 } else {
@@ -730,23 +750,15 @@ void TokenWriter::row(const std::vector<lims::Column>& columns,
                 break;
             }
             case lims::ColumnType::Text: {
-                if (isNull || std::holds_alternative<lims::DateTime>(cell)) {
+                if (std::holds_alternative<std::monostate>(cell) ||
+                    std::holds_alternative<lims::DateTime>(cell)) {
                     u16(0xFFFF);
                     break;
                 }
-                std::string owned;
-                std::string_view text;
-                if (const auto* s = std::get_if<std::string>(&cell)) {
-                    text = *s;
-                } else {
-                    owned = cellText(cell);
-                    text = owned;
-                }
-                text = clipToUnits(text, lengths[i]);
+                char buf[32];
                 const std::size_t at = out_.size();
                 u16(0);
-                const std::size_t units = appendUtf16le(out_, text);
-                const std::size_t bytes = units * 2;
+                const std::size_t bytes = 2 * appendUtf16le(out_, cellText(cell, buf), lengths[i]);
                 out_[at] = static_cast<std::uint8_t>(bytes & 0xFF);
                 out_[at + 1] = static_cast<std::uint8_t>(bytes >> 8);
                 break;
@@ -775,7 +787,8 @@ std::vector<std::uint16_t> textLengths(const lims::ResultSet& rs) {
                 if (s->size() > len) len = std::max(len, utf16Length(*s));
             } else if (!std::holds_alternative<std::monostate>(r[i]) &&
                        !std::holds_alternative<lims::DateTime>(r[i])) {
-                len = std::max(len, cellText(r[i]).size());
+                char buf[32];
+                len = std::max(len, cellText(r[i], buf).size());
             }
         }
         lengths[i] = static_cast<std::uint16_t>(std::min(len, kMaxTextChars));
@@ -811,6 +824,15 @@ void encodeOutcome(Bytes& out, const lims::Outcome& outcome, std::string_view se
         const auto lengths = textLengths(rs);
         w.colMetadata(rs.columns, lengths);
         if (cutAfterMetadata) return;
+        // Room for the rows up front: fixed-size values take 9 bytes, a text its length
+        // prefix and two bytes per character of a short text.
+        std::size_t perRow = 1;
+        for (std::size_t i = 0; i < rs.columns.size(); ++i) {
+            perRow += rs.columns[i].type == lims::ColumnType::Text
+                          ? 2 + 2 * std::min<std::size_t>(lengths[i], 32)
+                          : 9;
+        }
+        out.reserve(out.size() + perRow * rs.rows.size() + 32);
         for (const auto& r : rs.rows) w.row(rs.columns, r, lengths);
         const bool last = k + 1 == outcome.resultSets.size();
         w.done(static_cast<std::uint16_t>(kDoneCount | (last ? 0 : kDoneMore)), kSelect,

@@ -91,8 +91,10 @@ void appendPackets(Bytes& out, std::uint8_t type, const std::uint8_t* payload, s
 
 // UTF-16LE to UTF-8; nullopt for an odd byte count or an unpaired surrogate.
 std::optional<std::string> utf16leToUtf8(const std::uint8_t* data, std::size_t size);
-// UTF-8 to UTF-16LE appended to out; invalid sequences become U+FFFD. Returns code units.
-std::size_t appendUtf16le(Bytes& out, std::string_view utf8);
+// UTF-8 to UTF-16LE appended to out; invalid sequences become U+FFFD. A text longer than
+// maxUnits code units is cut on a character boundary. Returns the code units written.
+std::size_t appendUtf16le(Bytes& out, std::string_view utf8,
+                          std::size_t maxUnits = static_cast<std::size_t>(-1));
 // Number of UTF-16 code units the text needs.
 std::size_t utf16Length(std::string_view utf8);
 
