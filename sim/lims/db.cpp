@@ -1,5 +1,7 @@
 #include "lims/db.h"
 
+#include <algorithm>
+
 namespace lims {
 
 Database::~Database() {
@@ -88,11 +90,21 @@ double Stmt::real(int col) const {
 int Stmt::columnType(int col) const {
     return sqlite3_column_type(stmt_, col);
 }
+sqlite3_value* Stmt::value(int col) const {
+    return sqlite3_column_value(stmt_, col);
+}
+void Stmt::bindValue(int index, const sqlite3_value* value) {
+    if (sqlite3_bind_value(stmt_, index, value) != SQLITE_OK)
+        throw StoreError(std::string("bind failed: ") + sqlite3_errmsg(db_));
+}
 std::string Stmt::text(int col) const {
+    return std::string(view(col));
+}
+std::string_view Stmt::view(int col) const {
     const unsigned char* p = sqlite3_column_text(stmt_, col);
     if (!p) return {};
-    return std::string(reinterpret_cast<const char*>(p),
-                       static_cast<std::size_t>(sqlite3_column_bytes(stmt_, col)));
+    return {reinterpret_cast<const char*>(p),
+            static_cast<std::size_t>(sqlite3_column_bytes(stmt_, col))};
 }
 
 std::int64_t run(Database& db, const std::string& sql, const std::vector<Param>& params) {
@@ -134,6 +146,57 @@ int utf8Length(const std::string& s) {
     return n;
 }
 
+// Digits of text[at, at + n) as a number, or -1 when one of them is not a digit.
+int digits(const unsigned char* text, int at, int n) {
+    int v = 0;
+    for (int i = at; i < at + n; ++i) {
+        if (text[i] < '0' || text[i] > '9') return -1;
+        v = v * 10 + (text[i] - '0');
+    }
+    return v;
+}
+
+// Seconds since 1970 of a plain 'YYYY-MM-DD HH:MM:SS' naming a real calendar day and time,
+// which is what the store holds; anything else (other forms SQLite accepts, out-of-range
+// fields) is left to SQLite.
+std::optional<std::int64_t> plainDateSeconds(const unsigned char* text, int size) {
+    if (size != 19 || text[4] != '-' || text[7] != '-' || text[10] != ' ' || text[13] != ':' ||
+        text[16] != ':')
+        return std::nullopt;
+    const int y = digits(text, 0, 4), mo = digits(text, 5, 2), d = digits(text, 8, 2);
+    const int h = digits(text, 11, 2), mi = digits(text, 14, 2), s = digits(text, 17, 2);
+    if (y < 1 || mo < 1 || mo > 12 || d < 1 || h < 0 || h > 23 || mi < 0 || mi > 59 || s < 0 ||
+        s > 59)
+        return std::nullopt;
+    static constexpr int kMonthDays[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+    const bool leap = (y % 4 == 0 && y % 100 != 0) || y % 400 == 0;
+    if (d > kMonthDays[mo - 1] + (mo == 2 && leap ? 1 : 0)) return std::nullopt;
+    // Days from 1970-01-01 of a proleptic Gregorian date (years counted from March).
+    const int yy = mo <= 2 ? y - 1 : y;
+    const int era = yy / 400;
+    const int yoe = yy - era * 400;
+    const int doy = (153 * (mo + (mo > 2 ? -3 : 9)) + 2) / 5 + d - 1;
+    const int doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
+    const std::int64_t days = static_cast<std::int64_t>(era) * 146097 + doe - 719468;
+    return days * 86400 + h * 3600 + mi * 60 + s;
+}
+
+// strftime('%s', value) of one cell, computed here for the plain form.
+Cell dateCell(Database& db, const Stmt& st, int col) {
+    const int type = st.columnType(col);
+    if (type == SQLITE_NULL) return {};
+    if (type == SQLITE_TEXT) {
+        const std::string_view t = st.view(col);
+        if (auto secs = plainDateSeconds(reinterpret_cast<const unsigned char*>(t.data()),
+                                         static_cast<int>(t.size())))
+            return DateTime{*secs, 0};
+    }
+    Stmt conv(db, "SELECT strftime('%s', ?1)");
+    conv.bindValue(1, st.value(col));
+    if (!conv.step() || conv.isNull(0)) return {};
+    return DateTime{conv.integer(0), 0};
+}
+
 }  // namespace
 
 void fitTextLengths(ResultSet& rs) {
@@ -141,10 +204,10 @@ void fitTextLengths(ResultSet& rs) {
         if (rs.columns[c].type != ColumnType::Text) continue;
         int longest = 1;
         for (const auto& row : rs.rows) {
-            if (const auto* s = std::get_if<std::string>(&row[c])) {
-                const int len = utf8Length(*s);
-                if (len > longest) longest = len;
-            }
+            const auto* s = std::get_if<std::string>(&row[c]);
+            // Characters never outnumber bytes: count only a text that could be longer.
+            if (s && static_cast<int>(s->size()) > longest)
+                longest = std::max(longest, utf8Length(*s));
         }
         if (rs.columns[c].maxChars < longest) rs.columns[c].maxChars = longest;
     }
@@ -175,7 +238,11 @@ ResultSet query(Database& db, const std::vector<ColumnSpec>& columns, const std:
                     row.emplace_back(st.text(col));
                     break;
                 case ColumnType::DateTime:
-                    row.emplace_back(DateTime{st.integer(col), 0});
+                    if (columns[c].fromDateText) {
+                        row.push_back(dateCell(db, st, col));
+                    } else {
+                        row.emplace_back(DateTime{st.integer(col), 0});
+                    }
                     break;
             }
         }

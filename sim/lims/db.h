@@ -7,6 +7,7 @@
 #include <optional>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <variant>
 #include <vector>
@@ -61,7 +62,11 @@ public:
     std::int64_t integer(int col) const;
     double real(int col) const;
     std::string text(int col) const;
+    // Valid until the next step.
+    std::string_view view(int col) const;
     int columnType(int col) const;
+    sqlite3_value* value(int col) const;
+    void bindValue(int index, const sqlite3_value* value);
 
 private:
     sqlite3* db_;
@@ -80,11 +85,14 @@ std::optional<std::string> scalarText(Database& db, const std::string& sql,
 struct ColumnSpec {
     const char* name;
     ColumnType type;
+    // DateTime only: the select item is a date text as SQLite reads it (what the statement
+    // would otherwise pass through strftime('%s', ...)), converted while the rows are read.
+    bool fromDateText = false;
 };
 
 // Runs a query whose select list matches `columns` in order and builds the result set.
-// DateTime columns are read from a select item that yields epoch seconds (or NULL); Text
-// lengths are declared from the data.
+// DateTime columns are read from a select item that yields epoch seconds (or NULL), or from
+// a date text when the spec says so; Text lengths are declared from the data.
 ResultSet query(Database& db, const std::vector<ColumnSpec>& columns, const std::string& sql,
                 const std::vector<Param>& params = {});
 

@@ -646,18 +646,19 @@ Outcome SqliteEngine::outstandingRacks(const Args& a) {
                                                  {"RACK_DESC", ColumnType::Text},
                                                  {"SAMPLE_COUNT", ColumnType::Int},
                                                  {"PRIORITY", ColumnType::Text},
-                                                 {"OLDEST_RECEIVED", ColumnType::DateTime},
+                                                 {"OLDEST_RECEIVED", ColumnType::DateTime, true},
                                                  {"CURR_USER", ColumnType::Int},
                                                  {"CURR_STATION", ColumnType::Text}};
-    // With a test group, rack_outstanding holds at most one row per rack (its key is rack,
-    // group and lab), so the rack list is a plain join; without one the groups of a rack are
-    // summed up first.
+    // OLDEST_RECEIVED is read from the stored date text (converted while reading, which costs
+    // far less than strftime on thousands of rows). With a test group, rack_outstanding holds at
+    // most one row per rack (its key is rack, group and lab), so the rack list is a plain join;
+    // without one the groups of a rack are summed up first.
     static const std::string byGroup =
         std::string(
             "SELECT r.rack_id, r.rack_desc, o.n, "
             "CASE WHEN o.n_critical > 0 THEN 'CRITICAL' WHEN o.n_urgent > 0 THEN 'URGENT' "
             "WHEN o.n_rush > 0 THEN 'RUSH' WHEN o.n_retest > 0 THEN 'RETEST' ELSE 'NORMAL' END, "
-            "strftime('%s', o.oldest), r.curr_user, r.curr_station "
+            "o.oldest, r.curr_user, r.curr_station "
             "FROM rack_outstanding o JOIN racks r ON r.rack_id = o.rack_id "
             "WHERE o.lab_code = ?1 AND o.test_group = ?2 AND ") +
         kPriorityFilter + " ORDER BY r.rack_desc";
@@ -665,7 +666,7 @@ Outcome SqliteEngine::outstandingRacks(const Args& a) {
         std::string(
             "SELECT r.rack_id, r.rack_desc, x.n, "
             "CASE x.rank WHEN 4 THEN 'CRITICAL' WHEN 3 THEN 'URGENT' WHEN 2 THEN 'RUSH' "
-            "WHEN 1 THEN 'RETEST' ELSE 'NORMAL' END, strftime('%s', x.oldest), "
+            "WHEN 1 THEN 'RETEST' ELSE 'NORMAL' END, x.oldest, "
             "r.curr_user, r.curr_station FROM (SELECT o.rack_id AS rack_id, sum(o.n) AS n, "
             "max(CASE WHEN o.n_critical > 0 THEN 4 WHEN o.n_urgent > 0 THEN 3 WHEN o.n_rush > 0 "
             "THEN 2 WHEN o.n_retest > 0 THEN 1 ELSE 0 END) AS rank, min(o.oldest) AS oldest "
