@@ -1,6 +1,7 @@
 // lims-sim: a LIMS that speaks TDS 7.3/7.4 on a local TCP port, with SQLite behind it.
 #include <pthread.h>
 #include <signal.h>
+#include <sqlite3.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -50,6 +51,9 @@ bool readPasswordFile(const std::string& path, std::string& out) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    // SQLite keeps memory statistics under a global lock taken on every allocation; nothing
+    // here reads them. Must precede any other SQLite call.
+    sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0);
     lims::StoreOptions store;
     tds::ServerConfig config;
     config.port = 1433;
