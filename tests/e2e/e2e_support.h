@@ -24,6 +24,7 @@
 #include "common/app_state.h"
 #include "common/settings.h"
 #include "common/ui/fonts.h"
+#include "common/ui/painted_controls.h"
 #include "data/gateway.h"
 #include "data/odbc/odbc_driver.h"
 #include "dialogs/keymap.h"
@@ -177,6 +178,12 @@ inline std::string cell(const testsupport::SimProcess& sim, const std::string& s
 inline void click(QWidget* w) {
     ASSERT_NE(w, nullptr);
     QTest::mouseClick(w, Qt::LeftButton);
+}
+
+// A windowless control is clicked on its layer, in the middle of its place.
+inline void click(pcb::ui::PaintedControl* c) {
+    ASSERT_NE(c, nullptr);
+    QTest::mouseClick(&c->layer(), Qt::LeftButton, {}, c->rect().center());
 }
 
 // How many statements of the log contain fragment.

@@ -9,6 +9,7 @@
 
 #include "common/ui/controls.h"
 #include "common/ui/fonts.h"
+#include "common/ui/painted_controls.h"
 #include "common/ui/windows.h"
 #include "fake_lims.h"
 #include "support/ui_driver.h"
@@ -35,6 +36,12 @@ T* child(QWidget& w, const QString& name) {
 inline void touch(QWidget* w) {
     ASSERT_NE(w, nullptr);
     QTest::mouseClick(w, Qt::LeftButton, {}, w->rect().center());
+}
+
+// A windowless control is touched on its layer, in the middle of its place.
+inline void touch(pcb::ui::PaintedControl* c) {
+    ASSERT_NE(c, nullptr);
+    QTest::mouseClick(&c->layer(), Qt::LeftButton, {}, c->rect().center());
 }
 
 inline QString S(const char* s) {

@@ -114,15 +114,16 @@ Form_Batch_PC::Form_Batch_PC(AppState& app, Windows& windows, QWidget* owner)
     lbl_LabNumber->setAlignment(Qt::AlignCenter);
     setTwips(lbl_LabNumber, {0, 600, 3000, 390});
 
+    tray = new PaintedLayer(this, QStringLiteral("tray"));
+    setTouchName(tray, QStringLiteral("Tray positions"));
     for (int i = 0; i < kPlaces; ++i) {
-        shp_pos[i] = new Shape(this, arrayName(QStringLiteral("shp_pos"), i));
+        shp_pos[i] = tray->make<PaintedShape>(arrayName(QStringLiteral("shp_pos"), i));
         shp_pos[i]->setFilled(true);
         setTwips(shp_pos[i], {0, 0, kPlaceWidth, kPlaceHeight});
-        lbl_Num[i] = new Label(this, arrayName(QStringLiteral("lbl_Num"), i));
+        lbl_Num[i] = tray->make<PaintedLabel>(arrayName(QStringLiteral("lbl_Num"), i));
         setTwips(lbl_Num[i], {0, 0, kPlaceWidth, 240});
-        lbl_Sample[i] = new Label(this, arrayName(QStringLiteral("lbl_Sample"), i));
-        setTouchName(lbl_Sample[i], QStringLiteral("Tray position %1").arg(i + 1));
-        connect(lbl_Sample[i], &Label::clicked, this, [this, i]() { lbl_Sample_Click(i); });
+        lbl_Sample[i] = tray->make<PaintedLabel>(arrayName(QStringLiteral("lbl_Sample"), i));
+        lbl_Sample[i]->onClick = [this, i]() { lbl_Sample_Click(i); };
     }
     frame_actions[0]->raise();
     frame_actions[1]->raise();
@@ -193,15 +194,17 @@ void Form_Batch_PC::Form_Load() {
         const Twips lab = twips(lbl_LabNumber);
         setTwipsTop(lbl_LabNumber, whole(plate.top + plate.height / 2.0 - lab.height / 2.0));
 
+        const QFont sampleFont = designFont(QStringLiteral("Arial"), 8, true);
+        const QFont numberFont = designFont(QStringLiteral("Arial"), 9, true);
         for (int i = 0; i < kPlaces; ++i) {
             shp_pos[i]->setBorderColour(Qt::black);
             shp_pos[i]->setFillColour(kDarkGrey);
             setTwips(lbl_Sample[i], twips(shp_pos[i]));
             lbl_Sample[i]->setAlignment(Qt::AlignCenter);
-            lbl_Sample[i]->setFont(designFont(QStringLiteral("Arial"), 8, true));
+            lbl_Sample[i]->setFont(sampleFont);
             lbl_Sample[i]->setForeColour(Qt::white);
-            styleControl(lbl_Num[i], QString(), QStringLiteral("Arial"), 9, true,
-                         QColor(128, 128, 128));
+            lbl_Num[i]->setFont(numberFont);
+            lbl_Num[i]->setForeColour(QColor(128, 128, 128));
         }
         Clear_Positions();
 
@@ -346,6 +349,7 @@ void Form_Batch_PC::Arrange_Positions() {
     setTwipsLeft(lbl_WODesc, whole(lab.left + lab.width / 2.0 - twips(lbl_WODesc).width / 2.0));
     setTwips(shp_bg, {0, 0, width, height});
     shp_bg->lower();
+    setTwips(tray, {0, 0, width, height});
 }
 
 // ---------------------------------------------------------------- placing and editing

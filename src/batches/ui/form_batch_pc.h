@@ -2,7 +2,8 @@
 // 2 never shown), painted by kind. "DEFAULT" places the current item (a rack sample or the
 // control standard) by touch or with Append/Undo; "EDIT" changes or empties placed positions
 // and writes the run file ("Save to File"). Created afresh for every opening and shown
-// through pcb::ui::showModal; it loads when it is first shown.
+// through pcb::ui::showModal; it loads when it is first shown. The places' shapes and labels
+// are windowless (painted by one layer), so an opening builds a handful of widgets.
 #pragma once
 
 #include <QDialog>
@@ -12,6 +13,7 @@
 #include <cstdint>
 
 #include "common/ui/controls.h"
+#include "common/ui/painted_controls.h"
 #include "common/value.h"
 
 namespace pcb {
@@ -47,9 +49,10 @@ public:
     Label* lbl_WODesc = nullptr;
     Shape* shp_SampleID = nullptr;
     Label* lbl_LabNumber = nullptr;
-    std::array<Shape*, kPlaces> shp_pos{};
-    std::array<Label*, kPlaces> lbl_Sample{};
-    std::array<Label*, kPlaces> lbl_Num{};
+    PaintedLayer* tray = nullptr;  // paints the places below; their labels take the touches
+    std::array<PaintedShape*, kPlaces> shp_pos{};
+    std::array<PaintedLabel*, kPlaces> lbl_Sample{};
+    std::array<PaintedLabel*, kPlaces> lbl_Num{};
     Shape* shp_bg = nullptr;
 
     // The caption of a place exactly as held (a CR LF before the sample ID); the label shows
