@@ -27,6 +27,8 @@
 #include <functional>
 #include <memory>
 
+#include <QWindow>
+
 #include "app/station_app.h"
 #include "batches/ui/form_batch_pc.h"
 #include "common/app_state.h"
@@ -54,6 +56,21 @@ using pcb::ui::Form_Batch_PC;
 
 double seconds(Clock::time_point a, Clock::time_point b) {
     return std::chrono::duration<double>(b - a).count();
+}
+
+// Returns once the window's pixels are painted on its screen. A window just shown is painted
+// when the window system exposes it (events are processed until then); an exposed one is
+// repainted at once. (A repaint before the exposure paints nothing.)
+void paintedOnScreen(QWidget& w) {
+    QWindow* h = w.window()->windowHandle();
+    if (h && h->isExposed()) {
+        w.repaint();
+        return;
+    }
+    while (w.isVisible() && !(h && h->isExposed())) {
+        QCoreApplication::processEvents();
+        h = w.window()->windowHandle();
+    }
 }
 
 // ---- the modal seam ------------------------------------------------------------------------
@@ -169,7 +186,7 @@ void BM_SearchWindow(benchmark::State& state) {
         pcb::ui::Form_Search f(big.app);
         f.Form_Load();
         f.show();
-        f.repaint();
+        paintedOnScreen(f);
         items = f.lst_os->count();
         f.Form_Unload();
     }
@@ -196,7 +213,7 @@ void BM_ListFloor(benchmark::State& state) {
         list->setGeometry(10, 10, 300, 350);
         list->addItems(names);
         d.show();
-        d.repaint();
+        paintedOnScreen(d);
     }
 }
 BENCHMARK(BM_ListFloor)
@@ -217,7 +234,7 @@ void BM_RackLoadDraw(benchmark::State& state) {
     for (auto _ : state) {
         st.app.currentRack().Rack_Load(desc, st.app.ActiveTestGroup);
         rack.Show_Rack();
-        rack.repaint();
+        paintedOnScreen(rack);
     }
     state.counters["widgets"] = static_cast<double>(rack.findChildren<QWidget*>().size());
 }
@@ -239,7 +256,7 @@ void BM_RackFloor(benchmark::State& state) {
         ++round;
         for (int i = 0; i < n; ++i)
             labels[static_cast<std::size_t>(i)]->setText(QString::number(round + i));
-        w.repaint();
+        paintedOnScreen(w);
     }
     state.counters["widgets"] = n;
 }
@@ -258,7 +275,7 @@ void timeBatchOpening(benchmark::State& state, Open open) {
         g_onModal = [&](QDialog& d) {
             auto* b = qobject_cast<Form_Batch_PC*>(&d);
             if (!b) return d.reject();
-            b->repaint();
+            paintedOnScreen(*b);
             t1 = Clock::now();
             seen = true;
             QTest::mouseClick(b->cmd_Exit, Qt::LeftButton);
@@ -322,8 +339,9 @@ void BM_BatchReloadAfterEdit(benchmark::State& state) {
             }
             auto* b = qobject_cast<Form_Batch_PC*>(&d);
             if (!b) return d.reject();
-            QTest::mouseClick(b->lbl_Sample[static_cast<std::size_t>(place)], Qt::LeftButton);
-            b->repaint();
+            const pcb::ui::PaintedLabel* touched = b->lbl_Sample[static_cast<std::size_t>(place)];
+            QTest::mouseClick(b->tray, Qt::LeftButton, {}, touched->rect().center());
+            paintedOnScreen(*b);
             t1 = Clock::now();
             QTest::mouseClick(b->cmd_Exit, Qt::LeftButton);
         };
@@ -353,7 +371,7 @@ void timeLabelsModal(benchmark::State& state, int n) {
             l->setGeometry((i / 8) * 140 % 1820, (i % 8) * 110 + (i / 104) * 20, 138, 108);
         }
         g_onModal = [&](QDialog& dd) {
-            dd.repaint();
+            paintedOnScreen(dd);
             t1 = Clock::now();
             dd.reject();
         };
