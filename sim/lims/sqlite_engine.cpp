@@ -231,7 +231,7 @@ public:
 
 private:
     friend const std::vector<Procedure>& procedures();
-    Outcome dispatch(const std::string& text);
+    Outcome dispatch(const sql::Statement& st);
     Outcome call(const sql::ExecCall& call);
     Outcome select(const sql::SelectQuery& q);
 
@@ -427,7 +427,28 @@ const std::vector<Procedure>& procedures() {
 
 // ---------------------------------------------------------------------------------------------
 
+namespace {
+
+// Whether answering the statement reads or changes the store: syntax errors, SET options and
+// the run-folder function are answered without taking the store's lock or a transaction.
+bool usesStore(const sql::Statement& st) {
+    if (std::holds_alternative<sql::ExecCall>(st)) return true;
+    const auto* q = std::get_if<sql::SelectQuery>(&st);
+    return q && q->kind != sql::SelectKind::BatchFileDirectory;
+}
+
+}  // namespace
+
 Outcome SqliteEngine::execute(const std::string& sqlUtf8) {
+    sql::Statement st;
+    try {
+        st = sql::parse(sqlUtf8);
+        if (!usesStore(st)) return dispatch(st);
+    } catch (const std::exception& e) {
+        return failure(50000, 16, std::string("LIMS store error: ") + e.what());
+    } catch (...) {
+        return failure(50000, 16, "LIMS store error.");
+    }
     std::lock_guard<std::mutex> lock(mutex_);
     rollback_ = false;
     try {
@@ -437,7 +458,7 @@ Outcome SqliteEngine::execute(const std::string& sqlUtf8) {
     }
     Outcome out;
     try {
-        out = dispatch(sqlUtf8);
+        out = dispatch(st);
     } catch (const std::exception& e) {
         rollback_ = true;
         out = failure(50000, 16, std::string("LIMS store error: ") + e.what());
@@ -454,8 +475,7 @@ Outcome SqliteEngine::execute(const std::string& sqlUtf8) {
     return out;
 }
 
-Outcome SqliteEngine::dispatch(const std::string& text) {
-    sql::Statement st = sql::parse(text);
+Outcome SqliteEngine::dispatch(const sql::Statement& st) {
     if (auto* err = std::get_if<sql::SqlError>(&st)) {
         return failure(err->number, err->severity, err->text);
     }
