@@ -37,10 +37,12 @@ constexpr const char* kProtocolText =
 
 }  // namespace
 
-// One client socket, served on its own thread.
+// One client socket, served on its own thread. The receive buffer belongs to the thread and
+// serves its connections one after another.
 class Connection {
 public:
-    Connection(Server& server, int fd) : server_(server), fd_(fd), readBuf_(65536) {}
+    Connection(Server& server, int fd, std::vector<std::uint8_t>& readBuf)
+        : server_(server), fd_(fd), readBuf_(readBuf) {}
     void run();
 
 private:
@@ -62,7 +64,7 @@ private:
     int fd_;
     PacketDecoder decoder_;
     std::deque<Message> pending_;
-    std::vector<std::uint8_t> readBuf_;
+    std::vector<std::uint8_t>& readBuf_;
     Bytes tokens_;
     Bytes out_;
     std::size_t packetSize_ = 4096;
@@ -378,8 +380,9 @@ void Server::track(int fd, bool add) {
 // Serves connections one after another; a thread is kept for the next connection for a
 // while so that a connect costs no thread creation.
 void Server::worker(int fd) {
+    std::vector<std::uint8_t> readBuf(65536);
     for (;;) {
-        Connection(*this, fd).run();
+        Connection(*this, fd, readBuf).run();
         track(fd, false);
         ::close(fd);
 
