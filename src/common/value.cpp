@@ -66,6 +66,15 @@ QString dateTimeText(const QDateTime& t) {
     return t.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
 }
 
+QDateTime wallClock(const QDate& d, const QTime& t) {
+    return QDateTime(d, t, Qt::UTC);
+}
+
+QDateTime wallClock(const QDateTime& t) {
+    if (t.timeSpec() == Qt::UTC || !t.isValid()) return t;
+    return wallClock(t.date(), t.time());
+}
+
 QString upper(const QString& s) {
     return s.toUpper();
 }
@@ -140,12 +149,18 @@ bool Value::toBool() const {
     return d && *d != 0.0;
 }
 
+Value::Value(const QDateTime& t) : data_(conv::wallClock(t)) {}
+
 std::optional<QDateTime> Value::toDateTime() const {
     if (kind() == Kind::DateTime) return std::get<QDateTime>(data_);
     if (kind() == Kind::Text) {
-        const QDateTime t = QDateTime::fromString(conv::trim(std::get<QString>(data_)),
-                                                  QStringLiteral("yyyy-MM-dd HH:mm:ss"));
-        if (t.isValid()) return t;
+        // Date and time read apart: a local reading would move a time in the skipped hour.
+        const QString text = conv::trim(std::get<QString>(data_));
+        if (text.size() == 19 && text.at(10) == QLatin1Char(' ')) {
+            const QDate d = QDate::fromString(text.left(10), QStringLiteral("yyyy-MM-dd"));
+            const QTime t = QTime::fromString(text.mid(11), QStringLiteral("HH:mm:ss"));
+            if (d.isValid() && t.isValid()) return conv::wallClock(d, t);
+        }
     }
     return std::nullopt;
 }

@@ -36,7 +36,7 @@ public:
     Value(std::int64_t i) : data_(i) {}
     Value(double d) : data_(d) {}
     Value(const QString& s) : data_(s) {}
-    Value(const QDateTime& t) : data_(t) {}
+    Value(const QDateTime& t);  // kept as a wall-clock reading (conv::wallClock)
     static Value object(ObjectRef ref) {
         Value v;
         v.data_ = std::move(ref);
@@ -86,6 +86,12 @@ QString numberText(double v);
 QString numberText(std::int64_t v);
 // The one default date-and-time text: "yyyy-MM-dd HH:mm:ss".
 QString dateTimeText(const QDateTime& t);
+// Date-times are wall-clock readings without a zone, as the LIMS keeps them. They are held
+// with Qt::UTC as the spec, so no local-time rule touches them: a LIMS time that falls in the
+// hour skipped by daylight saving stays as it is, and reading thousands of rows does not
+// consult the zone files once a value. wallClock keeps the date and time that t shows.
+QDateTime wallClock(const QDateTime& t);
+QDateTime wallClock(const QDate& d, const QTime& t);
 QString upper(const QString& s);
 QString lower(const QString& s);
 }  // namespace conv

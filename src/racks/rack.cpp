@@ -219,7 +219,7 @@ void Rack::Rack_Load(const QString& sId, const QString& sTestGroup) {
     ResultSet rs =
         app_.db().Run_SQL(racksql::outstandingRackTests(sId, sTestGroup, emp::station(app_)), true);
 
-    QDateTime rackDate = QDateTime::currentDateTime();
+    QDateTime rackDate = conv::wallClock(QDateTime::currentDateTime());
     Rack_Status.clear();
     Curr_User = Value(QString());
     Curr_Station.clear();

@@ -184,13 +184,13 @@ TEST_F(RackFixture, RackDateIsTheOldestReceivedDate) {
             Row{Value(2), QStringLiteral("READY"), Value(0), Value(lastWeek)},
             Row{Value(3), QStringLiteral("READY"), Value(0), Value::null()}});
     rack.Rack_Load(QStringLiteral("R1"), QStringLiteral("PrtCount"));
-    EXPECT_EQ(rack.Rack_Date, lastWeek);
+    EXPECT_EQ(rack.Rack_Date, pcb::conv::wallClock(lastWeek));
 
     answer({Row{Value(1)}, Row{Value(2)}});
-    const QDateTime before = QDateTime::currentDateTime();
+    const QDateTime before = pcb::conv::wallClock(QDateTime::currentDateTime());
     rack.Rack_Load(QStringLiteral("R1"), QStringLiteral("PrtCount"));
     EXPECT_GE(rack.Rack_Date, before);
-    EXPECT_LE(rack.Rack_Date, QDateTime::currentDateTime());
+    EXPECT_LE(rack.Rack_Date, pcb::conv::wallClock(QDateTime::currentDateTime()));
 }
 
 TEST_F(RackFixture, UnreadableFirstRowStopsTheLoadWithOneAlert) {

@@ -79,6 +79,26 @@ TEST(Value, NullAndEmptyStayApart) {
     EXPECT_EQ(empty.toText(), QString());
 }
 
+// A LIMS time is a wall-clock reading: the hour that daylight saving skips in the station's
+// zone is not moved, whether it comes as a date-time or as text.
+TEST(Value, DateTimesKeepTheirWallClockReadingWhateverTheLocalZone) {
+    const QByteArray saved = qgetenv("TZ");
+    qputenv("TZ", "Europe/Berlin");  // 2026-03-29 02:00 -> 03:00
+    const QDateTime gap = pcb::conv::wallClock(QDate(2026, 3, 29), QTime(2, 30));
+    EXPECT_EQ(Value(gap).toText(), QStringLiteral("2026-03-29 02:30:00"));
+    const auto fromText = Value(QStringLiteral(" 2026-03-29 02:30:00 ")).toDateTime();
+    ASSERT_TRUE(fromText);
+    EXPECT_EQ(pcb::conv::dateTimeText(*fromText), QStringLiteral("2026-03-29 02:30:00"));
+    EXPECT_EQ(*fromText, *Value(gap).toDateTime());
+    const QDateTime local(QDate(2026, 7, 1), QTime(12, 0));  // a local reading keeps its fields
+    EXPECT_EQ(Value(local).toText(), QStringLiteral("2026-07-01 12:00:00"));
+    EXPECT_FALSE(Value(QStringLiteral("2026-02-30 10:00:00")).toDateTime());
+    if (saved.isNull())
+        qunsetenv("TZ");
+    else
+        qputenv("TZ", saved);
+}
+
 TEST(Value, TextForms) {
     EXPECT_EQ(Value(2.5).toText(), QStringLiteral("2.5"));
     EXPECT_EQ(Value(3.0).toText(), QStringLiteral("3"));

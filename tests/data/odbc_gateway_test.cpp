@@ -52,7 +52,9 @@ TEST(OdbcGateway, ReadsRowsWithTheirTypes) {
     EXPECT_TRUE(rs.field(QStringLiteral("BATCH")).toText().startsWith(QStringLiteral("PC002_")));
     const Value created = rs.field(QStringLiteral("DATE_CREATED"));
     ASSERT_EQ(created.kind(), Value::Kind::DateTime);
-    EXPECT_LT(std::abs(created.toDateTime()->secsTo(QDateTime::currentDateTime())), 3 * 86400);
+    EXPECT_LT(
+        std::abs(created.toDateTime()->secsTo(pcb::conv::wallClock(QDateTime::currentDateTime()))),
+        3 * 86400);
     EXPECT_TRUE(rs.field(QStringLiteral("DATE_COMPLETED")).isNull());
     EXPECT_TRUE(rs.field(QStringLiteral("FILENAME")).isNull());
     rs.moveNext();

@@ -242,14 +242,14 @@ std::optional<Value> readValue(const StmtHandle& st, SQLUSMALLINT col, ColumnKin
             SQL_DATE_STRUCT d{};
             if (!get(SQL_C_TYPE_DATE, &d, sizeof d)) return std::nullopt;
             if (indicator == SQL_NULL_DATA) return Value::null();
-            return Value(QDateTime(QDate(d.year, d.month, d.day), QTime(0, 0)));
+            return Value(conv::wallClock(QDate(d.year, d.month, d.day), QTime(0, 0)));
         }
         case ColumnKind::Time: {
             // A time of day alone sits on the variant's day zero, 1899-12-30.
             SQL_TIME_STRUCT t{};
             if (!get(SQL_C_TYPE_TIME, &t, sizeof t)) return std::nullopt;
             if (indicator == SQL_NULL_DATA) return Value::null();
-            return Value(QDateTime(QDate(1899, 12, 30), QTime(t.hour, t.minute, t.second)));
+            return Value(conv::wallClock(QDate(1899, 12, 30), QTime(t.hour, t.minute, t.second)));
         }
         case ColumnKind::Timestamp: {
             SQL_TIMESTAMP_STRUCT ts{};
@@ -257,7 +257,8 @@ std::optional<Value> readValue(const StmtHandle& st, SQLUSMALLINT col, ColumnKin
             if (indicator == SQL_NULL_DATA) return Value::null();
             // fraction is in nanoseconds; datetime's 1/300 s ticks come through rounded.
             const int ms = static_cast<int>((ts.fraction + 500000) / 1000000);
-            QDateTime t(QDate(ts.year, ts.month, ts.day), QTime(ts.hour, ts.minute, ts.second));
+            const QDateTime t = conv::wallClock(QDate(ts.year, ts.month, ts.day),
+                                                QTime(ts.hour, ts.minute, ts.second));
             return Value(t.addMSecs(ms));
         }
     }
