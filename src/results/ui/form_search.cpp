@@ -3,6 +3,7 @@
 #include <QKeyEvent>
 #include <QPainter>
 #include <QScreen>
+#include <QSignalBlocker>
 
 #include "common/app_state.h"
 #include "common/twips.h"
@@ -89,6 +90,7 @@ Form_Search::Form_Search(AppState& app, QWidget* owner) : QDialog(owner), app_(a
 
     lst_os = new QListWidget(this);
     lst_os->setObjectName(QStringLiteral("lst_os"));
+    lst_os->setUniformItemSizes(true);  // one line of one font each: no measuring 5,000 items
     setTwips(lst_os, {360, 600, 4080, 3540});
     setTouchName(lst_os, QStringLiteral("Outstanding racks"));
     connect(lst_os, &QListWidget::itemDoubleClicked, this, [this]() { lst_os_DblClick(); });
@@ -216,8 +218,12 @@ bool Form_Search::Load_Rack_List(const QString& testGroup) {
     }
     lst_os->setUpdatesEnabled(false);
     lst_os->addItems(names);
-    for (int i = 0; i < lst_os->count(); ++i)
-        lst_os->item(i)->setData(Qt::UserRole, ids[static_cast<std::size_t>(i)]);
+    {
+        // The rack ids are not shown: the view need not hear of each one.
+        const QSignalBlocker quiet(lst_os->model());
+        for (int i = 0; i < lst_os->count(); ++i)
+            lst_os->item(i)->setData(Qt::UserRole, ids[static_cast<std::size_t>(i)]);
+    }
     lst_os->setUpdatesEnabled(true);
 
     if (lst_os->count() == 1) lst_os->setCurrentRow(0);
