@@ -182,9 +182,10 @@ struct Column {
     ColumnKind kind = ColumnKind::Text;
 };
 
-// Reads a text column piece by piece (SQLGetData returns 01004 while more is left).
-std::optional<Value> readText(const StmtHandle& st, SQLUSMALLINT col, std::vector<DbDiag>& errs) {
-    std::vector<SQLWCHAR> buffer(2048);
+// Reads a text column piece by piece (SQLGetData returns 01004 while more is left), through a
+// buffer that the caller keeps for the whole result.
+std::optional<Value> readText(const StmtHandle& st, SQLUSMALLINT col, std::vector<DbDiag>& errs,
+                              std::vector<SQLWCHAR>& buffer) {
     const SQLLEN bufferBytes = static_cast<SQLLEN>(buffer.size() * sizeof(SQLWCHAR));
     QString text;
     for (;;) {
@@ -211,7 +212,7 @@ std::optional<Value> readText(const StmtHandle& st, SQLUSMALLINT col, std::vecto
 }
 
 std::optional<Value> readValue(const StmtHandle& st, SQLUSMALLINT col, ColumnKind kind,
-                               std::vector<DbDiag>& errs) {
+                               std::vector<DbDiag>& errs, std::vector<SQLWCHAR>& textBuffer) {
     SQLLEN indicator = 0;
     std::vector<DbDiag> diags;
     const auto get = [&](SQLSMALLINT cType, SQLPOINTER target, SQLLEN size) {
@@ -225,7 +226,7 @@ std::optional<Value> readValue(const StmtHandle& st, SQLUSMALLINT col, ColumnKin
     };
     switch (kind) {
         case ColumnKind::Text:
-            return readText(st, col, errs);
+            return readText(st, col, errs, textBuffer);
         case ColumnKind::Integer: {
             SQLBIGINT v = 0;
             if (!get(SQL_C_SBIGINT, &v, sizeof v)) return std::nullopt;
@@ -369,6 +370,7 @@ private:
         }
 
         std::vector<std::vector<Value>> rows;
+        std::vector<SQLWCHAR> textBuffer(2048);
         for (;;) {
             std::vector<DbDiag> diags;
             const SQLRETURN rc = st.call(diags, [&] { return SQLFetch(st.get()); });
@@ -383,7 +385,8 @@ private:
             std::vector<Value> row;
             row.reserve(columns.size());
             for (std::size_t i = 0; i < columns.size(); ++i) {
-                auto v = readValue(st, static_cast<SQLUSMALLINT>(i + 1), columns[i].kind, r.errors);
+                auto v = readValue(st, static_cast<SQLUSMALLINT>(i + 1), columns[i].kind, r.errors,
+                                   textBuffer);
                 if (!v) return r;
                 row.push_back(std::move(*v));
             }
