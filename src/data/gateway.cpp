@@ -10,9 +10,9 @@ ResultSet::ResultSet(QStringList columns, std::vector<std::vector<Value>> rows)
 }
 
 int ResultSet::indexOf(const QString& name) const {
-    const QString key = name.toUpper();
+    // The column names are held in upper case; callers may spell them either way.
     for (int i = 0; i < columns_.size(); ++i)
-        if (columns_.at(i) == key) return i;
+        if (columns_.at(i).compare(name, Qt::CaseInsensitive) == 0) return i;
     return -1;
 }
 

@@ -70,6 +70,9 @@ Form_Batch_PC::Form_Batch_PC(AppState& app, Windows& windows, QWidget* owner)
     setWindowTitle(QStringLiteral("Instrument batch"));
     setWindowFlag(Qt::FramelessWindowHint);
     setAutoFillBackground(true);
+    // shp_bg covers the whole window in black: the window's own background is not painted
+    // under it a second time.
+    setAttribute(Qt::WA_OpaquePaintEvent);
 
     shp_bg = new Shape(this, QStringLiteral("shp_bg"));
     shp_bg->setFilled(true);

@@ -102,6 +102,7 @@ void PaintedLabel::setText(const QString& text) {
 void PaintedLabel::setFont(const QFont& f) {
     if (font_ == f) return;
     font_ = f;
+    fontKey_.clear();
     changed();
 }
 void PaintedLabel::setForeColour(const QColor& c) {
@@ -139,7 +140,7 @@ const QStaticText& laidOut(const QFont& font, const QString& fontKey, const QStr
 void PaintedLabel::paint(QPainter& p) const {
     if (text_.isEmpty()) return;
     const QRect r = rect();
-    const QString fontKey = font_.key();
+    if (fontKey_.isEmpty()) fontKey_ = font_.key();
     const QStringList lines = text_.split(QLatin1Char('\n'));
     const QFontMetrics metrics(font_);
     const int lineHeight = metrics.height();
@@ -153,7 +154,7 @@ void PaintedLabel::paint(QPainter& p) const {
     p.setPen(fore_);
     for (const QString& line : lines) {
         if (!line.isEmpty()) {
-            const QStaticText& text = laidOut(font_, fontKey, line);
+            const QStaticText& text = laidOut(font_, fontKey_, line);
             const int width = qCeil(text.size().width());
             int x = r.left();
             if (align_ & Qt::AlignRight)
