@@ -181,18 +181,22 @@ std::optional<std::int64_t> plainDateSeconds(const unsigned char* text, int size
     return days * 86400 + h * 3600 + mi * 60 + s;
 }
 
-// strftime('%s', value) of one cell, computed here for the plain form.
-Cell dateCell(Database& db, const Stmt& st, int col) {
-    const int type = st.columnType(col);
-    if (type == SQLITE_NULL) return {};
-    if (type == SQLITE_TEXT) {
-        const std::string_view t = st.view(col);
+std::string_view textOf(sqlite3_value* v) {
+    const unsigned char* p = sqlite3_value_text(v);
+    if (!p) return {};
+    return {reinterpret_cast<const char*>(p), static_cast<std::size_t>(sqlite3_value_bytes(v))};
+}
+
+// strftime('%s', value) of one non-NULL value, computed here for the plain form.
+Cell dateCell(Database& db, sqlite3_value* v) {
+    if (sqlite3_value_type(v) == SQLITE_TEXT) {
+        const std::string_view t = textOf(v);
         if (auto secs = plainDateSeconds(reinterpret_cast<const unsigned char*>(t.data()),
                                          static_cast<int>(t.size())))
             return DateTime{*secs, 0};
     }
     Stmt conv(db, "SELECT strftime('%s', ?1)");
-    conv.bindValue(1, st.value(col));
+    conv.bindValue(1, v);
     if (!conv.step() || conv.isNull(0)) return {};
     return DateTime{conv.integer(0), 0};
 }
@@ -222,26 +226,27 @@ ResultSet query(Database& db, const std::vector<ColumnSpec>& columns, const std:
         std::vector<Cell> row;
         row.reserve(columns.size());
         for (std::size_t c = 0; c < columns.size(); ++c) {
-            const int col = static_cast<int>(c);
-            if (st.isNull(col)) {
+            // The column's value is read once (each sqlite3_column_* call repeats checks).
+            sqlite3_value* v = st.value(static_cast<int>(c));
+            if (sqlite3_value_type(v) == SQLITE_NULL) {
                 row.emplace_back(std::monostate{});
                 continue;
             }
             switch (columns[c].type) {
                 case ColumnType::Int:
-                    row.emplace_back(st.integer(col));
+                    row.emplace_back(static_cast<std::int64_t>(sqlite3_value_int64(v)));
                     break;
                 case ColumnType::Float:
-                    row.emplace_back(st.real(col));
+                    row.emplace_back(sqlite3_value_double(v));
                     break;
                 case ColumnType::Text:
-                    row.emplace_back(st.text(col));
+                    row.emplace_back(std::string(textOf(v)));
                     break;
                 case ColumnType::DateTime:
                     if (columns[c].fromDateText) {
-                        row.push_back(dateCell(db, st, col));
+                        row.push_back(dateCell(db, v));
                     } else {
-                        row.emplace_back(DateTime{st.integer(col), 0});
+                        row.emplace_back(DateTime{sqlite3_value_int64(v), 0});
                     }
                     break;
             }
