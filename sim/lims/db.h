@@ -33,7 +33,6 @@ public:
     Database(const Database&) = delete;
     Database& operator=(const Database&) = delete;
 
-    sqlite3* handle() const { return db_; }
     operator sqlite3*() const { return db_; }
 
 private:
