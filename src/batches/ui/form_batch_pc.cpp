@@ -35,12 +35,10 @@ int whole(double v) {
 }
 
 QPushButton* orangeButton(QWidget* parent, const QString& name, const QString& text, int top) {
-    auto* b = new QPushButton(text, parent);
-    b->setObjectName(name);
+    auto* b = new FlatButton(parent, name);
+    b->setText(text);
     b->setFocusPolicy(Qt::NoFocus);
-    b->setStyleSheet(
-        QStringLiteral("QPushButton { background-color: rgb(255,128,0); color: black;"
-                       " border: 1px solid black; }"));
+    b->setColours(kOrange, Qt::black, Qt::black);
     setTwips(b, {0, top, kPanelWidth, kPlaceHeight});
     setTouchName(b, text);
     return b;

@@ -131,4 +131,28 @@ void setTouchName(QWidget* w, const QString& name, bool toolTip) {
     if (toolTip) w->setToolTip(name);
 }
 
+// ---------------------------------------------------------------- FlatButton
+
+FlatButton::FlatButton(QWidget* parent, const QString& objectName) : QPushButton(parent) {
+    setObjectName(objectName);
+}
+
+void FlatButton::setColours(const QColor& back, const QColor& fore, const QColor& border) {
+    if (back == back_ && fore == fore_ && border == border_) return;
+    back_ = back;
+    fore_ = fore;
+    border_ = border;
+    update();
+}
+
+void FlatButton::paintEvent(QPaintEvent*) {
+    QPainter p(this);
+    p.fillRect(rect(), back_);
+    p.setPen(border_);
+    p.drawRect(rect().adjusted(0, 0, -1, -1));
+    p.setPen(isEnabled() ? fore_ : QColor(128, 128, 128));
+    p.setFont(font());
+    p.drawText(rect(), Qt::AlignCenter, text());
+}
+
 }  // namespace pcb::ui

@@ -8,6 +8,7 @@
 #include <QColor>
 #include <QLabel>
 #include <QPixmap>
+#include <QPushButton>
 #include <QString>
 #include <QWidget>
 #include <cstdint>
@@ -81,6 +82,25 @@ private:
     QPixmap pixmap_;
     QString path_;
     bool stretch_ = true;
+};
+
+// A flat push button: one background colour, a 1-pixel border and centred text (line breaks
+// kept), greyed text when disabled. Painted directly: a style sheet per button costs more to
+// parse and polish than the rest of a dialog's set-up.
+class FlatButton : public QPushButton {
+    Q_OBJECT
+public:
+    explicit FlatButton(QWidget* parent = nullptr, const QString& objectName = {});
+    void setColours(const QColor& back, const QColor& fore, const QColor& border);
+    QColor backColour() const { return back_; }
+
+protected:
+    void paintEvent(QPaintEvent*) override;
+
+private:
+    QColor back_{Qt::lightGray};
+    QColor fore_{Qt::black};
+    QColor border_{Qt::black};
 };
 
 // Sets the accessible name (and tool tip when asked) of a touch target.

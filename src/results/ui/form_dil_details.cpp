@@ -20,10 +20,9 @@ const char* const kCaption = "pcbCaption";
 
 const QString kCrLf = QStringLiteral("\r\n");
 
-QPushButton* makeButton(QWidget* parent, const QString& name, int index, const QString& text,
-                        const Twips& t) {
-    auto* b = new QPushButton(parent);
-    b->setObjectName(arrayName(name, index));
+FlatButton* makeButton(QWidget* parent, const QString& name, int index, const QString& text,
+                       const Twips& t) {
+    auto* b = new FlatButton(parent, arrayName(name, index));
     b->setFocusPolicy(Qt::NoFocus);
     setTwips(b, t);
     b->setProperty(kTag, QString());
@@ -48,10 +47,8 @@ void Form_Dil_Details::setTag(QPushButton* b, const QString& t) {
 void Form_Dil_Details::setBackColour(QPushButton* b, QRgb rgb) {
     const QColor c(rgb);
     b->setProperty(kBack, c);
-    b->setStyleSheet(QStringLiteral("QPushButton { background-color: %1; color: black; "
-                                    "border: 1px solid #404040; }"
-                                    "QPushButton:disabled { color: #808080; }")
-                         .arg(c.name()));
+    if (auto* flat = qobject_cast<FlatButton*>(b))
+        flat->setColours(c, Qt::black, QColor(64, 64, 64));
 }
 void Form_Dil_Details::setCaption(QPushButton* b, const QString& text) {
     b->setProperty(kCaption, text);

@@ -37,11 +37,11 @@ public:
     // ---- controls ----
     std::array<Label*, 4> lblField{};
     std::array<Label*, 2> lblKV40CResult{};
-    std::array<QPushButton*, 4> cmdVisc{};
-    std::array<QPushButton*, 2> cmdDilution{};
+    std::array<FlatButton*, 4> cmdVisc{};
+    std::array<FlatButton*, 2> cmdDilution{};
     QFrame* frmDilution = nullptr;
-    std::array<QPushButton*, 4> cmdVolume{};
-    std::array<QPushButton*, 3> cmdAction{};
+    std::array<FlatButton*, 4> cmdVolume{};
+    std::array<FlatButton*, 3> cmdAction{};
     Shape* shpBg = nullptr;
 
     // Button state as the dialog keeps it: the tag (a chosen viscosity or dilution button
