@@ -35,17 +35,22 @@ void Shape::setFilled(bool solid) {
     filled_ = solid;
     update();
 }
+void paintShape(QPainter& p, const QRect& r, const QColor& fill, const QColor& border,
+                int borderWidth, bool filled) {
+    if (filled) p.fillRect(r, fill);
+    if (borderWidth > 0) {
+        // The border is drawn inside the shape's rectangle.
+        const int w = borderWidth;
+        p.fillRect(r.left(), r.top(), r.width(), w, border);
+        p.fillRect(r.left(), r.bottom() + 1 - w, r.width(), w, border);
+        p.fillRect(r.left(), r.top(), w, r.height(), border);
+        p.fillRect(r.right() + 1 - w, r.top(), w, r.height(), border);
+    }
+}
+
 void Shape::paintEvent(QPaintEvent*) {
     QPainter p(this);
-    if (filled_) p.fillRect(rect(), fill_);
-    if (borderWidth_ > 0) {
-        // The border is drawn inside the shape's rectangle.
-        const int w = borderWidth_;
-        p.fillRect(0, 0, width(), w, border_);
-        p.fillRect(0, height() - w, width(), w, border_);
-        p.fillRect(0, 0, w, height(), border_);
-        p.fillRect(width() - w, 0, w, height(), border_);
-    }
+    paintShape(p, rect(), fill_, border_, borderWidth_, filled_);
 }
 
 Label::Label(QWidget* parent, const QString& objectName) : QLabel(parent) {

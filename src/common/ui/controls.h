@@ -7,6 +7,7 @@
 
 #include <QColor>
 #include <QLabel>
+#include <QPainter>
 #include <QPixmap>
 #include <QPushButton>
 #include <QString>
@@ -19,6 +20,10 @@ QColor toQColor(std::uint32_t colourValue);  // red + 256 * green + 65536 * blue
 
 // objectName as the design's control name, arrays as name(index).
 QString arrayName(const QString& name, int index);
+
+// Paints a shape into r: the fill when filled, then the border inside the rectangle.
+void paintShape(QPainter& p, const QRect& r, const QColor& fill, const QColor& border,
+                int borderWidth, bool filled);
 
 class Shape : public QWidget {
     Q_OBJECT

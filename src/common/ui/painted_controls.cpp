@@ -8,6 +8,8 @@
 #include <QStaticText>
 #include <QtMath>
 
+#include "common/ui/controls.h"
+
 namespace pcb::ui {
 
 // ---------------------------------------------------------------- PaintedControl
@@ -80,16 +82,7 @@ void PaintedShape::setFilled(bool solid) {
 }
 
 void PaintedShape::paint(QPainter& p) const {
-    const QRect r = rect();
-    if (filled_) p.fillRect(r, fill_);
-    if (borderWidth_ > 0) {
-        // The border is drawn inside the shape's rectangle.
-        const int w = borderWidth_;
-        p.fillRect(r.left(), r.top(), r.width(), w, border_);
-        p.fillRect(r.left(), r.bottom() + 1 - w, r.width(), w, border_);
-        p.fillRect(r.left(), r.top(), w, r.height(), border_);
-        p.fillRect(r.right() + 1 - w, r.top(), w, r.height(), border_);
-    }
+    paintShape(p, rect(), fill_, border_, borderWidth_, filled_);
 }
 
 // ---------------------------------------------------------------- PaintedLabel
