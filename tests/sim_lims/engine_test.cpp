@@ -1,8 +1,11 @@
 // Drives the simulated LIMS engine with the statement texts pcbench sends.
 #include <gtest/gtest.h>
 
+#include <sqlite3.h>
+
 #include <filesystem>
 #include <fstream>
+#include <optional>
 
 #include "lims/engine.h"
 #include "lims/password.h"
@@ -380,6 +383,133 @@ TEST(LimsStore, SeedFixtureReplacesDemoData) {
     // Reopening keeps the store as it is.
     engine = lims::openSqliteEngine(options, &error);
     ASSERT_NE(engine, nullptr) << error;
+}
+
+// OLDEST_RECEIVED is converted from the stored date text while the rows are read: whatever the
+// text, the answer must be what SQLite's strftime('%s', ...) makes of it, NULL where SQLite
+// gives NULL.
+TEST(LimsStore, OldestReceivedIsWhatSqliteStrftimeMakesOfTheStoredDate) {
+    // SQL literals stored as a sample's received_datetime (a TEXT column, as in the store).
+    const std::vector<std::string> stored = {"'2024-05-17 08:30:00'",
+                                             "'1970-01-01 00:00:00'",
+                                             "'1969-12-31 23:59:59'",
+                                             "'2024-12-31 23:59:59'",
+                                             "'2024-02-29 12:00:00'",
+                                             "'2000-02-29 00:00:00'",
+                                             "'2023-02-29 12:00:00'",
+                                             "'1900-02-29 00:00:00'",
+                                             "'2024-02-30 12:00:00'",
+                                             "'2024-02-31 12:00:00'",
+                                             "'2024-04-31 12:00:00'",
+                                             "'2024-03-01 24:00:00'",
+                                             "'2024-03-01 12:60:00'",
+                                             "'2024-03-01 12:00:60'",
+                                             "'0001-01-01 00:00:00'",
+                                             "'0000-01-01 00:00:00'",
+                                             "'9999-12-31 23:59:59'",
+                                             "'2024-03-01T12:00:00'",
+                                             "'2024-03-01 12:00'",
+                                             "'2024-03-01'",
+                                             "'2024-03-01 12:00:00.5'",
+                                             "'2024-03-01 12:00:00.999'",
+                                             "'2024-03-01 12:00:00Z'",
+                                             "'2024-03-01 12:00:00+02:00'",
+                                             "'2024-03-01 12:00:00 -05:30'",
+                                             "' 2024-03-01 12:00:00'",
+                                             "'2024-03-01 12:00:00 '",
+                                             "'2024-03-01  12:00:00'",
+                                             "''",
+                                             "NULL",
+                                             "'now'",
+                                             "'yesterday'",
+                                             "'2024/03/01 12:00:00'",
+                                             "'2024-3-1 12:00:00'",
+                                             "'2024-03-01 12:00:0x'",
+                                             "2460000.5",
+                                             "1700000000",
+                                             "X'323032342D30332D30312031323A30303A3030'"};
+
+    // One rack per case (D00, D01, ...) with one sample holding one outstanding test.
+    const auto dir = std::filesystem::path(TEST_BINARY_DIR) / "sim_lims_dates";
+    std::filesystem::create_directories(dir);
+    const auto seed = dir / "seed.sql";
+    {
+        std::ofstream out(seed);
+        for (std::size_t i = 0; i < stored.size(); ++i) {
+            const std::string n = std::to_string(i);
+            out << "INSERT INTO racks(rack_id, rack_desc, lab_code) VALUES (" << 500 + i
+                << ", printf('D%02d', " << n << "), 'KESTRA');\n"
+                << "INSERT INTO samples(lab_id, work_order_no, lab_code, rack_id, rack_position, "
+                   "received_datetime) VALUES ("
+                << 1 + i << ", printf('%08d', " << 70000000 + i << "), 'KESTRA', " << 500 + i
+                << ", 1, " << stored[i] << ");\n"
+                << "INSERT INTO tests(lab_id, test_group) VALUES (" << 1 + i << ", 'PrtCount');\n";
+        }
+    }
+    lims::StoreOptions options;  // in-memory store
+    options.seedSqlPath = seed.string();
+    std::string error;
+    auto engine = lims::openSqliteEngine(options, &error);
+    ASSERT_NE(engine, nullptr) << error;
+
+    // The same literals in a TEXT column of a private database, read through strftime.
+    sqlite3* raw = nullptr;
+    ASSERT_EQ(sqlite3_open(":memory:", &raw), SQLITE_OK);
+    std::unique_ptr<sqlite3, int (*)(sqlite3*)> oracleDb(raw, sqlite3_close);
+    std::string fill = "CREATE TABLE t(i INTEGER PRIMARY KEY, d TEXT);";
+    for (std::size_t i = 0; i < stored.size(); ++i)
+        fill += "INSERT INTO t VALUES (" + std::to_string(i) + ", " + stored[i] + ");";
+    ASSERT_EQ(sqlite3_exec(raw, fill.c_str(), nullptr, nullptr, nullptr), SQLITE_OK)
+        << sqlite3_errmsg(raw);
+    auto oracle = [&] {
+        std::vector<std::optional<std::int64_t>> out;
+        sqlite3_stmt* st = nullptr;
+        sqlite3_prepare_v2(raw, "SELECT strftime('%s', d) FROM t ORDER BY i", -1, &st, nullptr);
+        while (sqlite3_step(st) == SQLITE_ROW) {
+            if (sqlite3_column_type(st, 0) == SQLITE_NULL) {
+                out.emplace_back();
+            } else {
+                out.emplace_back(sqlite3_column_int64(st, 0));
+            }
+        }
+        sqlite3_finalize(st);
+        return out;
+    };
+
+    // With a test group the stored text is read as it is, without one through min().
+    for (const char* statement :
+         {"labrack.dbo.outstanding_racks  @lab_code = 'KESTRA' , @test_group = 'PrtCount' , "
+          "@priority = null, @weight_required = 1, @isWeighed = 0 ",
+          "labrack.dbo.outstanding_racks  @lab_code = 'KESTRA' , @priority = null"}) {
+        // 'now' is read on both sides of the engine's answer, which must lie between.
+        const auto before = oracle();
+        Outcome o = engine->execute(statement);
+        const auto after = oracle();
+        ASSERT_FALSE(o.error) << statement;
+        ASSERT_EQ(o.resultSets.size(), 1u);
+        const lims::ResultSet& rs = o.resultSets[0];
+        ASSERT_EQ(rs.rows.size(), stored.size()) << statement;
+        ASSERT_EQ(rs.columns.at(1).name, "RACK_DESC");
+        ASSERT_EQ(rs.columns.at(4).name, "OLDEST_RECEIVED");
+        for (const auto& row : rs.rows) {
+            const std::size_t i = std::stoul(std::get<std::string>(row.at(1)).substr(1));
+            const std::string label = stored.at(i) + " via " + statement;
+            std::optional<std::int64_t> got;
+            if (const auto* dt = std::get_if<lims::DateTime>(&row.at(4))) {
+                got = dt->epochSeconds;
+                EXPECT_EQ(dt->millis, 0) << label;
+            } else {
+                EXPECT_TRUE(std::holds_alternative<std::monostate>(row.at(4))) << label;
+            }
+            if (before[i] == after[i]) {
+                EXPECT_EQ(got, before[i]) << label;
+            } else {
+                ASSERT_TRUE(got && before[i] && after[i]) << label;
+                EXPECT_GE(*got, *before[i]) << label;
+                EXPECT_LE(*got, *after[i]) << label;
+            }
+        }
+    }
 }
 
 }  // namespace
