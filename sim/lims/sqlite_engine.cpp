@@ -1577,7 +1577,9 @@ std::unique_ptr<Engine> openSqliteEngine(const StoreOptions& options, std::strin
         isNew = !st || sqlite3_step(st) != SQLITE_ROW;
         sqlite3_finalize(st);
     }
-    if (!execScript(db, "PRAGMA journal_mode = WAL; PRAGMA foreign_keys = ON;", "pragmas", error))
+    if (!execScript(
+            db, "PRAGMA journal_mode = WAL; PRAGMA synchronous = NORMAL; PRAGMA foreign_keys = ON;",
+            "pragmas", error))
         return fail();
     if (!execScript(db, std::string("BEGIN;") + fixtures::schemaSql() + "\nCOMMIT;", "schema",
                     error))
