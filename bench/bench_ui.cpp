@@ -30,6 +30,8 @@
 #include <QWindow>
 
 #include "app/station_app.h"
+#include "batches/add_to_batch.h"
+#include "batches/batch.h"
 #include "batches/ui/form_batch_pc.h"
 #include "common/app_state.h"
 #include "common/settings.h"
@@ -390,29 +392,26 @@ BENCHMARK(BM_Labels104Modal)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);
 
-// As many plain labels as the batch window has widgets (counted on one opening).
-void BM_BatchWidgetsModal(benchmark::State& state) {
-    static int n = [] {
-        int count = 0;
-        if (!station().ok) return 312;
-        g_onModal = [&](QDialog& d) {
-            if (auto* b = qobject_cast<Form_Batch_PC*>(&d)) {
-                count = static_cast<int>(b->findChildren<QWidget*>().size());
-                QTest::mouseClick(b->cmd_Exit, Qt::LeftButton);
-            } else {
-                d.reject();
-            }
-        };
-        QTest::mouseClick(station().test().img_Batch, Qt::LeftButton);
-        g_onModal = nullptr;
-        return count > 0 ? count : 312;
-    }();
-    timeLabelsModal(state, n);
+// The LIMS part of an opening from the batch button: the open batch looked up and its 104
+// rows read into the batch record, each over a connection of its own, as the window does.
+void BM_BatchLimsStatements(benchmark::State& state) {
+    Station& st = station();
+    if (!st.ok) return state.SkipWithError("station not logged in");
+    for (auto _ : state) {
+        pcb::Load_Active_Batch(st.app);
+        pcb::ResultSet rs = st.app.currentBatch().Get_Batch_Samples(
+            st.app.ActiveBatchId, QStringLiteral("PC002"), QStringLiteral("KESTRA"),
+            st.app.ActiveTestGroup);
+        if (rs.eof()) {
+            state.SkipWithError("no batch rows");
+            break;
+        }
+    }
 }
-BENCHMARK(BM_BatchWidgetsModal)
-    ->Name("floor/batch_widgets_modal")
-    ->UseManualTime()
-    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BatchLimsStatements)
+    ->Name("ui/batch_lims_statements")
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
 }  // namespace
 

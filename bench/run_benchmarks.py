@@ -341,13 +341,9 @@ def section_ui(build, reps, min_time):
     figs.append(Figure("batch window", "reload after an edit (pre-dilution OK to painted)", "ms",
                        times_ms(runs, "ui/batch_reload_after_edit"), "104 plain labels, modal",
                        labels, "<= 2x", lambda f: f.ratio <= 2))
-    widgets = [e for k, v in runs.items() if k.startswith("floor/batch_widgets_modal")
-               for e in v]
-    n = int(widgets[0].get("widgets", 0)) if widgets else 0
-    figs.append(Figure("batch window", "opened from the batch button (as above)", "ms",
-                       times_ms(runs, "ui/batch_window_open"),
-                       "%d plain labels (its widget count), modal" % n,
-                       times_ms(runs, "floor/batch_widgets_modal"), "-", lambda f: None))
+    figs.append(Figure("batch window", "of an opening: its two LIMS statements (look-up, 104 rows)",
+                       "ms", times_ms(runs, "ui/batch_lims_statements"), "104 plain labels, modal",
+                       labels, "-", lambda f: None))
     return figs
 
 
