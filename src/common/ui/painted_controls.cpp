@@ -2,11 +2,13 @@
 
 #include <QFontMetrics>
 #include <QHash>
+#include <QImage>
 #include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPainter>
-#include <QStaticText>
 #include <QtMath>
+#include <array>
+#include <utility>
 
 #include "common/ui/controls.h"
 
@@ -95,7 +97,6 @@ void PaintedLabel::setText(const QString& text) {
 void PaintedLabel::setFont(const QFont& f) {
     if (font_ == f) return;
     font_ = f;
-    fontKey_.clear();
     changed();
 }
 void PaintedLabel::setForeColour(const QColor& c) {
@@ -111,19 +112,62 @@ void PaintedLabel::setAlignment(Qt::Alignment a) {
 
 namespace {
 
-// Lines of text laid out once for the life of the program. Laying text out is most of what
-// painting a label costs, and the windows built of painted labels show the same few hundred
-// texts (position numbers, kinds, sample ids) at every opening.
-const QStaticText& laidOut(const QFont& font, const QString& fontKey, const QString& line) {
-    static QHash<QString, QStaticText> cache;
+// Lines of text drawn once for the life of the program, each into a small transparent image
+// that later paints copy. Laying text out and drawing its glyphs is most of what painting a
+// label costs, and the windows built of painted labels show the same few hundred texts
+// (position numbers, kinds, sample ids) at every opening.
+struct DrawnLine {
+    QImage image;
+    int width = 0;   // in layer pixels
+    int height = 0;  // the font's line height
+};
+
+struct DrawnLineKey {
+    QString font;  // QFont::key()
+    QRgb colour;
+    int ratio;  // device pixel ratio in hundredths
+    QString line;
+    bool operator==(const DrawnLineKey&) const = default;
+};
+
+size_t qHash(const DrawnLineKey& k, size_t seed = 0) {
+    return qHashMulti(seed, k.font, k.colour, k.ratio, k.line);
+}
+
+// QFont::key() formats every property of the font into a text; a window's labels share a few
+// fonts, so the last few keys are kept.
+QString fontKey(const QFont& font) {
+    static std::array<std::pair<QFont, QString>, 4> recent;
+    static std::size_t next = 0;
+    for (const auto& [f, key] : recent)
+        if (!key.isEmpty() && f == font) return key;
+    recent[next] = {font, font.key()};
+    const QString& key = recent[next].second;
+    next = (next + 1) % recent.size();
+    return key;
+}
+
+const DrawnLine& drawnLine(const QFont& font, const QColor& colour, const QString& line,
+                           qreal pixelRatio) {
+    static QHash<DrawnLineKey, DrawnLine> cache;
     if (cache.size() > 8192) cache.clear();  // a bound, far above what a window shows
-    const QString key = fontKey + QChar(u'\x1f') + line;
+    DrawnLineKey key{fontKey(font), colour.rgba(), qRound(pixelRatio * 100), line};
     auto it = cache.constFind(key);
     if (it == cache.constEnd()) {
-        QStaticText text(line);
-        text.setTextFormat(Qt::PlainText);
-        text.prepare(QTransform(), font);
-        it = cache.insert(key, text);
+        const QFontMetrics metrics(font);
+        DrawnLine drawn;
+        drawn.width = metrics.horizontalAdvance(line);
+        drawn.height = metrics.height();
+        drawn.image = QImage(QSize(drawn.width, drawn.height) * pixelRatio,
+                             QImage::Format_ARGB32_Premultiplied);
+        drawn.image.setDevicePixelRatio(pixelRatio);
+        drawn.image.fill(Qt::transparent);
+        QPainter ip(&drawn.image);
+        ip.setFont(font);
+        ip.setPen(colour);
+        ip.drawText(QPoint(0, metrics.ascent()), line);
+        ip.end();
+        it = cache.insert(std::move(key), std::move(drawn));
     }
     return *it;
 }
@@ -133,28 +177,25 @@ const QStaticText& laidOut(const QFont& font, const QString& fontKey, const QStr
 void PaintedLabel::paint(QPainter& p) const {
     if (text_.isEmpty()) return;
     const QRect r = rect();
-    if (fontKey_.isEmpty()) fontKey_ = font_.key();
+    const qreal pixelRatio = p.device() ? p.device()->devicePixelRatioF() : 1.0;
     const QStringList lines = text_.split(QLatin1Char('\n'));
-    const QFontMetrics metrics(font_);
-    const int lineHeight = metrics.height();
+    // Every line of the label has its font's line height: the first one tells it.
+    const int lineHeight = drawnLine(font_, fore_, lines.constFirst(), pixelRatio).height;
     const int blockHeight = lineHeight * static_cast<int>(lines.size());
     int y = r.top();
     if (align_ & Qt::AlignBottom)
         y = r.bottom() + 1 - blockHeight;
     else if (align_ & Qt::AlignVCenter)
         y = r.top() + (r.height() - blockHeight) / 2;
-    p.setFont(font_);
-    p.setPen(fore_);
     for (const QString& line : lines) {
         if (!line.isEmpty()) {
-            const QStaticText& text = laidOut(font_, fontKey_, line);
-            const int width = qCeil(text.size().width());
+            const DrawnLine& drawn = drawnLine(font_, fore_, line, pixelRatio);
             int x = r.left();
             if (align_ & Qt::AlignRight)
-                x = r.right() + 1 - width;
+                x = r.right() + 1 - drawn.width;
             else if (align_ & Qt::AlignHCenter)
-                x = r.left() + (r.width() - width) / 2;
-            p.drawStaticText(x, y, text);
+                x = r.left() + (r.width() - drawn.width) / 2;
+            p.drawImage(QPoint(x, y), drawn.image);
         }
         y += lineHeight;
     }

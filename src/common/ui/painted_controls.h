@@ -101,7 +101,6 @@ protected:
 private:
     QString text_;
     QFont font_;
-    mutable QString fontKey_;  // names the laid-out texts of this font; made when first painted
     QColor fore_{Qt::black};
     Qt::Alignment align_ = Qt::AlignLeft | Qt::AlignVCenter;
 };
