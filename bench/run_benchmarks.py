@@ -493,42 +493,48 @@ minutes after the build); options go to `bench/run_benchmarks.py`: `--reps N` re
 single benchmark program with its own `--benchmark_filter`). Everything stays on loopback and
 every process the run starts is stopped when it ends.
 
-## Findings behind the missed goals
+## Where the time goes, and what moves the figures
 
-Measured on 2026-12-13 on this shared 2-core machine (load average about 11 while the runs
-took place), with the CPU clocks and `perf`:
+Measured on 2026-12-13 on this 2-core virtual machine with the CPU clocks and `perf`. The same
+build gives figures up to half again apart from one run to the next (other machines share the
+host): a goal "met" or "missed" near its threshold says little by itself; the CPU column and
+the ratios against floors measured in the same run are the steadier guides.
 
-- **connect cycle (0.5 ms)**: the work itself is 0.32-0.46 ms of client CPU (unixODBC and
-  FreeTDS: driver connect, PRELOGIN, LOGIN7, the statement, logout) plus 0.13-0.22 ms in
-  lims-sim (the CPU column, across runs): 0.45-0.67 ms of work, so even on an idle machine the
-  cycle lands at or somewhat above the goal; under load the wall time is two to four times
-  that. Three round trips against one for the TCP floor. Most of it is the client library.
-- **gateway against pyodbc (0.7x)**: the wall times of both are dominated by the shared
-  driver stack and swing with the load (the ratio ranged from 0.5x to 1.2x across runs of the
-  same build). The client CPU per cycle is the steadier comparison: the gateway 0.34-0.53 ms,
-  the python3 process about the same (0.85x-1.0x of it), and the plain C client on the same
-  DSN 0.32-0.46 ms. The goal of 0.7x pyodbc lies below what the plain C client itself spends in
-  unixODBC and FreeTDS, so no change to the gateway alone can reach it; the gateway's own share
-  over the C client (wide-character calls, two statement attributes, column descriptions, Qt
-  texts) is about 0.01-0.1 ms per cycle.
-- **outstanding racks at 5,000 racks (20 ms)**: 16-25 ms of lims-sim CPU (the SQLite
-  query over `rack_outstanding` alone takes 5-10 ms of CPU in the sqlite3 shell; the rest is
-  encoding 5,000 rows of 7 columns) and 5-8 ms of client CPU (35,000 `SQLGetData` calls):
-  21-32 ms of work, so the goal is missed even on an idle machine, by the simulator's share; the wall time under
-  load is three times that.
-- **search window at 5,000 racks (150 ms)**: the statement above plus the list filled with
-  5,000 items, each given its rack id with `setData` one by one (a plain `QListWidget` with
-  5,000 texts is the floor); the cost per rack stays linear from 50 to 5,000 racks.
-- **batch window (2x 104 labels)**: the window builds 324 widgets afresh at every opening
-  (104 places of a shape and two labels, plus the frame) and loads the batch over a new LIMS
-  connection; against a dialog with as many plain labels as it has widgets the ratio is about
-  3x. The profile is Qt painting and widget set-up (brushes, palettes, fonts), not the
-  station's own code. The reload after an edit repeats the whole load and paint.
-- **start-up (2.5x)**: about 150-190 ms of CPU against 55-70 ms for the bare program (the
-  CPU column; the wall time adds the waiting for a core on the busy machine): the dynamic
-  linker (more libraries: unixODBC, FreeTDS, Qt SVG, fontconfig), font loading and raster
-  painting of the full-screen windows loaded behind the login window; the five LIMS
-  statements of start-up (each on a new connection) take about 5-10 ms of it.
+- **connect cycle (0.5 ms)**: about 0.26-0.42 ms of client CPU (unixODBC and FreeTDS: the
+  driver manager loads the driver and looks up its functions at every connect, then PRELOGIN,
+  LOGIN7, the statement, logout) and 0.07-0.12 ms in lims-sim. Three round trips against one
+  for the TCP floor. The wall time lands between 0.30 and 0.54 ms from run to run with the
+  client's CPU time: the goal is met on a quiet machine and missed by a little on a busy one. lims-sim no longer takes its store's lock or a transaction for a
+  statement that reads nothing from the store, and keeps one receive buffer per thread.
+- **gateway against pyodbc (0.7x)**: both pay the same driver stack, so the ratio follows the
+  machine (0.6x-0.9x across runs). The gateway's own share over the plain C client is small.
+- **outstanding racks at 5,000 racks (20 ms)**: 3-5 ms of lims-sim CPU (SQLite keeps the
+  compiled statement, a plain join where a test group is given, rows encoded straight into the
+  reply, dates converted without SQLite's `strftime` for the plain stored form) and 4-7 ms of
+  client CPU (35,000 `SQLGetData` calls): 8-11 ms in all.
+- **search window at 5,000 racks (150 ms)**: close to its floor (a plain list of as many
+  texts). Reading a LIMS date-time no longer goes through the C library's `mktime` (which
+  re-reads the zone file at every call: most of the window's time before), the list has
+  uniform item sizes and takes the rack ids without a signal per item.
+- **batch window (2x 104 labels)**: the window's 104 places (a shape and two labels each) are
+  painted by one layer widget instead of being 312 widgets, its buttons are painted directly
+  instead of through style sheets, and laid-out texts are kept between openings. What is left
+  is about half the LIMS: an opening sends two statements (the open batch, then its 104 rows),
+  each on a connection of its own as the station does for every statement; those alone take
+  about as long as the floor (the "two LIMS statements" row). The window's own building and
+  painting is about 0.6-0.8x the floor. The reload after an edit sends the pre-dilution line
+  (a write), then the rows again. The ratios land between 1.45x and 2.2x from run to run,
+  with the time the LIMS statements take: met on a quiet machine, missed by a little on a busy
+  one.
+- **start-up (2.5x)**: between 2.3x and 3.1x from run to run, mostly with the bare
+  program's own time (40-53 ms). About 110-125 ms of CPU against 40-50 ms for it: the
+  dynamic linker (unixODBC, FreeTDS, Qt SVG, fontconfig), font loading and painting the
+  full-screen windows loaded behind the login window; the five LIMS statements of start-up
+  take a few milliseconds of it.
+
+Before this date the window figures stopped the clock after a `repaint()` of a window the
+window system had not yet exposed, which paints nothing: they measured no painting, and
+neither did their floors. They now wait for the window's first paint on its screen.
 
 ## What each figure measures
 
