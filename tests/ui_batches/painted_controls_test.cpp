@@ -55,8 +55,8 @@ TEST(PaintedControls, PaintShapesAndTextsInOrderAndHideWhatIsHidden) {
     hidden->hide();
 
     QImage img = rendered(host);
-    EXPECT_EQ(img.pixel(12, 12), qRgb(255, 128, 0));  // fill inside the border
-    EXPECT_EQ(img.pixel(10, 10), qRgb(0, 0, 0));      // border inside the rectangle
+    EXPECT_EQ(img.pixel(12, 12), qRgb(255, 128, 0));    // fill inside the border
+    EXPECT_EQ(img.pixel(10, 10), qRgb(0, 0, 0));        // border inside the rectangle
     EXPECT_EQ(img.pixel(111, 40), img.pixel(290, 90));  // outside: the background
     // The text is drawn on the lower half: its first line is empty.
     EXPECT_TRUE(hasColour(img, QRect(11, 41, 98, 28), qRgb(0, 0, 255)));
