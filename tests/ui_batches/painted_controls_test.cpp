@@ -2,6 +2,7 @@
 // places) and where a touch goes (the topmost visible clickable label under the finger).
 #include <gtest/gtest.h>
 
+#include <QAccessible>
 #include <QImage>
 #include <QPainter>
 #include <QTest>
@@ -93,6 +94,44 @@ TEST(PaintedControls, ATouchGoesToTheTopmostVisibleClickableLabel) {
     QTest::mouseClick(layer, Qt::LeftButton, {}, QPoint(70, 50));   // hidden: the one below
     QTest::mouseClick(layer, Qt::LeftButton, {}, QPoint(250, 50));  // nothing there
     EXPECT_EQ(touched, (std::vector<QString>{S("below"), S("above"), S("below")}));
+}
+
+// Screen readers see the clickable labels that have a touch name as buttons, and can press
+// them; hidden ones are not offered.
+TEST(PaintedControls, ClickableLabelsAreButtonsForAccessibilityTools) {
+    application();
+    QWidget host;
+    host.resize(300, 100);
+    auto* layer = new PaintedLayer(&host);
+    layer->setGeometry(0, 0, 300, 100);
+    int pressed = -1;
+    std::vector<PaintedLabel*> labels;
+    for (int i = 0; i < 3; ++i) {
+        auto* l = layer->make<PaintedLabel>(QStringLiteral("place(%1)").arg(i));
+        pcb::ui::setTwips(l, {i * 1500, 0, 1500, 1500});
+        l->onClick = [&pressed, i] { pressed = i; };
+        l->touchName = QStringLiteral("Tray position %1").arg(i + 1);
+        labels.push_back(l);
+    }
+    layer->make<PaintedLabel>(S("caption"));  // not clickable: not offered
+    labels[1]->hide();
+    host.show();
+
+    QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(layer);
+    ASSERT_NE(iface, nullptr);
+    ASSERT_EQ(iface->childCount(), 2);
+    QAccessibleInterface* third = iface->child(1);
+    ASSERT_NE(third, nullptr);
+    EXPECT_EQ(third->text(QAccessible::Name), S("Tray position 3"));
+    EXPECT_EQ(third->role(), QAccessible::Button);
+    EXPECT_EQ(iface->indexOfChild(third), 1);
+    EXPECT_EQ(third->parent(), iface);
+    EXPECT_EQ(third->rect().size(), QSize(100, 100));
+    ASSERT_NE(third->actionInterface(), nullptr);
+    third->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+    EXPECT_EQ(pressed, 2);
+    const QPoint middle = layer->mapToGlobal(QPoint(50, 50));
+    EXPECT_EQ(iface->childAt(middle.x(), middle.y()), iface->child(0));
 }
 
 }  // namespace

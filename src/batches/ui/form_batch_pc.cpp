@@ -125,6 +125,7 @@ Form_Batch_PC::Form_Batch_PC(AppState& app, Windows& windows, QWidget* owner)
         setTwips(lbl_Num[i], {0, 0, kPlaceWidth, 240});
         lbl_Sample[i] = tray->make<PaintedLabel>(arrayName(QStringLiteral("lbl_Sample"), i));
         lbl_Sample[i]->onClick = [this, i]() { lbl_Sample_Click(i); };
+        lbl_Sample[i]->touchName = QStringLiteral("Tray position %1").arg(i + 1);
     }
     frame_actions[0]->raise();
     frame_actions[1]->raise();

@@ -1,11 +1,14 @@
 #include "common/ui/painted_controls.h"
 
+#include <QAccessible>
+#include <QAccessibleWidget>
 #include <QFontMetrics>
 #include <QHash>
 #include <QImage>
 #include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPainter>
+#include <QPointer>
 #include <QtMath>
 #include <array>
 #include <utility>
@@ -201,15 +204,130 @@ void PaintedLabel::paint(QPainter& p) const {
     }
 }
 
+// ---------------------------------------------------------------- accessibility
+
+namespace {
+
+// A clickable painted label as accessibility tools see it: a button with its touch name,
+// pressed through its onClick. It lives as long as the label (the layer deletes it).
+class PaintedLabelAccessible : public QAccessibleInterface, public QAccessibleActionInterface {
+public:
+    PaintedLabelAccessible(PaintedLayer* layer, PaintedLabel* label)
+        : layer_(layer), label_(label) {}
+
+    bool isValid() const override { return !layer_.isNull(); }
+    QObject* object() const override { return nullptr; }
+    QWindow* window() const override { return layer_ ? layer_->window()->windowHandle() : nullptr; }
+    QAccessibleInterface* parent() const override {
+        return layer_ ? QAccessible::queryAccessibleInterface(layer_.data()) : nullptr;
+    }
+    QAccessibleInterface* child(int) const override { return nullptr; }
+    int childCount() const override { return 0; }
+    int indexOfChild(const QAccessibleInterface*) const override { return -1; }
+    QAccessibleInterface* childAt(int, int) const override { return nullptr; }
+    QAccessibleInterface* focusChild() const override { return nullptr; }
+    QString text(QAccessible::Text t) const override {
+        return t == QAccessible::Name ? label_->touchName : QString();
+    }
+    void setText(QAccessible::Text, const QString&) override {}
+    QRect rect() const override {
+        if (!layer_) return {};
+        const QRect r = label_->rect();
+        return {layer_->mapToGlobal(r.topLeft()), r.size()};
+    }
+    QAccessible::Role role() const override { return QAccessible::Button; }
+    QAccessible::State state() const override {
+        QAccessible::State s;
+        s.invisible = label_->isHidden();
+        return s;
+    }
+    void* interface_cast(QAccessible::InterfaceType type) override {
+        return type == QAccessible::ActionInterface ? static_cast<QAccessibleActionInterface*>(this)
+                                                    : nullptr;
+    }
+    QStringList actionNames() const override { return {pressAction()}; }
+    void doAction(const QString& name) override {
+        if (name == pressAction() && layer_ && label_->onClick && !label_->isHidden())
+            label_->onClick();
+    }
+    QStringList keyBindingsForAction(const QString&) const override { return {}; }
+
+private:
+    QPointer<PaintedLayer> layer_;
+    PaintedLabel* label_;
+};
+
+class PaintedLayerAccessible : public QAccessibleWidget {
+public:
+    explicit PaintedLayerAccessible(PaintedLayer* layer) : QAccessibleWidget(layer) {}
+    int childCount() const override { return static_cast<int>(targets().size()); }
+    QAccessibleInterface* child(int index) const override {
+        const std::vector<PaintedLabel*> t = targets();
+        if (index < 0 || index >= static_cast<int>(t.size())) return nullptr;
+        return interfaceOf(t[static_cast<std::size_t>(index)]);
+    }
+    int indexOfChild(const QAccessibleInterface* child) const override {
+        const std::vector<PaintedLabel*> t = targets();
+        for (std::size_t i = 0; i < t.size(); ++i)
+            if (interfaceOf(t[i]) == child) return static_cast<int>(i);
+        return -1;
+    }
+    QAccessibleInterface* childAt(int x, int y) const override {
+        PaintedLabel* label = layer()->labelAt(layer()->mapFromGlobal(QPoint(x, y)));
+        return label && !label->touchName.isEmpty() ? interfaceOf(label) : nullptr;
+    }
+
+private:
+    PaintedLayer* layer() const { return static_cast<PaintedLayer*>(widget()); }
+    std::vector<PaintedLabel*> targets() const { return layer()->touchTargets(); }
+    QAccessibleInterface* interfaceOf(PaintedLabel* label) const {
+        return layer()->accessibleInterfaceOf(label);
+    }
+};
+
+QAccessibleInterface* paintedLayerFactory(const QString&, QObject* object) {
+    if (auto* layer = qobject_cast<PaintedLayer*>(object)) return new PaintedLayerAccessible(layer);
+    return nullptr;
+}
+
+}  // namespace
+
+QAccessibleInterface* PaintedLayer::accessibleInterfaceOf(PaintedLabel* label) {
+    auto it = accessibleIds_.find(label);
+    if (it == accessibleIds_.end()) {
+        const QAccessible::Id id =
+            QAccessible::registerAccessibleInterface(new PaintedLabelAccessible(this, label));
+        it = accessibleIds_.emplace(label, id).first;
+    }
+    return QAccessible::accessibleInterface(it->second);
+}
+
+std::vector<PaintedLabel*> PaintedLayer::touchTargets() const {
+    std::vector<PaintedLabel*> out;
+    for (const auto& c : controls_) {
+        auto* label = dynamic_cast<PaintedLabel*>(c.get());
+        if (label && label->onClick && !label->isHidden() && !label->touchName.isEmpty())
+            out.push_back(label);
+    }
+    return out;
+}
+
 // ---------------------------------------------------------------- PaintedLayer
 
 PaintedLayer::PaintedLayer(QWidget* parent, const QString& objectName) : QWidget(parent) {
+    static const bool factoryInstalled = [] {
+        QAccessible::installFactory(paintedLayerFactory);
+        return true;
+    }();
+    Q_UNUSED(factoryInstalled);
     setObjectName(objectName);
     setAttribute(Qt::WA_TranslucentBackground);
     setAutoFillBackground(false);
 }
 
-PaintedLayer::~PaintedLayer() = default;
+PaintedLayer::~PaintedLayer() {
+    for (const auto& [label, id] : accessibleIds_) QAccessible::deleteAccessibleInterface(id);
+}
 
 PaintedLabel* PaintedLayer::labelAt(const QPoint& p) const {
     for (auto it = controls_.rbegin(); it != controls_.rend(); ++it) {

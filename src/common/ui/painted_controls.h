@@ -12,10 +12,13 @@
 #include <QString>
 #include <QWidget>
 #include <functional>
+#include <map>
 #include <memory>
 #include <vector>
 
 #include "common/ui/twip_geometry.h"
+
+class QAccessibleInterface;
 
 namespace pcb::ui {
 
@@ -94,6 +97,8 @@ public:
     Qt::Alignment alignment() const { return align_; }
 
     std::function<void()> onClick;
+    // What a screen reader says for a clickable label (it is offered as a button).
+    QString touchName;
 
 protected:
     void paint(QPainter& p) const override;
@@ -122,6 +127,13 @@ public:
 
     // The topmost visible clickable label at a point of the layer, or none.
     PaintedLabel* labelAt(const QPoint& p) const;
+    // The visible clickable labels with a touch name, in the order they were made: what the
+    // layer offers to accessibility tools as its buttons.
+    std::vector<PaintedLabel*> touchTargets() const;
+
+    // The accessibility interface of one of its labels, made on first asking and deleted
+    // with the layer.
+    QAccessibleInterface* accessibleInterfaceOf(PaintedLabel* label);
 
 protected:
     void paintEvent(QPaintEvent* e) override;
@@ -129,6 +141,7 @@ protected:
 
 private:
     std::vector<std::unique_ptr<PaintedControl>> controls_;
+    std::map<PaintedLabel*, unsigned> accessibleIds_;  // QAccessible::Id of each label asked
 };
 
 // The twip helpers of the widget controls, for painted ones.
