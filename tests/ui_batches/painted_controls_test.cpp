@@ -32,12 +32,22 @@ bool hasColour(const QImage& img, const QRect& r, QRgb colour) {
     return false;
 }
 
-TEST(PaintedControls, PaintShapesAndTextsInOrderAndHideWhatIsHidden) {
-    application();
+// A 300 x 100 window covered by one painted layer.
+struct Layered {
+    Layered() {
+        host.resize(300, 100);
+        layer = new PaintedLayer(&host);
+        layer->setGeometry(0, 0, 300, 100);
+    }
+    bool started = (application(), true);  // the application before any widget
     QWidget host;
-    host.resize(300, 100);
-    auto* layer = new PaintedLayer(&host);
-    layer->setGeometry(0, 0, 300, 100);
+    PaintedLayer* layer = nullptr;
+};
+
+TEST(PaintedControls, PaintShapesAndTextsInOrderAndHideWhatIsHidden) {
+    Layered w;
+    QWidget& host = w.host;
+    PaintedLayer* layer = w.layer;
     auto* shape = layer->make<PaintedShape>(S("shape"));
     shape->setFilled(true);
     shape->setFillColour(QColor(255, 128, 0));
@@ -72,11 +82,9 @@ TEST(PaintedControls, PaintShapesAndTextsInOrderAndHideWhatIsHidden) {
 }
 
 TEST(PaintedControls, ATouchGoesToTheTopmostVisibleClickableLabel) {
-    application();
-    QWidget host;
-    host.resize(300, 100);
-    auto* layer = new PaintedLayer(&host);
-    layer->setGeometry(0, 0, 300, 100);
+    Layered w;
+    QWidget& host = w.host;
+    PaintedLayer* layer = w.layer;
     std::vector<QString> touched;
     auto* below = layer->make<PaintedLabel>(S("below"));
     pcb::ui::setTwips(below, {0, 0, 1500, 1500});
@@ -99,11 +107,9 @@ TEST(PaintedControls, ATouchGoesToTheTopmostVisibleClickableLabel) {
 // Screen readers see the clickable labels that have a touch name as buttons, and can press
 // them; hidden ones are not offered.
 TEST(PaintedControls, ClickableLabelsAreButtonsForAccessibilityTools) {
-    application();
-    QWidget host;
-    host.resize(300, 100);
-    auto* layer = new PaintedLayer(&host);
-    layer->setGeometry(0, 0, 300, 100);
+    Layered w;
+    QWidget& host = w.host;
+    PaintedLayer* layer = w.layer;
     int pressed = -1;
     std::vector<PaintedLabel*> labels;
     for (int i = 0; i < 3; ++i) {
