@@ -91,7 +91,7 @@ struct ColumnSpec {
 
 // Runs a query whose select list matches `columns` in order and builds the result set.
 // DateTime columns are read from a select item that yields epoch seconds (or NULL), or from
-// a date text when the spec says so; Text lengths are declared from the data.
+// a date text when its ColumnSpec says so; Text lengths are declared from the data.
 ResultSet query(Database& db, const std::vector<ColumnSpec>& columns, const std::string& sql,
                 const std::vector<Param>& params = {});
 

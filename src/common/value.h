@@ -87,7 +87,7 @@ QString numberText(std::int64_t v);
 // The one default date-and-time text: "yyyy-MM-dd HH:mm:ss".
 QString dateTimeText(const QDateTime& t);
 // Date-times are wall-clock readings without a zone, as the LIMS keeps them. They are held
-// with Qt::UTC as the spec, so no local-time rule touches them: a LIMS time that falls in the
+// as Qt::UTC times, so no local-time rule touches them: a LIMS time that falls in the
 // hour skipped by daylight saving stays as it is, and reading thousands of rows does not
 // consult the zone files once a value. wallClock keeps the date and time that t shows.
 QDateTime wallClock(const QDateTime& t);
