@@ -87,7 +87,8 @@ TEST(BatchWindow, DefaultModePlacesByTouchAndByAppend) {
                     touch(w.lbl_Sample[4]);  // another sample's place: ignored
                     EXPECT_EQ(script.shown().size(), 1u);
 
-                    touch(w.lbl_Sample[6]);  // free place: marked, dialog (cancelled)
+                    touch(w.lbl_Sample[6]);           // free place: marked, dialog (cancelled)
+                    EXPECT_TRUE(w.updatesEnabled());  // painted again after a cancel too
                     EXPECT_EQ(w.markedIndex(), 6);
                     EXPECT_EQ(w.caption(6), S("\r\n 0012345"));
                     EXPECT_EQ(w.shp_pos[6]->fillColour(), kOrange);
@@ -167,7 +168,8 @@ TEST(BatchWindow, EditModeChangesAndDeletesWithReloadThenSavesTheFile) {
                     touch(w.lbl_Sample[10]);  // empty place: nothing in edit mode
                     EXPECT_EQ(script.shown().size(), 1u);
 
-                    touch(w.lbl_Sample[2]);  // change position 3 to HIGH
+                    touch(w.lbl_Sample[2]);           // change position 3 to HIGH
+                    EXPECT_TRUE(w.updatesEnabled());  // painted again once reloaded
                     EXPECT_EQ(w.lbl_woDel->text(), S("0012345"));
                     EXPECT_TRUE(w.cmd_Append->isHidden());
                     EXPECT_EQ(w.caption(2), S("\r\n0012345"));
@@ -182,6 +184,7 @@ TEST(BatchWindow, EditModeChangesAndDeletesWithReloadThenSavesTheFile) {
             S("Form_Dil_Details"),
             [&](QDialog& d) {
                 EXPECT_TRUE(button(d, "cmdAction(2)")->isVisible());
+                EXPECT_TRUE(d.updatesEnabled());  // the dialog paints while the places wait
                 EXPECT_EQ(Form_Dil_Details::backColour(button(d, "cmdVisc(1)")), QColor(Qt::white));
                 touch(button(d, "cmdVisc(2)"));
                 st.batchRows(

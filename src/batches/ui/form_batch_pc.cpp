@@ -434,6 +434,10 @@ bool Form_Batch_PC::Open_Dilution(int i, const QString& sampleId, const Value& k
     dialog.KV40C_Fluid = kvFluid;
     dialog.Sample_Position = QString::number(i + 1);
     dialog.Sample_ID = sampleId;
+    // The places are not painted again until the caller is done with the answer (it turns
+    // painting back on): closing the dialog would repaint the old places just before a
+    // reload paints the new ones.
+    setUpdatesEnabled(false);
     showModal(dialog);
     if (!updatesPerformed) updatesPerformed = dialog.updatesPerformed;
     return dialog.updatesPerformed;
@@ -502,6 +506,7 @@ void Form_Batch_PC::lbl_Sample_Click(int i) {
             Form_Load();
         }
     }
+    setUpdatesEnabled(true);
 }
 
 void Form_Batch_PC::cmd_Append_Click() {
@@ -532,6 +537,7 @@ void Form_Batch_PC::cmd_Append_Click() {
         app_.BatchUpdated = true;
         accept();
     }
+    setUpdatesEnabled(true);
 }
 
 // ---------------------------------------------------------------- the run file
