@@ -523,11 +523,12 @@ the ratios against floors measured in the same run are the steadier guides.
   each on a connection of its own as the station does for every statement; those alone take
   about as long as the floor (the "two LIMS statements" row). The window's own building and
   painting is about 0.6-0.8x the floor. The reload after an edit sends the pre-dilution line
-  (a write), then the rows again. The ratios land between 1.45x and 2.4x from run to run,
-  with the time the LIMS statements take (the reload the highest): met on a quiet machine,
-  missed on a busy one. The same statements cost about half as much in a tight loop of the
-  gateway alone (0.65 ms for the 104 rows on a new connection) as between the window's
-  painting, where the driver, FreeTDS and lims-sim start from cold caches.
+  (a write), then the rows again; the window is no longer repainted with its old places when
+  the dialog closes, just before the reload paints the new ones. The ratios were between 1.25x
+  and 1.8x over three runs, moving with the time the LIMS statements take. The same statements cost
+  about half as much in a tight loop of the gateway alone (0.65 ms for the 104 rows on a new
+  connection) as between the window's painting, where the driver, FreeTDS and lims-sim start
+  from cold caches.
 - **start-up (2.5x)**: between 2.3x and 3.1x from run to run, mostly with the bare
   program's own time (40-53 ms). About 110-125 ms of CPU against 40-50 ms for it: the
   dynamic linker (unixODBC, FreeTDS, Qt SVG, fontconfig), font loading and painting the
