@@ -1,13 +1,12 @@
 // Password hashing of the simulated LIMS: PBKDF2-HMAC-SHA256 over the exact password text.
 #pragma once
 
-#include <array>
+#include <cstddef>
 #include <cstdint>
 #include <string>
 
 namespace lims {
 
-std::array<std::uint8_t, 32> sha256(const std::string& data);
 std::string toHex(const std::uint8_t* data, std::size_t size);
 
 // Hex of PBKDF2-HMAC-SHA256(password, salt, iterations), 32 bytes of output.

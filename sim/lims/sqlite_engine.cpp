@@ -1539,8 +1539,12 @@ void pwHashFunction(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
     const std::string password(reinterpret_cast<const char*>(sqlite3_value_text(argv[1])),
                                static_cast<std::size_t>(sqlite3_value_bytes(argv[1])));
     const int iterations = argc > 2 ? sqlite3_value_int(argv[2]) : 4096;
-    const std::string hash = passwordHash(password, salt, iterations);
-    sqlite3_result_text(ctx, hash.c_str(), static_cast<int>(hash.size()), SQLITE_TRANSIENT);
+    try {
+        const std::string hash = passwordHash(password, salt, iterations);
+        sqlite3_result_text(ctx, hash.c_str(), static_cast<int>(hash.size()), SQLITE_TRANSIENT);
+    } catch (const std::exception& e) {
+        sqlite3_result_error(ctx, e.what(), -1);
+    }
 }
 
 }  // namespace

@@ -69,9 +69,28 @@ protected:
     std::unique_ptr<lims::Engine> engine;
 };
 
-TEST(Password, Pbkdf2MatchesTheKnownVector) {
-    EXPECT_EQ(lims::passwordHash("password", "salt", 1),
-              "120fb6cffcf8b32c43e7225256c4f837a86548c92ccc35480805987cb70be17b");
+TEST(Password, Pbkdf2MatchesTheKnownVectors) {
+    struct Case {
+        std::string password, salt;
+        int iterations;
+        const char* hash;
+    };
+    const Case cases[] = {
+        {"password", "salt", 1, "120fb6cffcf8b32c43e7225256c4f837a86548c92ccc35480805987cb70be17b"},
+        {"password", "salt", 2, "ae4d0c95af6b46d32d0adff928f06dd02a303f8ef3c251dfd6e2d85a95474c43"},
+        {"password", "salt", 4096,
+         "c5e478d59288c841aa530db6845c4c8d962893a001ce4e11a4963873aa98134a"},
+        {"passwordPASSWORDpassword", "saltSALTsaltSALTsaltSALTsaltSALTsalt", 4096,
+         "348c89dbcbd32b2f32d814b8116e84cf2b17347ebc1800181c4e2a1fb8dd53e1"},
+        {"passwd", "salt", 1, "55ac046e56e3089fec1691c22544b605f94185216dde0465e68b9d57c20dacbc"},
+        // A key longer than the hash block is hashed first; bytes are taken as they come.
+        {std::string(100, 'x'), "salt", 2,
+         "d43a18cd77bafc1a4b0c6025dbbf29c7e6d67acce6ad02a736d4a3003b6a3c26"},
+        {"p\xc3\xa9", "s", 3, "b3d308d4146f7702fc9fdf6d6b122441ea7b2bac0ce7a3dcf445792f9548e0fd"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(lims::passwordHash(c.password, c.salt, c.iterations), c.hash)
+            << c.password.substr(0, 30) << " / " << c.iterations;
 }
 
 TEST_F(LimsEngine, ValidatePasswordAcceptsOnlyTheExactPassword) {
