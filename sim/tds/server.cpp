@@ -52,12 +52,14 @@ private:
     bool readSome();
     Wait waitWatchingForAttention(int ms);
     bool send(const Bytes& tokens, bool complete = true);
+    bool sendRaw(const Bytes& bytes);
     bool handlePrelogin(const Message& m);
     bool handleLogin(const Message& m);
     bool handleBatch(const Message& m);
     bool handleTransaction(const Message& m);
-    bool replyError(std::int32_t number, std::uint8_t severity, const std::string& text);
-    bool replyAttention();
+    bool replyError(std::int32_t number, std::uint8_t severity, const std::string& text,
+                    std::uint32_t tdsVersion = kTds74);
+    bool replyAttention(bool interrupted);
     void setReceiveTimeout(int seconds);
 
     Server& server_;
@@ -130,9 +132,13 @@ Connection::Wait Connection::waitWatchingForAttention(int ms) {
 bool Connection::send(const Bytes& tokens, bool complete) {
     out_.clear();
     appendPackets(out_, kReply, tokens.data(), tokens.size(), packetSize_, complete);
+    return sendRaw(out_);
+}
+
+bool Connection::sendRaw(const Bytes& bytes) {
     std::size_t sent = 0;
-    while (sent < out_.size()) {
-        const ssize_t n = ::send(fd_, out_.data() + sent, out_.size() - sent, MSG_NOSIGNAL);
+    while (sent < bytes.size()) {
+        const ssize_t n = ::send(fd_, bytes.data() + sent, bytes.size() - sent, MSG_NOSIGNAL);
         if (n < 0 && errno == EINTR) continue;
         if (n <= 0) return false;
         sent += static_cast<std::size_t>(n);
@@ -140,25 +146,47 @@ bool Connection::send(const Bytes& tokens, bool complete) {
     return true;
 }
 
-bool Connection::replyError(std::int32_t number, std::uint8_t severity, const std::string& text) {
+bool Connection::replyError(std::int32_t number, std::uint8_t severity, const std::string& text,
+                            std::uint32_t tdsVersion) {
     tokens_.clear();
-    encodeError(tokens_, number, severity, text, server_.config_.serverName);
+    encodeError(tokens_, number, severity, text, server_.config_.serverName, tdsVersion);
     return send(tokens_);
 }
 
-bool Connection::replyAttention() {
+// The acknowledgement is a message of its own holding DONE(ATTN). A request interrupted
+// before its answer was sent first gets that answer's end: a message with a final DONE.
+// A client reads the message that ends its request, then the acknowledgement; sending only
+// the acknowledgement would leave it waiting for a second message.
+bool Connection::replyAttention(bool interrupted) {
     tokens_.clear();
+    Bytes both;
+    if (interrupted) {
+        TokenWriter(tokens_).done(kDoneFinal, 0, 0);
+        appendPackets(both, kReply, tokens_.data(), tokens_.size(), packetSize_);
+        tokens_.clear();
+    }
     TokenWriter(tokens_).done(kDoneAttention, 0, 0);
-    return send(tokens_);
+    appendPackets(both, kReply, tokens_.data(), tokens_.size(), packetSize_);
+    return sendRaw(both);
 }
 
 bool Connection::handlePrelogin(const Message& m) {
     std::string error;
-    if (!parsePrelogin(m.payload, &error)) {
+    const auto prelogin = parsePrelogin(m.payload, &error);
+    if (!prelogin) {
         std::fprintf(stderr, "lims-sim: bad PRELOGIN: %s\n", error.c_str());
         return false;
     }
-    return send(buildPreloginReply());
+    if (!send(buildPreloginReply())) return false;
+    if (prelogin->wantsEncryption()) {
+        // A client that requires encryption from a server that does not support it: the
+        // connection ends after the answer, before any login travels in the clear.
+        std::fprintf(stderr,
+                     "lims-sim: closing a connection: the client requires encryption, which "
+                     "is not offered\n");
+        return false;
+    }
+    return true;
 }
 
 bool Connection::handleLogin(const Message& m) {
@@ -173,7 +201,7 @@ bool Connection::handleLogin(const Message& m) {
         char buf[96];
         std::snprintf(buf, sizeof buf, "TDS version 0x%08X is not supported (7.3 and 7.4 are).",
                       login->tdsVersion);
-        replyError(kProtocolError, 16, buf);
+        replyError(kProtocolError, 16, buf, login->tdsVersion);
         return false;
     }
     const auto& cfg = server_.config_;
@@ -207,7 +235,7 @@ bool Connection::handleBatch(const Message& m) {
     if (fault.delayMs > 0) {
         switch (waitWatchingForAttention(fault.delayMs)) {
             case Wait::Attention:
-                return replyAttention();
+                return replyAttention(true);
             case Wait::Closed:
                 return false;
             case Wait::Elapsed:
@@ -292,7 +320,7 @@ void Connection::run() {
                     keep = handleBatch(*m);
                     break;
                 case kAttention:
-                    keep = replyAttention();
+                    keep = replyAttention(false);
                     break;
                 case kTransaction:
                     keep = handleTransaction(*m);

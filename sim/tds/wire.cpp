@@ -316,6 +316,12 @@ std::optional<Prelogin> parsePrelogin(const Bytes& payload, std::string* error) 
     return result;
 }
 
+bool Prelogin::wantsEncryption() const {
+    if (!encryption) return false;
+    const std::uint8_t v = *encryption & 0x7F;  // 0x80: client certificate
+    return v == kEncryptOn || v == kEncryptReq;
+}
+
 Bytes buildPreloginReply() {
     // Option table: VERSION(6) ENCRYPTION(1) INSTOPT(1) THREADID(0) MARS(1), terminator.
     struct Opt {
@@ -356,6 +362,10 @@ std::uint8_t obfuscatePasswordByte(std::uint8_t b) {
 std::uint8_t deobfuscatePasswordByte(std::uint8_t b) {
     const auto x = static_cast<std::uint8_t>(b ^ 0xA5);
     return static_cast<std::uint8_t>((x << 4) | (x >> 4));
+}
+
+bool hasWideCounts(std::uint32_t tdsVersion) {
+    return (tdsVersion >> 24) >= 0x72;
 }
 
 bool isSupportedVersion(std::uint32_t v) {
@@ -598,7 +608,11 @@ void TokenWriter::message(const lims::Message& m, std::string_view serverName) {
     usVarchar(m.text);
     bVarchar(serverName);
     bVarchar(m.procedure);
-    u32(static_cast<std::uint32_t>(m.line));
+    if (wide_) {
+        u32(static_cast<std::uint32_t>(m.line));
+    } else {
+        u16(static_cast<std::uint16_t>(m.line));
+    }
 }
 
 namespace {
@@ -607,7 +621,7 @@ constexpr std::uint8_t kFltN = 0x6D;
 constexpr std::uint8_t kNVarChar = 0xE7;
 constexpr std::uint8_t kDateTimN = 0x6F;
 constexpr std::uint8_t kCollation[] = {0x09, 0x04, 0xD0, 0x00, 0x34};
-constexpr std::size_t kMaxTextChars = 4000;
+constexpr std::uint64_t kPlpNull = ~std::uint64_t{0};
 }  // namespace
 
 void TokenWriter::colMetadata(const std::vector<lims::Column>& columns,
@@ -633,7 +647,8 @@ void TokenWriter::colMetadata(const std::vector<lims::Column>& columns,
                 break;
             case lims::ColumnType::Text:
                 u8(kNVarChar);
-                u16(static_cast<std::uint16_t>(lengths[i] * 2));
+                u16(lengths[i] == kMaxColumn ? kMaxColumn
+                                             : static_cast<std::uint16_t>(lengths[i] * 2));
                 out_.insert(out_.end(), kCollation, kCollation + sizeof kCollation);
                 break;
         }
@@ -750,12 +765,30 @@ void TokenWriter::row(const std::vector<lims::Column>& columns,
                 break;
             }
             case lims::ColumnType::Text: {
-                if (std::holds_alternative<std::monostate>(cell) ||
-                    std::holds_alternative<lims::DateTime>(cell)) {
+                const bool null = std::holds_alternative<std::monostate>(cell) ||
+                                  std::holds_alternative<lims::DateTime>(cell);
+                char buf[32];
+                if (lengths[i] == kMaxColumn) {
+                    // PLP: total length, one chunk, the zero-length terminator.
+                    if (null) {
+                        u64(kPlpNull);
+                        break;
+                    }
+                    const std::size_t at = out_.size();
+                    u64(0);
+                    u32(0);
+                    const std::size_t bytes = 2 * appendUtf16le(out_, cellText(cell, buf));
+                    for (std::size_t k = 0; k < 8; ++k)
+                        out_[at + k] = static_cast<std::uint8_t>(std::uint64_t{bytes} >> (8 * k));
+                    for (std::size_t k = 0; k < 4; ++k)
+                        out_[at + 8 + k] = static_cast<std::uint8_t>(bytes >> (8 * k));
+                    if (bytes > 0) u32(0);
+                    break;
+                }
+                if (null) {
                     u16(0xFFFF);
                     break;
                 }
-                char buf[32];
                 const std::size_t at = out_.size();
                 u16(0);
                 const std::size_t bytes = 2 * appendUtf16le(out_, cellText(cell, buf), lengths[i]);
@@ -771,7 +804,11 @@ void TokenWriter::done(std::uint16_t status, std::uint16_t curCmd, std::uint64_t
     u8(0xFD);
     u16(status);
     u16(curCmd);
-    u64(rowCount);
+    if (wide_) {
+        u64(rowCount);
+    } else {
+        u32(static_cast<std::uint32_t>(std::min<std::uint64_t>(rowCount, 0xFFFFFFFFu)));
+    }
 }
 
 std::vector<std::uint16_t> textLengths(const lims::ResultSet& rs) {
@@ -791,7 +828,7 @@ std::vector<std::uint16_t> textLengths(const lims::ResultSet& rs) {
                 len = std::max(len, cellText(r[i], buf).size());
             }
         }
-        lengths[i] = static_cast<std::uint16_t>(std::min(len, kMaxTextChars));
+        lengths[i] = len > kMaxTextChars ? kMaxColumn : static_cast<std::uint16_t>(len);
     }
     return lengths;
 }
@@ -841,8 +878,8 @@ void encodeOutcome(Bytes& out, const lims::Outcome& outcome, std::string_view se
 }
 
 void encodeError(Bytes& out, std::int32_t number, std::uint8_t severity, std::string_view text,
-                 std::string_view serverName) {
-    TokenWriter w(out);
+                 std::string_view serverName, std::uint32_t tdsVersion) {
+    TokenWriter w(out, tdsVersion);
     lims::Message m;
     m.number = number;
     m.severity = severity;

@@ -48,6 +48,9 @@ constexpr std::uint32_t kTds74 = 0x74000004;
 constexpr std::uint32_t kTds73A = 0x730A0003;
 constexpr std::uint32_t kTds73B = 0x730B0003;
 
+// Before TDS 7.2 a DONE carries a 4-byte row count and a message a 2-byte line number.
+bool hasWideCounts(std::uint32_t tdsVersion);
+
 // ---------------------------------------------------------------------------------------
 // Framing
 
@@ -101,8 +104,19 @@ std::size_t utf16Length(std::string_view utf8);
 // ---------------------------------------------------------------------------------------
 // PRELOGIN
 
+// ENCRYPTION option values.
+enum Encryption : std::uint8_t {
+    kEncryptOff = 0x00,
+    kEncryptOn = 0x01,
+    kEncryptNotSup = 0x02,
+    kEncryptReq = 0x03,
+};
+
 struct Prelogin {
     std::optional<std::uint8_t> encryption;  // the client's ENCRYPTION option
+    // The client asks for the whole connection to be encrypted (ON or REQ, with or without
+    // the client-certificate bit).
+    bool wantsEncryption() const;
 };
 std::optional<Prelogin> parsePrelogin(const Bytes& payload, std::string* error);
 // VERSION, ENCRYPTION = NOT_SUP, INSTOPT, THREADID, MARS off.
@@ -149,7 +163,9 @@ std::optional<TransactionRequest> parseTransaction(const Bytes& payload, std::st
 
 class TokenWriter {
 public:
-    explicit TokenWriter(Bytes& out) : out_(out) {}
+    // Writes tokens in the format of the client's TDS version.
+    explicit TokenWriter(Bytes& out, std::uint32_t tdsVersion = kTds74)
+        : out_(out), wide_(hasWideCounts(tdsVersion)) {}
 
     void loginAck(std::uint32_t tdsVersion, std::string_view programName);
     void envDatabase(std::string_view newName, std::string_view oldName);
@@ -173,10 +189,17 @@ private:
     void bVarchar(std::string_view utf8);   // 1-byte length in characters
     void usVarchar(std::string_view utf8);  // 2-byte length in characters
     Bytes& out_;
+    bool wide_;
 };
 
+// The declared length of a text column that holds a value above kMaxTextChars: NVARCHAR(MAX),
+// its values sent as partially length-prefixed data (PLP).
+constexpr std::uint16_t kMaxColumn = 0xFFFF;
+constexpr std::size_t kMaxTextChars = 4000;
+
 // Declared NVARCHAR length (in characters, 1..4000) of each text column of a result set:
-// at least the engine's maxChars and at least the longest value sent.
+// at least the engine's maxChars and at least the longest value sent; kMaxColumn when a
+// value is longer than 4000 characters.
 std::vector<std::uint16_t> textLengths(const lims::ResultSet& rs);
 
 // DATETIME from seconds since 1970 and milliseconds: days since 1900-01-01 and 1/300 s.
@@ -191,8 +214,9 @@ SqlDateTime toSqlDateTime(const lims::DateTime& dt);
 void encodeOutcome(Bytes& out, const lims::Outcome& outcome, std::string_view serverName,
                    bool cutAfterMetadata = false);
 
-// A message with its DONE(ERROR): the answer to a request that is refused.
+// A message with its DONE(ERROR): the answer to a request that is refused, in the token
+// format of the client's TDS version.
 void encodeError(Bytes& out, std::int32_t number, std::uint8_t severity, std::string_view text,
-                 std::string_view serverName);
+                 std::string_view serverName, std::uint32_t tdsVersion = kTds74);
 
 }  // namespace tds

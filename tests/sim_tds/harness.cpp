@@ -54,6 +54,13 @@ lims::Outcome FakeEngine::execute(const std::string& sql) {
             rs.rows.push_back({std::int64_t{k}});
             out.resultSets.push_back(std::move(rs));
         }
+    } else if (startsWith(sql, "select long")) {
+        // 4,001 characters (the last one outside the BMP): above NVARCHAR(4000).
+        lims::ResultSet rs;
+        rs.columns = {col("SHORT", T::Text, 10), col("LONG", T::Text, 10)};
+        rs.rows.push_back({std::string("ab"), std::string(3999, 'x') + "Ö😀"});
+        rs.rows.push_back({std::string("cd"), std::monostate{}});
+        out.resultSets.push_back(std::move(rs));
     } else if (startsWith(sql, "select empty")) {
         lims::ResultSet rs;
         rs.columns = {col("N", T::Int)};

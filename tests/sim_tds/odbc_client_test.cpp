@@ -4,6 +4,8 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <optional>
+#include <string>
 
 #include "harness.h"
 
@@ -164,4 +166,42 @@ TEST(OdbcClient, PreparedStatementsAndTransactionsGetAnAnswerNotAHang) {
     EXPECT_EQ(c.exec("update things"), SQL_SUCCESS) << c.diagText();
     EXPECT_EQ(c.endTran(SQL_ROLLBACK), SQL_SUCCESS) << c.diagText();
     EXPECT_EQ(c.exec("select values"), SQL_SUCCESS) << c.diagText();
+}
+
+// The station reads text with SQLGetData into SQL_C_WCHAR pieces; a value above 4,000
+// characters (NVARCHAR(MAX), sent as PLP) arrives whole that way through FreeTDS, and the
+// columns beside it read as before.
+TEST(OdbcClient, TextAbove4000CharactersArrivesWhole) {
+    LocalServer server;
+    OdbcConnection c;
+    ASSERT_TRUE(SQL_SUCCEEDED(c.connect(server.dsnConnection()))) << c.diagText();
+    SQLHSTMT st = SQL_NULL_HSTMT;
+    ASSERT_EQ(SQLAllocHandle(SQL_HANDLE_STMT, c.handle(), &st), SQL_SUCCESS);
+    ASSERT_TRUE(SQL_SUCCEEDED(SQLExecDirect(
+        st, const_cast<SQLCHAR*>(reinterpret_cast<const SQLCHAR*>("select long")), SQL_NTS)));
+    auto read = [&](SQLUSMALLINT col) -> std::optional<std::u16string> {
+        std::u16string text;
+        for (;;) {
+            SQLWCHAR buf[1024];
+            SQLLEN ind = 0;
+            const SQLRETURN rc = SQLGetData(st, col, SQL_C_WCHAR, buf, sizeof buf, &ind);
+            if (rc == SQL_NO_DATA) break;
+            EXPECT_TRUE(SQL_SUCCEEDED(rc));
+            if (!SQL_SUCCEEDED(rc)) break;
+            if (ind == SQL_NULL_DATA) return std::nullopt;
+            const bool more = ind == SQL_NO_TOTAL || ind >= static_cast<SQLLEN>(sizeof buf);
+            const std::size_t n = more ? 1023 : static_cast<std::size_t>(ind) / sizeof(SQLWCHAR);
+            text.append(reinterpret_cast<const char16_t*>(buf), n);
+            if (rc == SQL_SUCCESS) break;
+        }
+        return text;
+    };
+    ASSERT_EQ(SQLFetch(st), SQL_SUCCESS);
+    EXPECT_EQ(read(1), u"ab");
+    EXPECT_EQ(read(2), std::u16string(3999, u'x') + u"Ö😀");
+    ASSERT_EQ(SQLFetch(st), SQL_SUCCESS);
+    EXPECT_EQ(read(1), u"cd");
+    EXPECT_EQ(read(2), std::nullopt);
+    EXPECT_EQ(SQLFetch(st), SQL_NO_DATA);
+    SQLFreeHandle(SQL_HANDLE_STMT, st);
 }

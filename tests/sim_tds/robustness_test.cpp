@@ -181,10 +181,15 @@ TEST(Robustness, AttentionIsAcknowledgedAfterACompleteAnswerAndWhileIdle) {
     ASSERT_TRUE(ack);
     EXPECT_EQ(lastDoneStatus(*ack), tds::kDoneAttention);
 
-    // During a delay the attention cuts the wait short and the statement is not run.
+    // During a delay the attention cuts the wait short and the statement is not run: the
+    // interrupted answer ends with a final DONE, then the acknowledgement comes in a message
+    // of its own.
     const auto t0 = std::chrono::steady_clock::now();
     sendAll(fd, batch("select slow"));
     sendAll(fd, attention);
+    const auto interrupted = simtest::readReply(fd, replies);
+    ASSERT_TRUE(interrupted);
+    EXPECT_EQ(*interrupted, (tds::Bytes{0xFD, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}));
     const auto cut = simtest::readReply(fd, replies);
     ASSERT_TRUE(cut);
     EXPECT_EQ(lastDoneStatus(*cut), tds::kDoneAttention);
@@ -211,5 +216,38 @@ TEST(Robustness, AttentionIsAcknowledgedAfterACompleteAnswerAndWhileIdle) {
     EXPECT_EQ(lastDoneStatus(*refused), tds::kDoneError);
     sendAll(fd, batch("select two"));
     ASSERT_TRUE(simtest::readReply(fd, replies));
+    ::close(fd);
+}
+
+TEST(Robustness, LoginsTheServerCannotServeAreRefusedInTheClientsOwnTerms) {
+    LocalServer server;
+    // A PRELOGIN that asks for encryption gets its answer (NOT_SUP), then the connection ends
+    // before a login can travel in the clear.
+    for (const std::uint8_t encryption : {tds::kEncryptOn, tds::kEncryptReq}) {
+        const int fd = simtest::rawConnect(server.port());
+        ASSERT_GE(fd, 0);
+        tds::PacketDecoder replies;
+        sendAll(fd, packet(tds::kPrelogin, {0x01, 0x00, 0x06, 0x00, 0x01, 0xFF, encryption}));
+        const auto reply = simtest::readReply(fd, replies);
+        ASSERT_TRUE(reply);
+        EXPECT_EQ(tds::parsePrelogin(*reply, nullptr)->encryption, tds::kEncryptNotSup);
+        sendAll(fd, packet(tds::kLogin7, simtest::buildLogin7("labclient", "rb2716qm", "lab")));
+        EXPECT_TRUE(closedWithin(fd, 3000));
+        ::close(fd);
+    }
+
+    // A TDS 7.1 login: ERROR 4002 and a DONE with a 4-byte row count, as 7.1 reads it.
+    const int fd = simtest::rawConnect(server.port());
+    ASSERT_GE(fd, 0);
+    tds::PacketDecoder replies;
+    sendAll(fd,
+            packet(tds::kLogin7, simtest::buildLogin7("labclient", "rb2716qm", "lab", 0x71000001)));
+    const auto refusal = simtest::readReply(fd, replies);
+    ASSERT_TRUE(refusal);
+    ASSERT_GE(refusal->size(), 9u);
+    EXPECT_EQ(refusal->front(), 0xAA);
+    EXPECT_EQ(tds::Bytes(refusal->end() - 9, refusal->end()),
+              (tds::Bytes{0xFD, 2, 0, 0, 0, 0, 0, 0, 0}));
+    EXPECT_TRUE(closedWithin(fd, 3000));
     ::close(fd);
 }

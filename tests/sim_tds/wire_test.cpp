@@ -1,6 +1,7 @@
 // Pure encode/decode tests of the TDS wire functions.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 
 #include "harness.h"
@@ -128,6 +129,18 @@ TEST(Prelogin, ReplyRefusesEncryptionAndRequestsAreBoundsChecked) {
     EXPECT_FALSE(tds::parsePrelogin({0x00, 0x00, 0x20, 0x00, 0x06, 0xFF}, &error));  // outside
     EXPECT_FALSE(tds::parsePrelogin({0x00, 0x00}, &error));                          // truncated
     EXPECT_FALSE(tds::parsePrelogin({}, &error));                                    // empty
+
+    // ENCRYPTION offered by a client: OFF and NOT_SUP may go on in clear, ON and REQ (with or
+    // without the client-certificate bit) may not.
+    for (const auto& [value, wants] : std::vector<std::pair<int, bool>>{
+             {0x00, false}, {0x01, true}, {0x02, false}, {0x03, true}, {0x81, true}}) {
+        const Bytes request = {
+            0x01, 0x00, 0x06, 0x00, 0x01, 0xFF, static_cast<std::uint8_t>(value)};
+        const auto p = tds::parsePrelogin(request, nullptr);
+        ASSERT_TRUE(p);
+        EXPECT_EQ(p->wantsEncryption(), wants) << value;
+    }
+    EXPECT_FALSE(tds::parsePrelogin({0xFF}, nullptr)->wantsEncryption());
 }
 
 TEST(Login7, ParsesFieldsAndRecoversThePassword) {
@@ -270,6 +283,61 @@ TEST(Tokens, MessagesErrorsAndCounts) {
     Bytes c;
     tds::encodeOutcome(c, count, "S");
     EXPECT_EQ(c, (Bytes{0xFD, 0x10, 0, 0, 0, 5, 0, 0, 0, 0, 0, 0, 0}));
+}
+
+TEST(Tokens, TextAbove4000CharactersIsSentWholeAsPlp) {
+    lims::Outcome o;
+    lims::ResultSet rs;
+    rs.columns = {{"T", lims::ColumnType::Text, 1}};
+    const std::string edge(4000, 'e');
+    rs.rows.push_back({edge});
+    o.resultSets.push_back(rs);
+    Bytes out;
+    tds::encodeOutcome(out, o, "S");
+    // Up to 4000 characters: NVARCHAR(4000), 2-byte length prefix.
+    ASSERT_GT(out.size(), 20u);
+    EXPECT_EQ(out[9], 0xE7);
+    EXPECT_EQ(out[10] | (out[11] << 8), 8000);
+
+    rs.rows = {{edge + "Ω"}, {std::monostate{}}, {std::string()}};
+    o.resultSets = {rs};
+    out.clear();
+    tds::encodeOutcome(out, o, "S");
+    const Bytes metaHead = {0x81, 1, 0, 0, 0, 0, 0, 9, 0, 0xE7, 0xFF, 0xFF};
+    ASSERT_TRUE(std::equal(metaHead.begin(), metaHead.end(), out.begin()));
+    std::size_t pos = metaHead.size() + 5 + 1 + 2;  // collation, name
+    ASSERT_EQ(out[pos++], 0xD1);
+    auto le = [&](std::size_t bytes) {
+        std::uint64_t v = 0;
+        for (std::size_t k = 0; k < bytes; ++k) v |= std::uint64_t{out[pos + k]} << (8 * k);
+        pos += bytes;
+        return v;
+    };
+    EXPECT_EQ(le(8), 8002u);  // total length
+    EXPECT_EQ(le(4), 8002u);  // one chunk
+    const auto text = tds::utf16leToUtf8(out.data() + pos, 8002);
+    pos += 8002;
+    EXPECT_EQ(text, edge + "Ω");
+    EXPECT_EQ(le(4), 0u);  // terminator
+    ASSERT_EQ(out[pos++], 0xD1);
+    EXPECT_EQ(le(8), ~std::uint64_t{0});  // NULL
+    ASSERT_EQ(out[pos++], 0xD1);
+    EXPECT_EQ(le(8), 0u);  // empty: no chunk, the terminator
+    EXPECT_EQ(le(4), 0u);
+    EXPECT_EQ(out[pos], 0xFD);
+}
+
+TEST(Tokens, RefusalInTheFormatOfAnOlderClient) {
+    // TDS 7.1: the message's line number takes 2 bytes and the DONE row count 4.
+    Bytes old;
+    tds::encodeError(old, 4002, 16, "x", "S", 0x71000001);
+    const Bytes expected = {0xAA, 16,  0, 0xA2, 0x0F, 0, 0, 1, 16, 1,
+                            0,    'x', 0, 1,    'S',  0, 0, 1, 0,  // line 1
+                            0xFD, 2,   0, 0,    0,    0, 0, 0, 0};
+    EXPECT_EQ(old, expected);
+    Bytes current;
+    tds::encodeError(current, 4002, 16, "x", "S", tds::kTds74);
+    EXPECT_EQ(current.size(), expected.size() + 2 + 4);
 }
 
 TEST(Tokens, DateTimeConversion) {
