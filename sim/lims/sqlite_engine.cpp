@@ -1,11 +1,14 @@
 // The simulated LIMS: procedures, functions and views over one SQLite store.
+#include <fcntl.h>
 #include <sqlite3.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <fstream>
 #include <functional>
+#include <limits>
 #include <map>
 #include <mutex>
 #include <random>
@@ -196,6 +199,19 @@ Outcome failure(std::int32_t number, std::uint8_t severity, std::string text,
     return o;
 }
 
+// Passwords are capped as the server's own logins are.
+constexpr std::size_t kMaxPasswordChars = 128;
+
+// Length in UTF-16 code units (as an nvarchar counts) of a UTF-8 text.
+std::size_t utf16Length(const std::string& utf8) {
+    std::size_t n = 0;
+    for (unsigned char c : utf8) {
+        if ((c & 0xC0) != 0x80) ++n;
+        if (c >= 0xF0) ++n;  // a supplementary character takes two units
+    }
+    return n;
+}
+
 Param paramOf(const std::optional<std::string>& s) {
     if (!s) return std::monostate{};
     return *s;
@@ -219,6 +235,9 @@ struct Procedure {
     const char* name;
     std::vector<ParamDef> params;
     Handler handler;
+    // The handler takes the store's lock only for the part that reads the store (see
+    // SqliteEngine::inTransaction); otherwise the whole call runs under it.
+    bool locksItself = false;
 };
 
 const std::vector<Procedure>& procedures();
@@ -234,6 +253,9 @@ private:
     Outcome dispatch(const sql::Statement& st);
     Outcome call(const sql::ExecCall& call);
     Outcome select(const sql::SelectQuery& q);
+    // Runs `work` under the store's lock in one transaction, committed unless it failed.
+    template <class Work>
+    Outcome inTransaction(Work&& work);
 
     // Procedures.
     Outcome validatePassword(const Args& a);
@@ -282,7 +304,7 @@ private:
     Database db_;
     StoreOptions options_;
     std::mutex mutex_;
-    bool rollback_ = false;
+    bool rollback_ = false;  // set under the lock by a handler whose refusal undoes its work
 };
 
 const std::vector<Procedure>& procedures() {
@@ -291,7 +313,8 @@ const std::vector<Procedure>& procedures() {
         {"lab",
          "validate_password",
          {{"source", P::Text, false}, {"UserPassword", P::Text, true}, {"labcode", P::Text, true}},
-         &SqliteEngine::validatePassword},
+         &SqliteEngine::validatePassword,
+         true},
         {"labrack",
          "outstanding_racks",
          {{"lab_code", P::Text, true},
@@ -440,25 +463,30 @@ bool usesStore(const sql::Statement& st) {
 }  // namespace
 
 Outcome SqliteEngine::execute(const std::string& sqlUtf8) {
-    sql::Statement st;
     try {
-        st = sql::parse(sqlUtf8);
+        const sql::Statement st = sql::parse(sqlUtf8);
+        if (auto* c = std::get_if<sql::ExecCall>(&st)) return call(*c);
         if (!usesStore(st)) return dispatch(st);
+        return inTransaction([&] { return dispatch(st); });
     } catch (const std::exception& e) {
         return failure(50000, 16, std::string("LIMS store error: ") + e.what());
     } catch (...) {
         return failure(50000, 16, "LIMS store error.");
     }
+}
+
+template <class Work>
+Outcome SqliteEngine::inTransaction(Work&& work) {
     std::lock_guard<std::mutex> lock(mutex_);
-    rollback_ = false;
     try {
         run(db_, "BEGIN IMMEDIATE");
     } catch (const std::exception& e) {
         return failure(50000, 16, std::string("LIMS store unavailable: ") + e.what());
     }
+    rollback_ = false;
     Outcome out;
     try {
-        out = dispatch(st);
+        out = work();
     } catch (const std::exception& e) {
         rollback_ = true;
         out = failure(50000, 16, std::string("LIMS store error: ") + e.what());
@@ -555,7 +583,8 @@ Outcome SqliteEngine::call(const sql::ExecCall& c) {
                            procName, 4);
         }
     }
-    return (this->*(proc->handler))(args);
+    if (proc->locksItself) return (this->*(proc->handler))(args);
+    return inTransaction([&] { return (this->*(proc->handler))(args); });
 }
 
 Outcome SqliteEngine::select(const sql::SelectQuery& q) {
@@ -588,20 +617,47 @@ Outcome SqliteEngine::validatePassword(const Args& a) {
     ResultSet rs = emptyResult(cols);
     const auto password = a.text("UserPassword");
     const auto lab = a.text("labcode");
+    // Refused before any hashing, so that the cost of a check does not grow with the text.
+    if (password && utf16Length(*password) > kMaxPasswordChars) {
+        return failure(
+            50000, 16,
+            "The password is longer than " + std::to_string(kMaxPasswordChars) + " characters.",
+            "validate_password");
+    }
+    // An empty password never matches, whether sent or stored: an employee whose stored
+    // password is the empty text cannot log in.
     if (password && lab && !password->empty()) {
-        Stmt st(db_,
-                "SELECT emp_num, is_admin, first_name, last_name, func_group, lab_code, job_desc, "
-                "pw_salt, pw_iterations, pw_hash FROM employees "
-                "WHERE lab_code = ?1 AND dismissed = 'N' ORDER BY emp_num");
-        st.bindAll({*lab});
-        while (st.step()) {
-            const std::string hash =
-                passwordHash(*password, st.text(7), static_cast<int>(st.integer(8)));
-            if (!constantTimeEquals(hash, sql::toLower(st.text(9)))) continue;
-            const std::string first = st.text(2), last = st.text(3);
-            rs.rows.push_back({st.integer(0), st.integer(1), first, last,
-                               st.isNull(4) ? Cell{} : Cell{st.text(4)},
-                               trim(first) + " " + trim(last), st.text(5), st.text(6)});
+        struct Candidate {
+            std::vector<Cell> row;
+            std::string salt, hash;
+            int iterations = 1;
+        };
+        std::vector<Candidate> candidates;
+        // Only reading the employees holds the store's lock; the hashing (milliseconds per
+        // employee) runs beside the other connections' statements.
+        Outcome read = inTransaction([&] {
+            Stmt st(db_,
+                    "SELECT emp_num, is_admin, first_name, last_name, func_group, lab_code, "
+                    "job_desc, pw_salt, pw_iterations, pw_hash FROM employees "
+                    "WHERE lab_code = ?1 AND dismissed = 'N' ORDER BY emp_num");
+            st.bindAll({*lab});
+            while (st.step()) {
+                const std::string first = st.text(2), last = st.text(3);
+                candidates.push_back({{st.integer(0), st.integer(1), first, last,
+                                       st.isNull(4) ? Cell{} : Cell{st.text(4)},
+                                       trim(first) + " " + trim(last), st.text(5), st.text(6)},
+                                      st.text(7),
+                                      sql::toLower(st.text(9)),
+                                      static_cast<int>(std::clamp<std::int64_t>(
+                                          st.integer(8), 1, std::numeric_limits<int>::max()))});
+            }
+            return Outcome{};
+        });
+        if (read.error) return read;
+        for (Candidate& c : candidates) {
+            if (!constantTimeEquals(passwordHash(*password, c.salt, c.iterations), c.hash))
+                continue;
+            rs.rows.push_back(std::move(c.row));
             break;
         }
     }
@@ -1552,6 +1608,12 @@ void pwHashFunction(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
 std::unique_ptr<Engine> openSqliteEngine(const StoreOptions& options, std::string* error) {
     sqlite3* db = nullptr;
     const std::string path = options.dbPath.empty() ? ":memory:" : options.dbPath;
+    // A new store holds password hashes: it is created readable by its owner only (SQLite
+    // gives its journal files the store's permissions). An existing store is left as it is.
+    if (path != ":memory:") {
+        const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+        if (fd >= 0) ::close(fd);
+    }
     if (sqlite3_open_v2(path.c_str(), &db,
                         // The engine's mutex serialises every use of the connection, so
                         // SQLite's own locking on each call is left out.

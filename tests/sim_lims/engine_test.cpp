@@ -404,6 +404,69 @@ TEST(LimsStore, SeedFixtureReplacesDemoData) {
     ASSERT_NE(engine, nullptr) << error;
 }
 
+// An empty password never matches, sent or stored. Up to 128 characters (counted as the server
+// counts them, not in bytes) are checked; longer texts are refused before any hashing. A new
+// store and its journal are readable by their owner only.
+TEST(LimsStore, PasswordLengthCapEmptyPasswordsAndPrivateFiles) {
+    const auto dir = std::filesystem::path(TEST_BINARY_DIR) / "sim_lims_passwords";
+    std::filesystem::create_directories(dir);
+    std::string longest;
+    for (int i = 0; i < 128; ++i) longest += "\xc3\xa9";  // U+00E9, two bytes in UTF-8
+    const auto seed = dir / "seed.sql";
+    std::ofstream(seed) << "INSERT INTO employees(emp_num, first_name, last_name, lab_code, "
+                           "pw_salt, pw_hash) VALUES (5, 'No', 'Password', 'KESTRA', 's0', "
+                           "pw_hash('s0', '')), (6, 'Long', 'Password', 'KESTRA', 's1', "
+                           "pw_hash('s1', '"
+                        << longest << "'));\n";
+    const auto db = dir / "store.db";
+    for (const char* suffix : {"", "-wal", "-shm"}) std::filesystem::remove(db.string() + suffix);
+    lims::StoreOptions options;
+    options.dbPath = db.string();
+    options.seedSqlPath = seed.string();
+    std::string error;
+    auto engine = lims::openSqliteEngine(options, &error);
+    ASSERT_NE(engine, nullptr) << error;
+
+    struct Case {
+        std::string argument;
+        std::int64_t emp;  // 0: no row
+        bool refused;
+    };
+    const Case cases[] = {
+        {"''", 0, false},
+        {"N''", 0, false},
+        {"null", 0, false},
+        {"'" + longest + "'", 6, false},
+        {"'" + longest + "x'", 0, true},
+        {"'" + std::string(4000, 'x') + "'", 0, true},
+    };
+    for (const Case& c : cases) {
+        const std::string text =
+            "exec lab.dbo.validate_password @source = 'Vaq', @UserPassword = " + c.argument +
+            ", @labcode = 'KESTRA'";
+        const Outcome o = engine->execute(text);
+        const std::string what = c.argument.substr(0, 20);
+        if (c.refused) {
+            ASSERT_TRUE(o.error) << what;
+            EXPECT_EQ(o.error->number, 50000);
+            EXPECT_EQ(o.error->text, "The password is longer than 128 characters.");
+            continue;
+        }
+        ASSERT_FALSE(o.error) << what << ": " << o.error->text;
+        const auto& rs = o.resultSets.at(0);
+        ASSERT_EQ(rs.rows.size(), c.emp ? 1u : 0u) << what;
+        if (c.emp) {
+            EXPECT_EQ(std::get<std::int64_t>(rs.rows[0][0]), c.emp);
+        }
+    }
+
+    using std::filesystem::perms;
+    for (const char* suffix : {"", "-wal"}) {
+        const auto p = std::filesystem::status(db.string() + suffix).permissions();
+        EXPECT_EQ(p & (perms::group_all | perms::others_all), perms::none) << suffix;
+    }
+}
+
 // OLDEST_RECEIVED is converted from the stored date text while the rows are read: whatever the
 // text, the answer must be what SQLite's strftime('%s', ...) makes of it, NULL where SQLite
 // gives NULL.
