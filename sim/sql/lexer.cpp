@@ -77,6 +77,7 @@ std::vector<Token> tokenize(const std::string& text) {
         t.kind = TokenKind::Invalid;
         t.text = text.substr(from);
         t.offset = from;
+        t.end = n;
         out.push_back(std::move(t));
         return out;
     };
@@ -112,6 +113,7 @@ std::vector<Token> tokenize(const std::string& text) {
         t.offset = i;
         if (i >= n) {
             t.kind = TokenKind::End;
+            t.end = n;
             out.push_back(std::move(t));
             return out;
         }
@@ -178,6 +180,7 @@ std::vector<Token> tokenize(const std::string& text) {
                 ++i;
             }
         }
+        t.end = i;
         out.push_back(std::move(t));
     }
 }

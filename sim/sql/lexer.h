@@ -21,6 +21,7 @@ struct Token {
     TokenKind kind = TokenKind::End;
     std::string text;
     std::size_t offset = 0;  // byte offset in the statement
+    std::size_t end = 0;     // byte offset just past the token
     bool bracketed = false;  // Identifier written as [name]
     bool national = false;   // String written as N'...'
 };

@@ -319,6 +319,8 @@ Statement parseCall(const std::vector<Token>& tokens, std::size_t pos) {
         }
         std::size_t used = readLiteral(tokens, pos, &arg.value, true);
         if (used == 0) return errorAt(tokens, pos);
+        arg.valueBegin = tokens[pos].offset;
+        arg.valueEnd = tokens[pos + used - 1].end;
         pos += used;
         if (isWord(tokens[pos], "output") || isWord(tokens[pos], "out")) ++pos;
         call.args.push_back(std::move(arg));

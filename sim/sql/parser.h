@@ -20,6 +20,7 @@ struct Literal {
 struct Argument {
     std::string name;  // without '@', as written; "" for a positional argument
     Literal value;
+    std::size_t valueBegin = 0, valueEnd = 0;  // where the value is written (byte offsets)
 };
 
 struct ExecCall {

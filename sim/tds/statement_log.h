@@ -1,5 +1,5 @@
-// The statement log: every batch text as received, one statement per line, with the value
-// of @UserPassword masked. Backslash, newline and carriage return inside a statement are
+// The statement log: every batch text as received, one statement per line, with the
+// password masked. Backslash, newline and carriage return inside a statement are
 // written as \\, \n and \r so that one line is always one statement.
 #pragma once
 
@@ -10,8 +10,8 @@
 
 namespace tds {
 
-// Replaces the literal assigned to @UserPassword (quoted, with doubled apostrophes, or a
-// bare word) with '*****'. Every occurrence is masked.
+// Replaces the password of a validate_password call (or any value bound to @UserPassword)
+// with '*****'; see lims::maskSecrets.
 std::string maskSecrets(std::string_view statement);
 // The one-line form written to the log.
 std::string escapeLogLine(std::string_view statement);
