@@ -39,8 +39,9 @@ using testsupport::SimProcess;
 namespace fs = std::filesystem;
 
 // A LIMS day made of hostile texts: technicians whose passwords hold quotes, semicolons,
-// comment marks, non-ASCII and control characters or 1500 characters; a rack and work orders
-// with quotes and comment marks; a document list to be filled per case.
+// comment marks, non-ASCII and control characters or 128 characters (the most a password may
+// have); a rack and work orders with quotes and comment marks; a document list to be filled
+// per case.
 const char* kHostileSeed = R"sql(
 -- One hash iteration keeps the password checks quick in a sanitizer build.
 INSERT INTO employees(emp_num, first_name, last_name, lab_code, pw_salt, pw_hash, func_group,
@@ -50,7 +51,7 @@ VALUES
  (502, 'Double', 'Semi', 'KESTRA', 's2', pw_hash('s2', 'say "hi"; -- /* ', 1), 'PC', 1),
  (503, 'Uni', 'Code', 'KESTRA', 's3', pw_hash('s3', 'Grüße-€-пароль', 1), 'PC', 1),
  (504, 'Ctl', 'Chars', 'KESTRA', 's4', pw_hash('s4', 'tab' || char(9) || 'bell' || char(7) || 'end', 1), 'PC', 1),
- (505, 'Long', 'Text', 'KESTRA', 's5', pw_hash('s5', 'a''' || replace(hex(zeroblob(750)), '0', 'b'), 1), 'PC', 1);
+ (505, 'Long', 'Text', 'KESTRA', 's5', pw_hash('s5', 'a''' || replace(hex(zeroblob(63)), '0', 'b'), 1), 'PC', 1);
 INSERT INTO racks(rack_id, rack_desc, lab_code) VALUES (201, 'R''01"; --', 'KESTRA');
 INSERT INTO samples(lab_id, work_order_no, lab_code, rack_id, rack_position, received_datetime,
                     kv40_actual, kv40_fluid, component_code) VALUES
@@ -77,7 +78,9 @@ TEST(BadInput, HostilePasswordsAreSentAsTheyWereTypedAndNeverChangeTheStatement)
         {"double quotes, comment opener (trimmed)", QStringLiteral("say \"hi\"; -- /*"), 0},
         {"non-ASCII", QStringLiteral("Grüße-€-пароль"), 503},
         {"control characters", QStringLiteral("tab\tbell\aend"), 504},
-        {"1500 characters", QStringLiteral("a'") + QString(1500, QLatin1Char('b')), 505},
+        {"128 characters", QStringLiteral("a'") + QString(126, QLatin1Char('b')), 505},
+        {"1500 characters: longer than a password may be",
+         QStringLiteral("a'") + QString(1498, QLatin1Char('b')), 0},
         {"classic injection", QStringLiteral("' OR '1'='1"), 0},
         {"injection with comment", QStringLiteral("x' OR 1=1 --"), 0},
     };
