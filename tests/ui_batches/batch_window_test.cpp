@@ -2,6 +2,8 @@
 // LIMS: placing by touch and by Append, editing and deleting with reload, the run file.
 #include <QDir>
 #include <QFile>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QTemporaryDir>
 
 #include "batch_ui_support.h"
@@ -34,6 +36,13 @@ Form_Dil_Details& dil(QDialog& d) {
 }
 QPushButton* button(QDialog& d, const char* name) {
     return child<QPushButton>(d, S(name));
+}
+
+// What the screen shows of a window: its pixels as last put on the screen (the platform's
+// backing store), not a fresh rendering of its widgets.
+QImage onScreen(QWidget& w) {
+    return QGuiApplication::primaryScreen()->grabWindow(w.winId()).toImage().convertToFormat(
+        QImage::Format_RGB32);
 }
 
 void grab(QWidget& w, const char* file) {
@@ -141,6 +150,57 @@ TEST(BatchWindow, DefaultModePlacesByTouchAndByAppend) {
                 "'RD=R1RID=88', @extra1 = '4,0012345,2,1,15', @empNum = 417, @position = 4, "
                 "@sampleType = 'SAMPLE', @action = 'ADD', @test = 0"));
     EXPECT_EQ(st.app.currentBatch().sample(4).Extra_1, S("4,0012345,2,1,15"));
+}
+
+// While the pre-dilution dialog is open, the screen shows the marked place in the item's colour
+// and the "Undo" button, and the dialog stands over the middle of the batch window.
+TEST(BatchWindow, TheMarkerIsOnScreenWhileThePreDilutionDialogIsOpen) {
+    struct Case {
+        const char* item;
+        QColor colour;
+        bool byAppend;
+    };
+    for (const Case c : {Case{"0012345", kOrange, true}, Case{"0012345", kOrange, false},
+                         Case{"PRCCTRL", kRed, true}}) {
+        SCOPED_TRACE(c.item);
+        BatchStation st(S("DEFAULT"));
+        sampleInHand(st);
+        st.app.CurrentSampleId = S(c.item);
+        st.batchRows({batchtest::batchRow(41, 3, T("0011111"), T("SAMPLE"))});
+        Form_Batch_PC w(st.app, st.windows);
+        ModalScript script;
+        script
+            .expect(S("Form_Batch_PC"),
+                    [&](QDialog&) {
+                        if (c.byAppend)
+                            touch(w.cmd_Append);  // first free place: position 4
+                        else
+                            touch(w.lbl_Sample[3]);
+                        w.reject();
+                    })
+            .expect(S("Form_Dil_Details"), [&](QDialog& d) {
+                EXPECT_EQ(w.markedIndex(), 3);
+                const QRect place = w.shp_pos[3]->rect().translated(w.tray->pos());
+                const QPoint inside = place.topLeft() + QPoint(4, 4);  // inside the black border
+                EXPECT_FALSE(d.geometry().contains(w.mapToGlobal(inside)));
+                QImage screen;
+                EXPECT_TRUE(QTest::qWaitFor([&]() {
+                    screen = onScreen(w);
+                    return screen.pixelColor(inside) == c.colour;
+                })) << screen.pixelColor(inside).name().toStdString();
+                // "Undo" is what the screen shows on the button.
+                const QRect undo(w.cmd_Append->mapTo(&w, QPoint(0, 0)), w.cmd_Append->size());
+                EXPECT_EQ(w.cmd_Append->text(), S("Undo"));
+                EXPECT_EQ(screen.copy(undo),
+                          w.cmd_Append->grab().toImage().convertToFormat(QImage::Format_RGB32));
+                // Centred on the batch window (its owner).
+                EXPECT_LE((d.geometry().center() - w.geometry().center()).manhattanLength(), 2);
+                touch(button(d, "cmdAction(1)"));
+            });
+        pcb::ui::showModal(w);
+        EXPECT_TRUE(script.failures().empty()) << script.failures().front();
+        EXPECT_TRUE(script.allConsumed());
+    }
 }
 
 TEST(BatchWindow, EditModeChangesAndDeletesWithReloadThenSavesTheFile) {

@@ -434,12 +434,18 @@ bool Form_Batch_PC::Open_Dilution(int i, const QString& sampleId, const Value& k
     dialog.KV40C_Fluid = kvFluid;
     dialog.Sample_Position = QString::number(i + 1);
     dialog.Sample_ID = sampleId;
-    // The places are not painted again until the caller is done with the answer (it turns
-    // painting back on): closing the dialog would repaint the old places just before a
-    // reload paints the new ones.
-    setUpdatesEnabled(false);
+    // Over the middle of this window, not over the header or this window's buttons.
+    const QRect me = geometry();
+    dialog.move(me.left() + (me.width() - dialog.width()) / 2,
+                me.top() + (me.height() - dialog.height()) / 2);
+    // The marker set a moment ago is the technician's confirmation of where the vial goes:
+    // it is painted before the dialog opens and stays on screen while the dialog is up.
+    repaint();
     showModal(dialog);
     if (!updatesPerformed) updatesPerformed = dialog.updatesPerformed;
+    // A change closes or reloads this window: the old places are not painted again in
+    // between (the caller turns painting back on once it is done with the answer).
+    if (dialog.updatesPerformed) setUpdatesEnabled(false);
     return dialog.updatesPerformed;
 }
 
