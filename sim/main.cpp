@@ -37,6 +37,8 @@ void printHelp() {
         "  --login NAME           login name accepted (default labclient)\n"
         "  --password-file FILE   file whose first line is the accepted password\n"
         "                         (else $LIMSSIM_PASSWORD, else the built-in default)\n"
+        "  --max-connections N    connections served at once (default 256); more are\n"
+        "                         refused with error 17809\n"
         "  --help                 this text\n");
 }
 
@@ -102,6 +104,15 @@ int main(int argc, char** argv) {
             value(config.login);
         } else if (arg == "--password-file") {
             value(passwordFile);
+        } else if (arg == "--max-connections") {
+            value(v);
+            char* end = nullptr;
+            const long n = std::strtol(v.c_str(), &end, 10);
+            if (v.empty() || *end != '\0' || n < 1 || n > 100000) {
+                std::fprintf(stderr, "lims-sim: bad connection limit '%s'\n", v.c_str());
+                return 2;
+            }
+            config.maxConnections = static_cast<int>(n);
         } else {
             std::fprintf(stderr, "lims-sim: unknown option '%s' (try --help)\n", arg.c_str());
             return 2;

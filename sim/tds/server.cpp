@@ -31,7 +31,9 @@ bool equalsConstantTime(std::string_view a, std::string_view b) {
 }
 
 constexpr std::int32_t kProtocolError = 4002;
+constexpr std::int32_t kTooManyConnections = 17809;
 constexpr int kLoginSeconds = 60;
+constexpr int kRefusalSeconds = 10;
 constexpr const char* kProtocolText =
     "The incoming tabular data stream (TDS) protocol stream is incorrect.";
 
@@ -41,8 +43,8 @@ constexpr const char* kProtocolText =
 // serves its connections one after another.
 class Connection {
 public:
-    Connection(Server& server, int fd, std::vector<std::uint8_t>& readBuf)
-        : server_(server), fd_(fd), readBuf_(readBuf) {}
+    Connection(Server& server, int fd, bool refuse, std::vector<std::uint8_t>& readBuf)
+        : server_(server), fd_(fd), refuse_(refuse), readBuf_(readBuf) {}
     void run();
 
 private:
@@ -64,6 +66,7 @@ private:
 
     Server& server_;
     int fd_;
+    bool refuse_;  // beyond the connection limit: refused at login
     PacketDecoder decoder_;
     std::deque<Message> pending_;
     std::vector<std::uint8_t>& readBuf_;
@@ -205,6 +208,16 @@ bool Connection::handleLogin(const Message& m) {
         return false;
     }
     const auto& cfg = server_.config_;
+    if (refuse_) {
+        replyError(kTooManyConnections, 20,
+                   "Could not connect because the maximum number of '" +
+                       std::to_string(cfg.maxConnections) +
+                       "' user connections has already been reached. The system administrator "
+                       "can use sp_configure to increase the maximum value. The connection has "
+                       "been closed.",
+                   login->tdsVersion);
+        return false;
+    }
     // Both checks always run, so a wrong name and a wrong password take the same time.
     const bool nameOk = ascii::iequals(login->userName, cfg.login);
     const bool passwordOk = equalsConstantTime(login->password, cfg.password);
@@ -299,8 +312,9 @@ bool Connection::handleTransaction(const Message& m) {
 }
 
 void Connection::run() {
-    // A peer gets a minute to log in; afterwards an idle connection may stay open for good.
-    setReceiveTimeout(kLoginSeconds);
+    // A peer gets a minute to log in (a refused one a few seconds to read its refusal);
+    // afterwards an idle connection may stay open for good.
+    setReceiveTimeout(refuse_ ? kRefusalSeconds : kLoginSeconds);
     while (auto m = nextMessage()) {
         bool keep = true;
         if (!loggedIn_) {
@@ -407,14 +421,15 @@ void Server::track(int fd, bool add) {
 
 // Serves connections one after another; a thread is kept for the next connection for a
 // while so that a connect costs no thread creation.
-void Server::worker(int fd) {
+void Server::worker(Accepted next) {
     std::vector<std::uint8_t> readBuf(65536);
     for (;;) {
-        Connection(*this, fd, readBuf).run();
-        track(fd, false);
-        ::close(fd);
+        Connection(*this, next.fd, next.refuse, readBuf).run();
+        track(next.fd, false);
+        ::close(next.fd);
 
         std::unique_lock lock(mutex_);
+        --(next.refuse ? refusing_ : serving_);
         ++idleWorkers_;
         const bool got = work_.wait_for(lock, std::chrono::seconds(30),
                                         [&] { return stopping_.load() || !queued_.empty(); });
@@ -424,12 +439,20 @@ void Server::worker(int fd) {
             idle_.notify_all();
             return;
         }
-        fd = queued_.back();
+        next = queued_.back();
         queued_.pop_back();
     }
 }
 
+// Out of descriptors (or kernel memory) the pending connection stays in the backlog and the
+// listening socket stays readable: wait a little instead of asking again at once.
+void Server::backOff() {
+    pollfd wake{wakePipe_[0], POLLIN, 0};
+    ::poll(&wake, 1, 100);
+}
+
 void Server::run() {
+    bool starved = false;
     while (!stopping_.load()) {
         pollfd fds[2] = {{listenFd_, POLLIN, 0}, {wakePipe_[0], POLLIN, 0}};
         const int r = ::poll(fds, 2, -1);
@@ -440,23 +463,43 @@ void Server::run() {
         if (fds[1].revents) break;
         if (!(fds[0].revents & POLLIN)) continue;
         const int fd = ::accept4(listenFd_, nullptr, nullptr, SOCK_CLOEXEC);
-        if (fd < 0) continue;
+        if (fd < 0) {
+            if (errno == EMFILE || errno == ENFILE || errno == ENOBUFS || errno == ENOMEM) {
+                if (!starved)
+                    std::fprintf(stderr,
+                                 "lims-sim: cannot accept a connection (%s); trying again every "
+                                 "100 ms\n",
+                                 std::strerror(errno));
+                starved = true;
+                backOff();
+            }
+            continue;
+        }
+        starved = false;
         const int one = 1;
         ::setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
-        track(fd, true);
         std::unique_lock lock(mutex_);
+        Accepted accepted{fd, serving_ >= config_.maxConnections};
+        if (accepted.refuse && refusing_ >= kRefusalSlots) {
+            lock.unlock();
+            ::close(fd);
+            continue;
+        }
+        ++(accepted.refuse ? refusing_ : serving_);
+        connections_.insert(fd);
         if (idleWorkers_ > static_cast<int>(queued_.size())) {
-            queued_.push_back(fd);
+            queued_.push_back(accepted);
             work_.notify_one();
             continue;
         }
         ++workers_;
         lock.unlock();
         try {
-            std::thread(&Server::worker, this, fd).detach();
+            std::thread(&Server::worker, this, accepted).detach();
         } catch (const std::system_error&) {
             lock.lock();
             --workers_;
+            --(accepted.refuse ? refusing_ : serving_);
             lock.unlock();
             track(fd, false);
             ::close(fd);

@@ -1,6 +1,8 @@
 // The TDS listener: one thread per connection, each answering PRELOGIN, LOGIN7, SQL batches
 // (through lims::Engine), transaction requests and attentions. A faulty connection is
-// closed without disturbing the others.
+// closed without disturbing the others. At most maxConnections are served at once; a few
+// more are answered with SQL Server's refusal (17809) at login, and beyond those a
+// connection is closed at once, so threads never exceed maxConnections + kRefusalSlots.
 #pragma once
 
 #include <atomic>
@@ -25,7 +27,11 @@ struct ServerConfig {
     std::string faultFile;     // "" = no faults
     std::string statementLog;  // "" = no log
     std::string serverName = "LIMSSIM";
+    int maxConnections = 256;
 };
+
+// Connections beyond the limit that still get a refusal they can read.
+constexpr int kRefusalSlots = 8;
 
 class Server {
 public:
@@ -44,8 +50,13 @@ public:
 
 private:
     friend class Connection;
-    void worker(int fd);
+    struct Accepted {
+        int fd;
+        bool refuse;
+    };
+    void worker(Accepted first);
     void track(int fd, bool add);
+    void backOff();
 
     lims::Engine& engine_;
     ServerConfig config_;
@@ -59,9 +70,11 @@ private:
     std::condition_variable idle_;  // a connection or a worker ended
     std::condition_variable work_;  // a connection waits for an idle worker
     std::set<int> connections_;
-    std::vector<int> queued_;  // accepted, not yet taken by a worker
-    int workers_ = 0;          // worker threads alive
-    int idleWorkers_ = 0;      // of which waiting for a connection
+    std::vector<Accepted> queued_;  // accepted, not yet taken by a worker
+    int workers_ = 0;               // worker threads alive
+    int idleWorkers_ = 0;           // of which waiting for a connection
+    int serving_ = 0;               // connections accepted within the limit
+    int refusing_ = 0;              // connections beyond it, being refused
 };
 
 }  // namespace tds

@@ -89,7 +89,7 @@ std::vector<std::string> FakeEngine::executed() const {
     return executed_;
 }
 
-LocalServer::LocalServer(const std::string& faults) {
+LocalServer::LocalServer(const std::string& faults, int maxConnections) {
     static std::atomic<int> counter{0};
     std::string name = "local";
     if (const auto* info = ::testing::UnitTest::GetInstance()->current_test_info())
@@ -107,6 +107,7 @@ LocalServer::LocalServer(const std::string& faults) {
     cfg.password = "rb2716qm";
     cfg.faultFile = (folder_ / "faults.txt").string();
     cfg.statementLog = (folder_ / "statements.log").string();
+    if (maxConnections > 0) cfg.maxConnections = maxConnections;
     std::string error;
     cfg.port = testsupport::stickyPort();
     server_ = std::make_unique<tds::Server>(engine_, cfg);

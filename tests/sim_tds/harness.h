@@ -31,8 +31,9 @@ private:
 
 class LocalServer {
 public:
-    // faults: fault-file text written into the folder ("" = none).
-    explicit LocalServer(const std::string& faults = "");
+    // faults: fault-file text written into the folder ("" = none); maxConnections 0 keeps
+    // the server's default.
+    explicit LocalServer(const std::string& faults = "", int maxConnections = 0);
     ~LocalServer();
     int port() const { return server_->port(); }
     const std::filesystem::path& folder() const { return folder_; }

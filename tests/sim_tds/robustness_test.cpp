@@ -2,13 +2,19 @@
 // the C ODBC one (tsql, isql, pyodbc) get the same answers.
 #include <gtest/gtest.h>
 #include <poll.h>
+#include <signal.h>
+#include <sys/resource.h>
 #include <sys/socket.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <array>
 #include <atomic>
 #include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <memory>
 #include <thread>
 
 #include "harness.h"
@@ -250,4 +256,101 @@ TEST(Robustness, LoginsTheServerCannotServeAreRefusedInTheClientsOwnTerms) {
               (tds::Bytes{0xFD, 2, 0, 0, 0, 0, 0, 0, 0}));
     EXPECT_TRUE(closedWithin(fd, 3000));
     ::close(fd);
+}
+
+TEST(Robustness, ConnectionsBeyondTheLimitAreRefusedWith17809) {
+    LocalServer server("", 2);
+    OdbcConnection a;
+    auto b = std::make_unique<OdbcConnection>();
+    ASSERT_TRUE(SQL_SUCCEEDED(a.connect(server.driverConnection()))) << a.diagText();
+    ASSERT_TRUE(SQL_SUCCEEDED(b->connect(server.driverConnection()))) << b->diagText();
+    OdbcConnection third;
+    EXPECT_EQ(third.connect(server.driverConnection()), SQL_ERROR);
+    EXPECT_TRUE(third.hasNative(17809)) << third.diagText();
+    // Far beyond the limit a connection is closed at once, without a thread of its own.
+    std::vector<int> extra;
+    for (int i = 0; i < tds::kRefusalSlots + 4; ++i)
+        extra.push_back(simtest::rawConnect(server.port()));
+    int closedAtOnce = 0;
+    for (int fd : extra) closedAtOnce += closedWithin(fd, 200) ? 1 : 0;
+    EXPECT_GE(closedAtOnce, 4);
+    for (int fd : extra) ::close(fd);
+    ASSERT_EQ(a.exec("select values"), SQL_SUCCESS) << a.diagText();
+    b.reset();
+    OdbcConnection fourth;
+    for (int tries = 0; tries < 50 && !SQL_SUCCEEDED(fourth.connect(server.driverConnection()));
+         ++tries)
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    EXPECT_EQ(fourth.exec("select two"), SQL_SUCCESS) << fourth.diagText();
+}
+
+namespace {
+// CPU time (user + system, in clock ticks) the process has used.
+long cpuTicks(pid_t pid) {
+    FILE* f = std::fopen(("/proc/" + std::to_string(pid) + "/stat").c_str(), "r");
+    if (!f) return -1;
+    char buf[1024] = {};
+    const std::size_t n = std::fread(buf, 1, sizeof buf - 1, f);
+    std::fclose(f);
+    const char* p = std::strrchr(buf, ')');
+    if (!p || n == 0) return -1;
+    long utime = 0, stime = 0;
+    // After the command name: state, then fields 4..13, then utime (14) and stime (15).
+    if (std::sscanf(p + 2, "%*c %*d %*d %*d %*d %*d %*u %*u %*u %*u %*u %ld %ld", &utime, &stime) !=
+        2)
+        return -1;
+    return utime + stime;
+}
+}  // namespace
+
+// Out of file descriptors, lims-sim waits instead of spinning on the listening socket, and
+// serves again once descriptors are free.
+TEST(Robustness, OutOfDescriptorsTheListenerBacksOffAndRecovers) {
+    const std::string exe = LIMSSIM_EXE;
+    ASSERT_FALSE(exe.empty());
+    const auto folder =
+        std::filesystem::temp_directory_path() / ("limssim-fd-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(folder);
+    int out[2];
+    ASSERT_EQ(::pipe(out), 0);
+    const std::string db = (folder / "store.db").string();
+    const pid_t pid = ::fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+        const rlimit lim{40, 40};
+        ::setrlimit(RLIMIT_NOFILE, &lim);
+        ::dup2(out[1], 1);
+        ::execl(exe.c_str(), exe.c_str(), "--db", db.c_str(), "--port", "0", "--print-port",
+                static_cast<char*>(nullptr));
+        ::_exit(127);
+    }
+    ::close(out[1]);
+    char line[32] = {};
+    FILE* f = ::fdopen(out[0], "r");
+    ASSERT_TRUE(std::fgets(line, sizeof line, f));
+    const int port = std::atoi(line);
+    ASSERT_GT(port, 0);
+
+    std::vector<int> idle;
+    for (int i = 0; i < 60; ++i) idle.push_back(simtest::rawConnect(port));
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    const long before = cpuTicks(pid);
+    std::this_thread::sleep_for(std::chrono::seconds(1));
+    const long used = cpuTicks(pid) - before;
+    EXPECT_LT(used, ::sysconf(_SC_CLK_TCK) / 4) << "lims-sim spun while out of descriptors";
+
+    for (int fd : idle) ::close(fd);
+    OdbcConnection c;
+    const std::string cs = "DRIVER=FreeTDS;SERVER=127.0.0.1;PORT=" + std::to_string(port) +
+                           ";TDS_Version=7.4;UID=labclient;PWD=rb2716qm;";
+    const auto t0 = std::chrono::steady_clock::now();
+    bool connected = false;
+    while (!connected && std::chrono::steady_clock::now() - t0 < std::chrono::seconds(10))
+        connected = SQL_SUCCEEDED(c.connect(cs));
+    EXPECT_TRUE(connected) << c.diagText();
+    ::kill(pid, SIGTERM);
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    std::fclose(f);
+    std::filesystem::remove_all(folder);
 }
