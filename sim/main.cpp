@@ -39,7 +39,8 @@ void printHelp() {
         "                         (else $LIMSSIM_PASSWORD, else the built-in default)\n"
         "  --max-connections N    connections served at once (default 256); more are\n"
         "                         refused with error 17809\n"
-        "  --help                 this text\n");
+        "  --help                 this text\n"
+        "  --version              the version\n");
 }
 
 bool readPasswordFile(const std::string& path, std::string& out) {
@@ -74,6 +75,9 @@ int main(int argc, char** argv) {
         std::string v;
         if (arg == "--help" || arg == "-h") {
             printHelp();
+            return 0;
+        } else if (arg == "--version") {
+            std::printf("lims-sim %s\n", LIMSSIM_VERSION);
             return 0;
         } else if (arg == "--db") {
             value(store.dbPath);

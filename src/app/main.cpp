@@ -1,5 +1,8 @@
 // pcbench: the bench program of the particle-count station.
 #include <QApplication>
+#include <QCommandLineParser>
+#include <QFileInfo>
+#include <cstdio>
 
 #include "app/station_app.h"
 #include "common/app_state.h"
@@ -8,9 +11,112 @@
 
 #include "data/odbc/odbc_driver.h"
 
+namespace {
+
+// Qt's own options, handed on to QApplication untouched: those with a value, then the flags.
+const char* const kQtValueOptions[] = {"platform",
+                                       "platformpluginpath",
+                                       "platformtheme",
+                                       "plugin",
+                                       "qwindowgeometry",
+                                       "qwindowicon",
+                                       "qwindowtitle",
+                                       "display",
+                                       "geometry",
+                                       "title",
+                                       "name",
+                                       "style",
+                                       "stylesheet",
+                                       "session",
+                                       "qmljsdebugger"};
+const char* const kQtFlagOptions[] = {"reverse", "nograb", "dograb", "widgetcount", "sync"};
+
+void printTo(std::FILE* out, const QString& text) {
+    const QByteArray bytes = text.toLocal8Bit();
+    std::fwrite(bytes.constData(), 1, static_cast<std::size_t>(bytes.size()), out);
+}
+
+// The command line is read before QApplication exists, so --help and --version work on a
+// computer without a display. Returns -1 to go on, else the program's exit status.
+int readCommandLine(int argc, char** argv) {
+    QStringList args;
+    for (int i = 0; i < argc; ++i) args.append(QString::fromLocal8Bit(argv[i]));
+
+    QCommandLineParser parser;
+    parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
+    // The help text is written out below, in the words of the manual page.
+    const QCommandLineOption help(QStringList{QStringLiteral("h"), QStringLiteral("help")});
+    const QCommandLineOption version(QStringList{QStringLiteral("v"), QStringLiteral("version")});
+    const QCommandLineOption config(QStringLiteral("config"), QString(), QStringLiteral("FILE"));
+    parser.addOption(help);
+    parser.addOption(version);
+    parser.addOption(config);
+    for (const char* name : kQtValueOptions) {
+        QCommandLineOption o(QString::fromLatin1(name), QString(), QStringLiteral("value"));
+        o.setFlags(QCommandLineOption::HiddenFromHelp);
+        parser.addOption(o);
+    }
+    for (const char* name : kQtFlagOptions) {
+        QCommandLineOption o(QString::fromLatin1(name));
+        o.setFlags(QCommandLineOption::HiddenFromHelp);
+        parser.addOption(o);
+    }
+
+    const QString usage =
+        QStringLiteral("Usage: pcbench [--config FILE]\n       pcbench --help | --version\n");
+    if (!parser.parse(args) || !parser.positionalArguments().isEmpty()) {
+        const QString why = parser.errorText().isEmpty()
+                                ? QStringLiteral("Unexpected argument '") +
+                                      parser.positionalArguments().constFirst() +
+                                      QStringLiteral("'.")
+                                : parser.errorText();
+        printTo(stderr, QStringLiteral("pcbench: ") + why + QLatin1Char('\n') + usage +
+                            QStringLiteral("Try 'pcbench --help'.\n"));
+        return 2;
+    }
+    if (parser.isSet(help)) {
+        printTo(stdout,
+                usage + QStringLiteral(
+                            "\nThe bench program of the particle-count station: the technician's "
+                            "touch screen for\nplacing oil samples on the particle counter's tray "
+                            "and writing its run file.\n\n"
+                            "  --config FILE   read the settings from FILE instead of "
+                            "$PCBENCH_CONFIG and\n"
+                            "                  the settings files searched by default\n"
+                            "  -h, --help      print this text and exit\n"
+                            "  -v, --version   print the version and exit\n\n"
+                            "Qt's own options (-platform NAME and the like) are accepted too.\n"
+                            "The station log: the systemd journal under systemd "
+                            "(journalctl -t pcbench),\nelse $XDG_STATE_HOME/pcbench/station.log. "
+                            "See pcbench(1).\n"));
+        return 0;
+    }
+    if (parser.isSet(version)) {
+        printTo(stdout, QStringLiteral("pcbench " PCBENCH_VERSION "\n"));
+        return 0;
+    }
+    if (parser.isSet(config)) {
+        const QString file = parser.value(config);
+        const QFileInfo info(file);
+        if (file.isEmpty() || !info.isFile() || !info.isReadable()) {
+            printTo(stderr, QStringLiteral("pcbench: the settings file '") + file +
+                                QStringLiteral("' cannot be read.\n"));
+            return 2;
+        }
+        // The settings file look-up takes it from where it takes $PCBENCH_CONFIG.
+        qputenv("PCBENCH_CONFIG", info.absoluteFilePath().toLocal8Bit());
+    }
+    return -1;
+}
+
+}  // namespace
+
 int main(int argc, char** argv) {
+    if (const int status = readCommandLine(argc, argv); status >= 0) return status;
+
     QApplication qapp(argc, argv);
     QApplication::setApplicationName(QStringLiteral("pcbench"));
+    QApplication::setApplicationVersion(QStringLiteral(PCBENCH_VERSION));
     pcb::ui::installFontSubstitutes();
 
     pcb::AppState app;
