@@ -77,10 +77,11 @@ QString Gateway::unreachableText(const QString& connectionString,
         if (!why.isEmpty()) why += QStringLiteral("\r\n");
         why += line;
     }
+    // What it means for the technician comes before the driver's words, which may be long.
     QString text = QStringLiteral("The LIMS database cannot be reached through the data source ") +
-                   dataSourceName(connectionString) + QStringLiteral(".");
+                   dataSourceName(connectionString) +
+                   QStringLiteral(". Nothing was read or saved. Every further action tries again.");
     if (!why.isEmpty()) text += QStringLiteral("\r\n\r\n") + why;
-    text += QStringLiteral("\r\n\r\nNothing was read or saved. Every further action tries again.");
     return text;
 }
 

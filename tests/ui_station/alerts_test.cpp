@@ -1,4 +1,8 @@
 // The message dialog and the yes/no question: their keys and the station status they leave.
+#include <QGuiApplication>
+#include <QScreen>
+
+#include "data/gateway.h"
 #include "dialogs/ui/form_alertyesno.h"
 #include "station_fixture.h"
 
@@ -42,6 +46,101 @@ TEST_F(Alerts, AlertShowsTheMessageAndLeavesActive) {
     Show_Alert(app, Value::null());
     Show_Alert(app, QStringLiteral("  "));
     EXPECT_EQ(script.shown().size(), 1u);
+    expectScriptDone();
+}
+
+// Every text the station can put in an alert, with realistic long paths and driver reasons, is
+// shown whole: the painted lines lie inside the label's visible part, the last line is drawn
+// on the screen, the dialog stays inside the screen, centred, and its touch area stays over
+// the pictured OK button. A text that fits keeps the design's size and font.
+TEST_F(Alerts, EveryAlertTextIsShownWhole) {
+    const QString path = QStringLiteral(
+        "/srv/laboratory/instruments/particle-counter-PC002/import-queue/2026/december/"
+        "week-50/PC002_20261213_001_particle_count_batch_for_the_night_shift_of_the_oil_lab.run");
+    const QString driverReason = QStringLiteral(
+        "[FreeTDS][SQL Server]Unable to connect: Adaptive Server is unavailable or does not "
+        "exist\r\n[FreeTDS][SQL Server]Unable to connect to data source (host lims.lab.local, "
+        "port 1433: Connection refused; the login timeout of 300 seconds expired)");
+    const QString limsMessage = QStringLiteral(
+        "Position 17 already holds sample 00123456 of rack AM-02-LONG-RACK placed by Dana "
+        "Whitfield at PARTICLE COUNT BATCH; choose another position or remove that sample first.");
+    const std::vector<pcb::DbDiag> providerMessages = {
+        {QStringLiteral("01000"), 50001, limsMessage},
+        {QStringLiteral("01000"), 50002,
+         QStringLiteral("Batch PC002_20261213_001 is nearly full: "
+                        "8 positions are left.")}};
+    const QStringList texts = {
+        QStringLiteral("Invalid login provided, please try again."),
+        QStringLiteral("The LIMS could not check the password. Log in again when the LIMS can be "
+                       "reached.\r\n\r\n") +
+            pcb::Gateway::unreachableText(
+                QStringLiteral("DSN=LIMSLINK_ODBC;UID=labclient;PWD=secret;QuotedID=No"),
+                {{QStringLiteral("08001"), 0, driverReason}}),
+        pcb::Gateway::unreachableText(QStringLiteral("DSN=LIMSLINK_ODBC;UID=labclient;PWD=x"),
+                                      {{QStringLiteral("08001"), 0, driverReason}}),
+        pcb::Gateway::messagesText(providerMessages),
+        limsMessage,
+        QStringLiteral("The LIMS refused the change (error 7) without saying why."),
+        QStringLiteral("Error occured during save:\r\n\r\n") + limsMessage,
+        QStringLiteral("Nothing was written; the batch stays open.\r\n\r\nThe batch name "
+                       "\"../../PC002_20261213_001/escape\" cannot name a run file."),
+        QStringLiteral("The run file could not be written. The batch stays open.\r\n\r\nNo "
+                       "space left on device\r\n\r\n") +
+            path,
+        QStringLiteral("The batch stays open: press \"Save to File\" again. The run file was "
+                       "written, but the LIMS did not confirm that the batch is closed.\r\n\r\n") +
+            path,
+        QStringLiteral("Rack AM-02-LONG-RACK could not be loaded: the LIMS answered a row that "
+                       "cannot be read (RUN_NO 70000 is not a 16-bit number)."),
+        QStringLiteral("The status picture ") + path.left(80) +
+            QStringLiteral("/cs_s_ready.jpg cannot be read."),
+        QStringLiteral("No records found!"),
+        // A provider's text far longer than any above: the dialog grows to what it needs.
+        pcb::Gateway::messagesText({{QStringLiteral("01000"), 50001, limsMessage.repeated(6)}}),
+    };
+    const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+    for (const QString& text : texts) {
+        SCOPED_TRACE(text.left(60).toStdString());
+        script.expect(QStringLiteral("Form_Alert"), [&](QDialog& d) {
+            auto& a = static_cast<Form_Alert&>(d);
+            MessageLabel* label = a.lbl_Message;
+            const QRectF lines = label->textRect();
+            EXPECT_TRUE(QRectF(label->rect()).contains(lines))
+                << "lines " << lines.width() << "x" << lines.height() << " in label "
+                << label->width() << "x" << label->height();
+            EXPECT_TRUE(label->visibleRegion().boundingRect().contains(lines.toAlignedRect()));
+            EXPECT_GE(label->font().pointSize(), Form_Alert::kFloorPoints);
+            EXPECT_TRUE(screen.contains(a.geometry()));
+            EXPECT_LE((a.geometry().center() - screen.center()).manhattanLength(), 2);
+            const bool fitsAtDesign = label->font().pointSize() == Form_Alert::kDesignPoints;
+            if (fitsAtDesign) {
+                EXPECT_EQ(a.size(), QSize(531, 209));
+            }
+
+            // On the screen: the last line is drawn in white, and the OK area lies on the
+            // pictured (green) button.
+            const QFontMetrics fm(label->font());
+            const QRect lastLine =
+                QRect(0, qRound(lines.bottom()) - fm.height(), label->width(), fm.height())
+                    .translated(label->pos());
+            const QPoint ok = a.lbl_ok->geometry().center() + QPoint(-40, 0);
+            QImage shown;
+            const auto drawn = [&]() {
+                shown = QGuiApplication::primaryScreen()->grabWindow(a.winId()).toImage();
+                if (shown.isNull()) return false;
+                const QColor button = shown.pixelColor(ok);
+                if (!(button.green() > button.red() + 40 && button.green() > button.blue() + 40))
+                    return false;
+                for (int y = lastLine.top(); y <= lastLine.bottom(); ++y)
+                    for (int x = lastLine.left(); x <= lastLine.right(); ++x)
+                        if (shown.pixelColor(x, y).lightness() > 240) return true;
+                return false;
+            };
+            EXPECT_TRUE(QTest::qWaitFor(drawn, 2000));
+            QTest::mouseClick(a.lbl_ok, Qt::LeftButton);
+        });
+        Show_Alert(app, text);
+    }
     expectScriptDone();
 }
 

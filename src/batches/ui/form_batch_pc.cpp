@@ -555,21 +555,23 @@ void Form_Batch_PC::Make_ImportFile() {
             messageBox(QStringLiteral("folder does not exist!"));
             return;
         case ImportOutcome::Kind::BadName:
-            Show_Alert(app_, out.error + QStringLiteral("\r\n\r\nNothing was written; the batch "
-                                                        "stays open."));
+            Show_Alert(app_, QStringLiteral("Nothing was written; the batch stays open.\r\n\r\n") +
+                                 out.error);
             return;
         case ImportOutcome::Kind::WriteFailed:
-            Show_Alert(app_, QStringLiteral("The run file could not be written:\r\n") + out.path +
-                                 QStringLiteral("\r\n\r\n") + out.error +
-                                 QStringLiteral("\r\n\r\nThe batch stays open."));
+            // What to do first; the reason and the path (which may be long) after it.
+            Show_Alert(app_, QStringLiteral("The run file could not be written. The batch stays "
+                                            "open.\r\n\r\n") +
+                                 out.error + QStringLiteral("\r\n\r\n") + out.path);
             return;
         case ImportOutcome::Kind::Written:
             if (out.closeUnanswered) {
                 // Never let a batch look closed that the LIMS still holds open.
-                Show_Alert(app_, QStringLiteral("The run file was written:\r\n") + out.path +
-                                     QStringLiteral("\r\n\r\nbut the LIMS did not confirm that the "
-                                                    "batch is closed. The batch stays open: "
-                                                    "press \"Save to File\" again."));
+                Show_Alert(app_, QStringLiteral("The batch stays open: press \"Save to File\" "
+                                                "again. The run file was written, but the LIMS "
+                                                "did not confirm that the batch is closed."
+                                                "\r\n\r\n") +
+                                     out.path);
                 return;
             }
             accept();

@@ -2,7 +2,10 @@
 
 #include <QGuiApplication>
 #include <QKeyEvent>
+#include <QPainter>
 #include <QScreen>
+#include <QTextLayout>
+#include <algorithm>
 
 #include "common/app_state.h"
 #include "common/ui/fonts.h"
@@ -10,6 +13,95 @@
 #include "common/ui/twip_geometry.h"
 
 namespace pcb::ui {
+
+namespace {
+
+// The frame picture at its design size, and the dialog's least distance to the screen's edges
+// when a long message grows it.
+constexpr int kFrameWidth = 530, kFrameHeight = 208;
+constexpr int kScreenMargin = 40;
+
+// The text as laid out: its line breaks as line separators; blank lines at its end (the
+// provider messages end with some) dropped.
+QString forLayout(const QString& text) {
+    QString s = text;
+    while (!s.isEmpty() && s.back().isSpace()) s.chop(1);
+    s.replace(QStringLiteral("\r\n"), QChar(QChar::LineSeparator));
+    s.replace(QLatin1Char('\n'), QChar(QChar::LineSeparator));
+    s.replace(QLatin1Char('\r'), QChar(QChar::LineSeparator));
+    return s;
+}
+
+// Lays the text out in lines of at most width pixels, each centred, and returns the rectangle
+// the lines take (blank lines included).
+QRectF layOut(QTextLayout& layout, int width) {
+    QTextOption option(Qt::AlignHCenter);
+    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    layout.setTextOption(option);
+    QRectF bounds;
+    qreal y = 0;
+    layout.beginLayout();
+    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+        line.setLineWidth(width);
+        line.setPosition(QPointF(0, y));
+        y += line.height();
+        bounds |= line.naturalTextRect();
+    }
+    layout.endLayout();
+    return bounds;
+}
+
+// The frame picture grown by dw, dh pixels: the message well and the bands beside the OK
+// button are stretched, the corners, the mark and the OK button keep their look (the button
+// stays centred under the message).
+QPixmap grownFrame(int dw, int dh) {
+    const QPixmap design =
+        renderSvg(QStringLiteral(":/art/dialog_alert.svg"), QSize(kFrameWidth, kFrameHeight));
+    QPixmap out(kFrameWidth + dw, kFrameHeight + dh);
+    out.fill(Qt::transparent);
+    if (design.isNull()) return out;
+    const int dwLeft = dw / 2, dwRight = dw - dw / 2;
+    const int xs[] = {0, 60, 180, 350, 470, kFrameWidth};  // columns: fixed, stretched, ...
+    const int widths[] = {60, 120 + dwLeft, 170, 120 + dwRight, 60};
+    const int ys[] = {0, 50, 100, kFrameHeight};  // rows: fixed, stretched, fixed
+    const int heights[] = {50, 50 + dh, 108};
+    QPainter p(&out);
+    p.setRenderHint(QPainter::SmoothPixmapTransform);
+    int y = 0;
+    for (int r = 0; r < 3; ++r) {
+        int x = 0;
+        for (int c = 0; c < 5; ++c) {
+            const QRect from(xs[c], ys[r], xs[c + 1] - xs[c], ys[r + 1] - ys[r]);
+            p.drawPixmap(QRect(x, y, widths[c], heights[r]), design, from);
+            x += widths[c];
+        }
+        y += heights[r];
+    }
+    return out;
+}
+
+}  // namespace
+
+QSizeF MessageLabel::textSize(const QString& text, const QFont& font, int width) {
+    QTextLayout layout(forLayout(text), font);
+    const QRectF r = layOut(layout, width);
+    return {r.width(), r.bottom()};
+}
+
+QRectF MessageLabel::textRect() const {
+    QTextLayout layout(forLayout(text()), font(), const_cast<MessageLabel*>(this));
+    const QRect r = contentsRect();
+    return layOut(layout, r.width()).translated(r.topLeft());
+}
+
+void MessageLabel::paintEvent(QPaintEvent*) {
+    QPainter p(this);
+    QTextLayout layout(forLayout(text()), font(), this);
+    const QRect r = contentsRect();
+    layOut(layout, r.width());
+    p.setPen(palette().color(QPalette::WindowText));
+    layout.draw(&p, r.topLeft());
+}
 
 void centreOnScreen(QWidget* w) {
     QScreen* s = w->screen() ? w->screen() : QGuiApplication::primaryScreen();
@@ -33,7 +125,7 @@ Form_Alert::Form_Alert(AppState& app, QWidget* owner) : QDialog(owner), app_(app
     img_Frame->setGeometry(0, 0, 530, 208);
     img_Frame->loadPicture(QStringLiteral(":/art/dialog_alert.svg"));
 
-    lbl_Message = new Label(this, QStringLiteral("lbl_Message"));
+    lbl_Message = new MessageLabel(this, QStringLiteral("lbl_Message"));
     setTwips(lbl_Message, {690, 360, 6555, 1365});
     lbl_Message->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
     lbl_Message->setWordWrap(true);
@@ -55,9 +147,57 @@ void Form_Alert::showEvent(QShowEvent* e) {
 void Form_Alert::Form_Load() {
     loaded_ = true;
     app_.AppStatus = QStringLiteral("IDLE");
-    Set_Font(lbl_Message, QString(), QStringLiteral("Arial"), 14, true,
+    Set_Font(lbl_Message, QString(), QStringLiteral("Arial"), kDesignPoints, true,
              toQColor(app_.ColourWhite ? app_.ColourWhite : 0xFFFFFF));
     lbl_Message->setText(Message);
+    Fit_Message();
+}
+
+void Form_Alert::Fit_Message() {
+    const QString& text = Message;
+    const auto fits = [&text](const QFont& font, const QSize& room) {
+        const QSizeF s = MessageLabel::textSize(text, font, room.width());
+        return s.width() <= room.width() && s.height() <= room.height();
+    };
+    const QSize design = lbl_Message->size();
+    QFont font = lbl_Message->font();
+    if (fits(font, design)) return;
+    for (int points = kDesignPoints - 1; points >= kFloorPoints; --points) {
+        font.setPointSize(points);
+        if (fits(font, design)) {
+            lbl_Message->setFont(font);
+            return;
+        }
+    }
+    lbl_Message->setFont(font);
+    // Still too long at the floor: the label and the dialog grow, a fifth of the design size
+    // at a time, as far as the screen allows.
+    QRect screen(0, 0, 1920, 1080);
+    if (const QScreen* sc = QGuiApplication::primaryScreen()) screen = sc->availableGeometry();
+    const int maxDw = std::max(0, screen.width() - 2 * kScreenMargin - width());
+    const int maxDh = std::max(0, screen.height() - 2 * kScreenMargin - height());
+    for (int step = 1;; ++step) {
+        const int dw = std::min(maxDw, design.width() * step / 5);
+        const int dh = std::min(maxDh, design.height() * step / 5);
+        if (fits(font, design + QSize(dw, dh)) || (dw == maxDw && dh == maxDh)) {
+            growBy(dw, dh);
+            return;
+        }
+    }
+}
+
+void Form_Alert::growBy(int dw, int dh) {
+    setFixedSize(width() + dw, height() + dh);
+    Twips message = twips(lbl_Message);
+    message.width += pxToTwipsX(dw);
+    message.height += pxToTwipsY(dh);
+    setTwips(lbl_Message, message);
+    Twips ok = twips(lbl_ok);
+    ok.left += pxToTwipsX(dw / 2);
+    ok.top += pxToTwipsY(dh);
+    setTwips(lbl_ok, ok);
+    img_Frame->setGeometry(0, 0, kFrameWidth + dw, kFrameHeight + dh);
+    img_Frame->setPicture(grownFrame(dw, dh));
 }
 
 void Form_Alert::Form_Unload() {

@@ -1,8 +1,15 @@
 // The message dialog: a framed picture with the message and one OK touch area. While it is
 // open the station counts as busy ("IDLE"); closing it leaves "ACTIVE".
+//
+// Every message is shown whole: it is wrapped in the label (a word too long for a line, such as
+// a path, is broken inside); a text that does not fit at the design's font is shown in a
+// smaller one, down to a legible floor; a text that does not fit even then grows the label
+// and the dialog (still centred on the screen). A text that fits keeps the design's size and
+// font.
 #pragma once
 
 #include <QDialog>
+#include <QRectF>
 
 #include "common/ui/controls.h"
 
@@ -11,6 +18,23 @@ class AppState;
 }
 
 namespace pcb::ui {
+
+// The alert's message label: the text wrapped at word boundaries, or anywhere in a word longer
+// than a line, each line centred; line breaks of the text kept.
+class MessageLabel : public Label {
+    Q_OBJECT
+public:
+    using Label::Label;
+    // The rectangle the painted lines take, in the label's coordinates, and how many characters
+    // of the text they hold.
+    QRectF textRect() const;
+    int laidOutLength() const;
+    // The size the text takes in a font when its lines are at most width pixels wide.
+    static QSizeF textSize(const QString& text, const QFont& font, int width);
+
+protected:
+    void paintEvent(QPaintEvent* e) override;
+};
 
 class Form_Alert : public QDialog {
     Q_OBJECT
@@ -22,8 +46,11 @@ public:
     void lbl_ok_Click();
 
     Picture* img_Frame = nullptr;
-    Label* lbl_Message = nullptr;
+    MessageLabel* lbl_Message = nullptr;
     Label* lbl_ok = nullptr;
+
+    static constexpr int kDesignPoints = 14;
+    static constexpr int kFloorPoints = 11;  // the smallest font a message is shown in
 
     void done(int result) override;  // the unload step runs once
 
@@ -35,6 +62,8 @@ protected:
 private:
     void Form_Load();
     void Form_Unload();
+    void Fit_Message();
+    void growBy(int dw, int dh);
     AppState& app_;
     bool loaded_ = false;
     bool unloaded_ = false;
