@@ -5,11 +5,17 @@
 //   floor/tcp_requests_16     requests over 16 persistent loopback connections
 //   sim/outstanding_racks     the station's rack list statement, 5,000 racks / 100,000 samples
 //   sim/one_row_big_store     the one-row statement on the same connection and store
+//   sim/racks_beside_password_checks/N
+//                             the rack list on one connection while another checks
+//                             N-character passwords without pause (N = 0: no checks, the floor)
 // The runner (run_benchmarks.py) starts the simulators and sets the connection strings.
 #include <benchmark/benchmark.h>
 
 #include <QString>
+#include <atomic>
+#include <chrono>
 #include <memory>
+#include <thread>
 
 #include "racks/rack.h"
 #include "support/odbc_client.h"
@@ -119,6 +125,61 @@ void BM_OneRowBigStore(benchmark::State& state) {
 }
 BENCHMARK(BM_OneRowBigStore)
     ->Name("sim/one_row_big_store")
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+
+// Fairness: a password check (refused at once above 128 characters, else hashed for every
+// employee of the lab) must not hold up another connection's statement. The checker runs on a
+// connection of its own, one check after another, for as long as the rack list is timed; its
+// mean check time is the counter "check_ms".
+void BM_RacksBesidePasswordChecks(benchmark::State& state) {
+    const std::string cs = envOrDie("PCBENCH_BENCH_CS");
+    const auto length = static_cast<std::size_t>(state.range(0));
+    const std::string check = "exec lab.dbo.validate_password @source = 'Vaq', @UserPassword = '" +
+                              std::string(length, 'p') + "', @labcode = 'KESTRA'";
+    std::atomic<bool> stop{false};
+    std::atomic<long> checks{0};
+    std::atomic<long long> checkNanos{0};
+    std::thread checker;
+    if (length > 0) {
+        checker = std::thread([&] {
+            try {
+                OdbcConnection c(env(), cs);
+                while (!stop) {
+                    const auto t0 = std::chrono::steady_clock::now();
+                    try {
+                        c.run(check);
+                    } catch (const std::exception&) {
+                        // a password above the cap is refused with an error: expected
+                    }
+                    checkNanos += std::chrono::duration_cast<std::chrono::nanoseconds>(
+                                      std::chrono::steady_clock::now() - t0)
+                                      .count();
+                    ++checks;
+                }
+            } catch (const std::exception&) {
+                checks = -1;
+            }
+        });
+        while (checks == 0) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    const std::string text = outstandingRacksText();
+    OdbcConnection c(env(), cs);
+    long rows = 0;
+    for (auto _ : state) rows = c.run(text);
+    stop = true;
+    if (checker.joinable()) checker.join();
+    state.counters["racks"] = static_cast<double>(rows);
+    if (checks < 0) state.SkipWithError("the checking connection failed");
+    if (checks > 0)
+        state.counters["check_ms"] =
+            static_cast<double>(checkNanos) / 1e6 / static_cast<double>(checks);
+}
+BENCHMARK(BM_RacksBesidePasswordChecks)
+    ->Name("sim/racks_beside_password_checks")
+    ->Arg(0)
+    ->Arg(128)
+    ->Arg(4000)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
 

@@ -277,6 +277,20 @@ def section_sim(build, reps, min_time):
     tcp16 = rates(runs, "floor/tcp_requests_16")
     racks = times_ms(runs, "sim/outstanding_racks_5000")
     onerow = times_ms(runs, "sim/one_row_big_store")
+    quiet = times_ms(runs, "sim/racks_beside_password_checks/0")
+
+    def check_text(length):
+        entries = runs_of(runs, "sim/racks_beside_password_checks/%d" % length)
+        ms = [e["check_ms"] for e in entries if "check_ms" in e]
+        return "one check: %.2f ms" % statistics.median(ms) if ms else "-"
+
+    fairness = [
+        Figure("lims-sim", "rack list (demo store) on one connection while another checks "
+               "%s-character passwords without pause" % ("{:,}".format(n)), "ms",
+               times_ms(runs, "sim/racks_beside_password_checks/%d" % n),
+               "same statement, no checks", quiet, "<= 5 ms", lambda f: f.median <= 5,
+               cpu=check_text(n))
+        for n in (128, 4000)]
     return [
         Figure("lims-sim", "connect + one-row statement + disconnect (C ODBC client)", "ms",
                cycle, "loopback TCP connect+request+close", tcp, "<= 0.5 ms",
@@ -287,7 +301,7 @@ def section_sim(build, reps, min_time):
         Figure("lims-sim", "exec labrack.dbo.outstanding_racks (5,000 racks, 100,000 samples)",
                "ms", racks, "one-row statement, same store", onerow, "<= 20 ms",
                lambda f: f.median <= 20, cpu=cpu_text(runs, "sim/outstanding_racks_5000")),
-    ]
+    ] + fairness
 
 
 def section_gateway(build, reps, min_time):
@@ -506,6 +520,12 @@ the ratios against floors measured in the same run are the steadier guides.
   for the TCP floor. The wall time lands between 0.30 and 0.54 ms from run to run with the
   client's CPU time: the goal is met on a quiet machine and missed by a little on a busy one. lims-sim no longer takes its store's lock or a transaction for a
   statement that reads nothing from the store, and keeps one receive buffer per thread.
+- **rack list beside password checks (5 ms)**: a password check holds the store's lock only
+  while it reads the lab's employees; the hashing (PBKDF2, 4,096 iterations per employee)
+  runs beside the other connections, and a password above 128 characters is refused before
+  any hashing. What is left of the difference to the floor is the CPU the checking
+  connection takes on a 2-core machine. Before, the lock was held for the whole check: a
+  4,000-character password kept every other connection waiting 3.4-5.6 s.
 - **gateway against pyodbc (0.7x)**: both pay the same driver stack, so the ratio follows the
   machine (0.6x-0.9x across runs). The gateway's own share over the plain C client is small.
 - **outstanding racks at 5,000 racks (20 ms)**: 3-5 ms of lims-sim CPU (SQLite keeps the
@@ -548,6 +568,11 @@ neither did their floors. They now wait for the window's first paint on its scre
   connection like the simulator. The rack list statement is the text the station sends
   (`pcb::racksql::outstandingRacks` for lab KESTRA, test group PrtCount, any priority) against a
   store of 100,000 samples on 5,000 racks (`bench/seed_big.py`), on a persistent connection.
+  The fairness figures time the same text against the demo store (23 racks) while a second
+  connection sends `validate_password` with a wrong password of 128 characters (hashed for
+  each of the lab's five employees) or of 4,000 (refused at once), one after another without
+  pause; the floor is the same statement with no checks running. The CPU column gives the
+  mean time of one check.
 - **gateway**: `pcb::Gateway::Run_SQL` over `pcb::odbc::OdbcDriver` with the DSN of the
   station (a new connection per statement, as the station does), reading the one field;
   beside it python3-pyodbc (`bench/pyodbc_cycle.py`, pooling off, autocommit on like the
