@@ -39,6 +39,9 @@ void printHelp() {
         "                         (else $LIMSSIM_PASSWORD, else the built-in default)\n"
         "  --max-connections N    connections served at once (default 256); more are\n"
         "                         refused with error 17809\n"
+        "  --tls-cert FILE        server certificate (PEM, chain allowed): TLS offered\n"
+        "  --tls-key FILE         its private key (PEM)\n"
+        "  --require-encryption   refuse clients that do not encrypt (needs the two above)\n"
         "  --help                 this text\n"
         "  --version              the version\n");
 }
@@ -108,6 +111,12 @@ int main(int argc, char** argv) {
             value(config.login);
         } else if (arg == "--password-file") {
             value(passwordFile);
+        } else if (arg == "--tls-cert") {
+            value(config.tlsCert);
+        } else if (arg == "--tls-key") {
+            value(config.tlsKey);
+        } else if (arg == "--require-encryption") {
+            config.requireEncryption = true;
         } else if (arg == "--max-connections") {
             value(v);
             char* end = nullptr;

@@ -49,12 +49,17 @@ public:
 
 private:
     enum class Wait { Elapsed, Attention, Closed };
+    // Where TLS stands: none, the whole connection, or only the client's LOGIN7 packet.
+    enum class Crypt { Clear, Full, LoginOnly };
 
     std::optional<Message> nextMessage();
     bool readSome();
+    bool received(const std::uint8_t* data, std::size_t size);
+    bool handshake(Crypt mode);
     Wait waitWatchingForAttention(int ms);
     bool send(const Bytes& tokens, bool complete = true);
-    bool sendRaw(const Bytes& bytes);
+    bool transmit(const Bytes& packets);
+    bool writeSocket(const Bytes& bytes);
     bool handlePrelogin(const Message& m);
     bool handleLogin(const Message& m);
     bool handleBatch(const Message& m);
@@ -67,6 +72,10 @@ private:
     Server& server_;
     int fd_;
     bool refuse_;  // beyond the connection limit: refused at login
+    Crypt crypt_ = Crypt::Clear;
+    std::unique_ptr<TlsSession> tls_;
+    Bytes sealed_;  // login-only encryption: received TLS bytes not yet decrypted
+    Bytes plain_;
     PacketDecoder decoder_;
     std::deque<Message> pending_;
     std::vector<std::uint8_t>& readBuf_;
@@ -86,13 +95,59 @@ void Connection::setReceiveTimeout(int seconds) {
 bool Connection::readSome() {
     for (;;) {
         const ssize_t n = ::recv(fd_, readBuf_.data(), readBuf_.size(), 0);
-        if (n > 0) {
-            decoder_.feed(readBuf_.data(), static_cast<std::size_t>(n));
-            return true;
-        }
+        if (n > 0) return received(readBuf_.data(), static_cast<std::size_t>(n));
         if (n < 0 && errno == EINTR) continue;
         return false;
     }
+}
+
+// Bytes from the socket to the packet decoder, through TLS where it is on.
+bool Connection::received(const std::uint8_t* data, std::size_t size) {
+    switch (crypt_) {
+        case Crypt::Clear:
+            decoder_.feed(data, size);
+            return true;
+        case Crypt::Full:
+            tls_->feed(data, size);
+            plain_.clear();
+            if (!tls_->read(plain_)) {
+                std::fprintf(stderr, "lims-sim: closing a connection: %s\n", tls_->error().c_str());
+                return false;
+            }
+            decoder_.feed(plain_.data(), plain_.size());
+            return true;
+        case Crypt::LoginOnly:
+            break;
+    }
+    // Only the client's first LOGIN7 packet is encrypted: TLS records are taken one by one
+    // until a whole packet is decrypted; every byte after that travels in clear.
+    sealed_.insert(sealed_.end(), data, data + size);
+    std::size_t pos = 0;
+    while (crypt_ == Crypt::LoginOnly && sealed_.size() - pos >= 5) {
+        const std::size_t record =
+            5 + static_cast<std::size_t>((sealed_[pos + 3] << 8) | sealed_[pos + 4]);
+        if (sealed_.size() - pos < record) break;
+        tls_->feed(sealed_.data() + pos, record);
+        pos += record;
+        if (!tls_->read(plain_)) {
+            std::fprintf(stderr, "lims-sim: closing a connection: %s\n", tls_->error().c_str());
+            return false;
+        }
+        if (plain_.size() >= kHeaderSize &&
+            plain_.size() >= static_cast<std::size_t>((plain_[2] << 8) | plain_[3])) {
+            decoder_.feed(plain_.data(), plain_.size());
+            plain_.clear();
+            tls_.reset();
+            crypt_ = Crypt::Clear;
+        }
+    }
+    if (crypt_ == Crypt::Clear) {
+        decoder_.feed(sealed_.data() + pos, sealed_.size() - pos);
+        sealed_.clear();
+    } else {
+        sealed_.erase(sealed_.begin(), sealed_.begin() + static_cast<std::ptrdiff_t>(pos));
+    }
+    return true;
 }
 
 std::optional<Message> Connection::nextMessage() {
@@ -135,10 +190,19 @@ Connection::Wait Connection::waitWatchingForAttention(int ms) {
 bool Connection::send(const Bytes& tokens, bool complete) {
     out_.clear();
     appendPackets(out_, kReply, tokens.data(), tokens.size(), packetSize_, complete);
-    return sendRaw(out_);
+    return transmit(out_);
 }
 
-bool Connection::sendRaw(const Bytes& bytes) {
+bool Connection::transmit(const Bytes& packets) {
+    if (crypt_ != Crypt::Full) return writeSocket(packets);
+    if (!tls_->write(packets.data(), packets.size())) {
+        std::fprintf(stderr, "lims-sim: closing a connection: %s\n", tls_->error().c_str());
+        return false;
+    }
+    return writeSocket(tls_->takeOutput());
+}
+
+bool Connection::writeSocket(const Bytes& bytes) {
     std::size_t sent = 0;
     while (sent < bytes.size()) {
         const ssize_t n = ::send(fd_, bytes.data() + sent, bytes.size() - sent, MSG_NOSIGNAL);
@@ -170,9 +234,14 @@ bool Connection::replyAttention(bool interrupted) {
     }
     TokenWriter(tokens_).done(kDoneAttention, 0, 0);
     appendPackets(both, kReply, tokens_.data(), tokens_.size(), packetSize_);
-    return sendRaw(both);
+    return transmit(both);
 }
 
+// The server's ENCRYPTION answer to the client's, as the protocol's table has it: without a
+// certificate NOT_SUP (a client that requires encryption is then closed); with one, ON for
+// ON/REQ (the whole connection encrypted), OFF for OFF (only the LOGIN7 packet encrypted),
+// NOT_SUP for NOT_SUP; with --require-encryption REQ, and a client that cannot encrypt is
+// closed.
 bool Connection::handlePrelogin(const Message& m) {
     std::string error;
     const auto prelogin = parsePrelogin(m.payload, &error);
@@ -180,15 +249,72 @@ bool Connection::handlePrelogin(const Message& m) {
         std::fprintf(stderr, "lims-sim: bad PRELOGIN: %s\n", error.c_str());
         return false;
     }
-    if (!send(buildPreloginReply())) return false;
-    if (prelogin->wantsEncryption()) {
-        // A client that requires encryption from a server that does not support it: the
-        // connection ends after the answer, before any login travels in the clear.
+    const auto& cfg = server_.config_;
+    if (!server_.tls_) {
+        if (!send(buildPreloginReply(kEncryptNotSup))) return false;
+        if (prelogin->wantsEncryption()) {
+            // A client that requires encryption from a server that does not support it: the
+            // connection ends after the answer, before any login travels in the clear.
+            std::fprintf(stderr,
+                         "lims-sim: closing a connection: the client requires encryption, which "
+                         "is not offered (no --tls-cert)\n");
+            return false;
+        }
+        return true;
+    }
+    const std::uint8_t client = prelogin->encryption.value_or(kEncryptNotSup) & 0x7F;
+    const bool canEncrypt = client == kEncryptOff || client == kEncryptOn || client == kEncryptReq;
+    std::uint8_t answer = kEncryptNotSup;
+    if (cfg.requireEncryption) {
+        answer = kEncryptReq;
+    } else if (client == kEncryptOff) {
+        answer = kEncryptOff;
+    } else if (canEncrypt) {
+        answer = kEncryptOn;
+    }
+    if (!send(buildPreloginReply(answer))) return false;
+    if (!canEncrypt) {
+        if (!cfg.requireEncryption) return true;
         std::fprintf(stderr,
-                     "lims-sim: closing a connection: the client requires encryption, which "
-                     "is not offered\n");
+                     "lims-sim: closing a connection: the client offers no encryption, which "
+                     "--require-encryption refuses\n");
         return false;
     }
+    return handshake(answer == kEncryptOff ? Crypt::LoginOnly : Crypt::Full);
+}
+
+// The TLS handshake travels inside PRELOGIN packets both ways.
+bool Connection::handshake(Crypt mode) {
+    tls_ = std::make_unique<TlsSession>(*server_.tls_);
+    for (;;) {
+        const auto m = nextMessage();
+        if (!m) return false;
+        if (m->type != kPrelogin) {
+            std::fprintf(stderr,
+                         "lims-sim: closing a connection: packet type 0x%02X where the TLS "
+                         "handshake was expected\n",
+                         m->type);
+            return false;
+        }
+        tls_->feed(m->payload.data(), m->payload.size());
+        const auto step = tls_->handshake();
+        const Bytes records = tls_->takeOutput();
+        if (!records.empty()) {
+            out_.clear();
+            appendPackets(out_, kPrelogin, records.data(), records.size(), 4096);
+            if (!writeSocket(out_)) return false;
+        }
+        if (step == TlsSession::Step::Failed) {
+            std::fprintf(stderr, "lims-sim: closing a connection: %s\n", tls_->error().c_str());
+            return false;
+        }
+        if (step == TlsSession::Step::Done) break;
+    }
+    if (decoder_.hasPartial() || !pending_.empty()) {
+        std::fprintf(stderr, "lims-sim: closing a connection: clear bytes after the handshake\n");
+        return false;
+    }
+    crypt_ = mode;
     return true;
 }
 
@@ -379,6 +505,18 @@ bool Server::listen(std::string* error) {
         return false;
     };
     if (!config_.statementLog.empty() && !log_.open(config_.statementLog, error)) return false;
+    if (!config_.tlsCert.empty() || !config_.tlsKey.empty()) {
+        if (config_.tlsCert.empty() || config_.tlsKey.empty()) {
+            if (error) *error = "TLS needs both --tls-cert and --tls-key";
+            return false;
+        }
+        tls_ = TlsContext::load(config_.tlsCert, config_.tlsKey, error);
+        if (!tls_) return false;
+    }
+    if (config_.requireEncryption && !tls_) {
+        if (error) *error = "--require-encryption needs --tls-cert and --tls-key";
+        return false;
+    }
     if (::pipe2(wakePipe_, O_CLOEXEC | O_NONBLOCK) != 0) return failWith("pipe");
 
     sockaddr_in addr{};

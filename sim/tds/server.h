@@ -8,6 +8,7 @@
 #include <atomic>
 #include <condition_variable>
 #include <cstdint>
+#include <memory>
 #include <mutex>
 #include <set>
 #include <string>
@@ -16,6 +17,7 @@
 #include "lims/engine.h"
 #include "tds/faults.h"
 #include "tds/statement_log.h"
+#include "tds/tls.h"
 
 namespace tds {
 
@@ -28,6 +30,10 @@ struct ServerConfig {
     std::string statementLog;  // "" = no log
     std::string serverName = "LIMSSIM";
     int maxConnections = 256;
+    // PEM files; both set = TLS offered to clients.
+    std::string tlsCert;
+    std::string tlsKey;
+    bool requireEncryption = false;  // refuse clients that do not encrypt (needs TLS)
 };
 
 // Connections beyond the limit that still get a refusal they can read.
@@ -40,7 +46,7 @@ public:
     Server(const Server&) = delete;
     Server& operator=(const Server&) = delete;
 
-    // Binds and listens; false with a reason in *error.
+    // Loads the certificate, binds and listens; false with a reason in *error.
     bool listen(std::string* error);
     int port() const { return port_; }
     // Accepts connections until stop(); returns after every connection thread ended.
@@ -62,6 +68,7 @@ private:
     ServerConfig config_;
     FaultSet faults_;
     StatementLog log_;
+    std::unique_ptr<TlsContext> tls_;  // null: encryption not supported
     int listenFd_ = -1;
     int wakePipe_[2] = {-1, -1};
     int port_ = 0;

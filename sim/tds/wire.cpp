@@ -322,7 +322,7 @@ bool Prelogin::wantsEncryption() const {
     return v == kEncryptOn || v == kEncryptReq;
 }
 
-Bytes buildPreloginReply() {
+Bytes buildPreloginReply(std::uint8_t encryption) {
     // Option table: VERSION(6) ENCRYPTION(1) INSTOPT(1) THREADID(0) MARS(1), terminator.
     struct Opt {
         std::uint8_t token;
@@ -330,7 +330,7 @@ Bytes buildPreloginReply() {
     };
     const Opt opts[] = {
         {0x00, {0x0B, 0x00, 0x0B, 0xB8, 0x00, 0x00}},  // 11.0.3000
-        {0x01, {0x02}},                                // ENCRYPT_NOT_SUP
+        {0x01, {encryption}},
         {0x02, {0x00}},
         {0x03, {}},
         {0x04, {0x00}},

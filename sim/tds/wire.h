@@ -119,8 +119,8 @@ struct Prelogin {
     bool wantsEncryption() const;
 };
 std::optional<Prelogin> parsePrelogin(const Bytes& payload, std::string* error);
-// VERSION, ENCRYPTION = NOT_SUP, INSTOPT, THREADID, MARS off.
-Bytes buildPreloginReply();
+// VERSION, ENCRYPTION (the server's answer), INSTOPT, THREADID, MARS off.
+Bytes buildPreloginReply(std::uint8_t encryption = kEncryptNotSup);
 
 // ---------------------------------------------------------------------------------------
 // LOGIN7

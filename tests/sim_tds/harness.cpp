@@ -89,7 +89,8 @@ std::vector<std::string> FakeEngine::executed() const {
     return executed_;
 }
 
-LocalServer::LocalServer(const std::string& faults, int maxConnections) {
+LocalServer::LocalServer(const std::string& faults, int maxConnections,
+                         const std::function<void(tds::ServerConfig&)>& configure) {
     static std::atomic<int> counter{0};
     std::string name = "local";
     if (const auto* info = ::testing::UnitTest::GetInstance()->current_test_info())
@@ -108,6 +109,7 @@ LocalServer::LocalServer(const std::string& faults, int maxConnections) {
     cfg.faultFile = (folder_ / "faults.txt").string();
     cfg.statementLog = (folder_ / "statements.log").string();
     if (maxConnections > 0) cfg.maxConnections = maxConnections;
+    if (configure) configure(cfg);
     std::string error;
     cfg.port = testsupport::stickyPort();
     server_ = std::make_unique<tds::Server>(engine_, cfg);

@@ -6,6 +6,7 @@
 #include <sqlext.h>
 
 #include <filesystem>
+#include <functional>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -32,8 +33,9 @@ private:
 class LocalServer {
 public:
     // faults: fault-file text written into the folder ("" = none); maxConnections 0 keeps
-    // the server's default.
-    explicit LocalServer(const std::string& faults = "", int maxConnections = 0);
+    // the server's default; configure may change the rest of the configuration.
+    explicit LocalServer(const std::string& faults = "", int maxConnections = 0,
+                         const std::function<void(tds::ServerConfig&)>& configure = {});
     ~LocalServer();
     int port() const { return server_->port(); }
     const std::filesystem::path& folder() const { return folder_; }

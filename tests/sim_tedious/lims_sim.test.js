@@ -5,7 +5,7 @@
 
 const { test, before, after } = require('node:test');
 const assert = require('node:assert/strict');
-const { spawn } = require('node:child_process');
+const { spawn, execFileSync } = require('node:child_process');
 const fs = require('node:fs');
 const os = require('node:os');
 const path = require('node:path');
@@ -51,10 +51,11 @@ after(() => {
   fs.rmSync(folder, { recursive: true, force: true });
 });
 
-function connect(options = {}, auth = { userName: 'labclient', password: PASSWORD }, to = port) {
+function connect(options = {}, auth = { userName: 'labclient', password: PASSWORD }, to = port,
+  server = '127.0.0.1') {
   return new Promise((resolve, reject) => {
     const c = new tedious.Connection({
-      server: '127.0.0.1',
+      server,
       authentication: { type: 'default', options: auth },
       options: { port: to, encrypt: false, trustServerCertificate: true, connectTimeout: 5000, ...options },
     });
@@ -123,7 +124,7 @@ test('a TDS 7.1 login is refused with a readable error', async () => {
   await close(c);
 });
 
-test('a client that requires encryption is refused before it logs in', async () => {
+test('without a certificate a client that requires encryption is refused before it logs in', async () => {
   await assert.rejects(connect({ encrypt: true }));
   assert.doesNotMatch(sim.stderr(), /Login failed/);
   assert.match(sim.stderr(), /requires encryption/);
@@ -146,5 +147,35 @@ test('text longer than 4,000 characters arrives whole as NVARCHAR(MAX)', async (
     await close(c);
   } finally {
     long.child.kill('SIGTERM');
+  }
+});
+
+test('with the demo CA, encrypted logins run the station statements; clear ones are refused', async () => {
+  const tls = path.join(folder, 'tls');
+  const script = path.join(__dirname, '..', '..', 'scripts', 'lib', 'demo-tls.sh');
+  execFileSync('bash', ['-c', '. "$0" && make_tls_ca "$1" && make_tls_server "$1" server DNS:localhost,IP:127.0.0.1',
+    script, tls]);
+  const secure = await startSim(['--tls-cert', path.join(tls, 'server.pem'),
+    '--tls-key', path.join(tls, 'server.key'), '--require-encryption']);
+  try {
+    const checked = { encrypt: true, trustServerCertificate: false,
+      cryptoCredentialsDetails: { ca: fs.readFileSync(path.join(tls, 'ca.pem')) } };
+    const c = await connect(checked, undefined, secure.port, 'localhost');
+    const who = await run(c, "lab.dbo.validate_password 'Vaq', 'demo1234', 'KESTRA'");
+    assert.equal(String(who.rows[0][0]), '417');
+    assert.ok((await run(c, RACKS)).rows.length > 0);
+    await assert.rejects(run(c, `/* slowcheck */ ${RACKS}`, () => setTimeout(() => c.cancel(), 300)),
+      (err) => err.code === 'ECANCEL');
+    assert.ok((await run(c, RACKS)).rows.length > 0);
+    await close(c);
+    // A client that does not encrypt is told the server requires it.
+    await assert.rejects(connect({}, undefined, secure.port, 'localhost'), (err) => /requires encryption/.test(err.message));
+    // A client checking the certificate against another CA refuses the server.
+    const stranger = path.join(folder, 'tls-other');
+    execFileSync('bash', ['-c', '. "$0" && make_tls_ca "$1"', script, stranger]);
+    await assert.rejects(connect({ ...checked, cryptoCredentialsDetails: { ca: fs.readFileSync(path.join(stranger, 'ca.pem')) } },
+      undefined, secure.port, 'localhost'));
+  } finally {
+    secure.child.kill('SIGTERM');
   }
 });

@@ -1,0 +1,246 @@
+// The encrypted LIMS link: lims-sim with a certificate, reached through the station's road
+// (unixODBC + FreeTDS) and tsql, with a recording relay on loopback in between.
+#include <arpa/inet.h>
+#include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <array>
+#include <atomic>
+#include <cstdio>
+#include <fstream>
+#include <mutex>
+#include <thread>
+
+#include "harness.h"
+#include "tds/wire.h"
+
+using simtest::LocalServer;
+using simtest::OdbcConnection;
+namespace fs = std::filesystem;
+
+namespace {
+
+// Throwaway certificates, made once per test program with scripts/lib/demo-tls.sh: a CA and,
+// signed by it, a server certificate for localhost / 127.0.0.1, an expired one and one for
+// another host name; a second CA that signed none of them.
+class Certificates {
+public:
+    static const Certificates& get() {
+        static Certificates certs;
+        return certs;
+    }
+    fs::path dir;
+    std::string file(const std::string& name) const { return (dir / name).string(); }
+
+private:
+    Certificates() {
+        dir = fs::temp_directory_path() / ("limssim-tls-" + std::to_string(::getpid()));
+        fs::create_directories(dir);
+        const std::string d = dir.string();
+        const std::string script = std::string(SOURCE_DIR) + "/scripts/lib/demo-tls.sh";
+        const std::string command =
+            "bash -c '. \"" + script + "\" && make_tls_ca \"" + d + "\" && make_tls_server \"" + d +
+            "\" server DNS:localhost,IP:127.0.0.1 && make_tls_server \"" + d +
+            "\" expired DNS:localhost,IP:127.0.0.1 20200101000000Z 20200201000000Z && " +
+            "make_tls_server \"" + d + "\" elsewhere DNS:elsewhere.example && make_tls_ca \"" + d +
+            "/other\"'";
+        if (std::system(command.c_str()) != 0) throw std::runtime_error("cannot make certificates");
+    }
+    ~Certificates() {
+        std::error_code ec;
+        fs::remove_all(dir, ec);
+    }
+};
+
+// A TCP relay on loopback that records every byte both ways.
+class RecordingRelay {
+public:
+    explicit RecordingRelay(int upstreamPort) : upstream_(upstreamPort) {
+        listenFd_ = ::socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in a{};
+        a.sin_family = AF_INET;
+        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        ::bind(listenFd_, reinterpret_cast<sockaddr*>(&a), sizeof a);
+        ::listen(listenFd_, 8);
+        socklen_t len = sizeof a;
+        ::getsockname(listenFd_, reinterpret_cast<sockaddr*>(&a), &len);
+        port_ = ntohs(a.sin_port);
+        thread_ = std::thread([this] { run(); });
+    }
+    ~RecordingRelay() {
+        stop_ = true;
+        thread_.join();
+        ::close(listenFd_);
+    }
+    int port() const { return port_; }
+    tds::Bytes recorded() const {
+        std::lock_guard lock(mutex_);
+        return bytes_;
+    }
+    bool holds(const tds::Bytes& needle) const {
+        const auto all = recorded();
+        return !needle.empty() &&
+               std::search(all.begin(), all.end(), needle.begin(), needle.end()) != all.end();
+    }
+
+private:
+    void run() {
+        while (!stop_) {
+            pollfd p{listenFd_, POLLIN, 0};
+            if (::poll(&p, 1, 50) <= 0) continue;
+            const int client = ::accept(listenFd_, nullptr, nullptr);
+            if (client < 0) continue;
+            const int server = simtest::rawConnect(upstream_);
+            pump(client, server);
+            ::close(client);
+            ::close(server);
+        }
+    }
+    void pump(int a, int b) {
+        std::array<std::uint8_t, 16384> buf{};
+        while (!stop_) {
+            pollfd p[2] = {{a, POLLIN, 0}, {b, POLLIN, 0}};
+            if (::poll(p, 2, 50) <= 0) continue;
+            for (int i = 0; i < 2; ++i) {
+                if (!(p[i].revents & (POLLIN | POLLHUP | POLLERR))) continue;
+                const ssize_t n = ::recv(p[i].fd, buf.data(), buf.size(), 0);
+                if (n <= 0) return;
+                {
+                    std::lock_guard lock(mutex_);
+                    bytes_.insert(bytes_.end(), buf.begin(), buf.begin() + n);
+                }
+                if (::send(p[1 - i].fd, buf.data(), static_cast<std::size_t>(n), MSG_NOSIGNAL) != n)
+                    return;
+            }
+        }
+    }
+    int upstream_;
+    int listenFd_ = -1;
+    int port_ = 0;
+    std::atomic<bool> stop_{false};
+    std::thread thread_;
+    mutable std::mutex mutex_;
+    tds::Bytes bytes_;
+};
+
+tds::Bytes utf16(const std::string& s) {
+    tds::Bytes b;
+    tds::appendUtf16le(b, s);
+    return b;
+}
+
+// A freetds.conf section named `name` for localhost:port with the given extra lines, added
+// to the private freetds.conf the harness wrote.
+void addServerSection(const LocalServer& server, const std::string& name, int port,
+                      const std::string& lines) {
+    std::ofstream out(server.folder() / "freetds.conf", std::ios::app);
+    out << "[" << name << "]\n\thost = localhost\n\tport = " << port
+        << "\n\ttds version = 7.4\n\tclient charset = UTF-8\n"
+        << lines;
+}
+
+std::string viaSection(const std::string& name) {
+    return "DRIVER=FreeTDS;Servername=" + name + ";UID=labclient;PWD=rb2716qm;";
+}
+
+auto withCertificate(const std::string& name, bool require = false) {
+    return [name, require](tds::ServerConfig& c) {
+        c.tlsCert = Certificates::get().file(name + ".pem");
+        c.tlsKey = Certificates::get().file(name + ".key");
+        c.requireEncryption = require;
+    };
+}
+
+}  // namespace
+
+// With encryption required, neither the LIMS password, nor a technician's password, nor any
+// statement text is on the wire; with only the login encrypted (FreeTDS's "request") the
+// LIMS password is hidden but the statements are not; with encryption off all of them can
+// be read (the LIMS password in its LOGIN7 obfuscation), so the check can fail.
+TEST(Tls, TheRecordedWireHoldsNoSecretWhenEncrypted) {
+    LocalServer server("", 0, withCertificate("server"));
+    const std::string statement = "exec lab.dbo.validate_password 'Vaq', 'tech-secret-1', 'KESTRA'";
+    tds::Bytes limsPassword = utf16("rb2716qm");
+    for (auto& b : limsPassword) b = tds::obfuscatePasswordByte(b);
+    struct Case {
+        const char* encryption;
+        bool limsPasswordSeen;
+        bool statementSeen;
+    };
+    for (const Case& k :
+         {Case{"require", false, false}, Case{"request", false, true}, Case{"off", true, true}}) {
+        RecordingRelay relay(server.port());
+        const std::string section = std::string("relay_") + k.encryption;
+        addServerSection(server, section, relay.port(),
+                         std::string("\tencryption = ") + k.encryption +
+                             "\n\tca file = " + Certificates::get().file("ca.pem") + "\n");
+        OdbcConnection c;
+        ASSERT_TRUE(SQL_SUCCEEDED(c.connect(viaSection(section)))) << k.encryption << c.diagText();
+        ASSERT_EQ(c.exec(statement), SQL_SUCCESS) << k.encryption << c.diagText();
+        ASSERT_EQ(c.exec("select values"), SQL_SUCCESS) << k.encryption << c.diagText();
+        EXPECT_EQ(c.results()[0][0][1], "Öl-Probe ✓");
+        EXPECT_EQ(relay.holds(limsPassword), k.limsPasswordSeen) << k.encryption;
+        EXPECT_EQ(relay.holds(utf16("tech-secret-1")), k.statementSeen) << k.encryption;
+        EXPECT_EQ(relay.holds(utf16("validate_password")), k.statementSeen) << k.encryption;
+        EXPECT_EQ(relay.holds(utf16("select values")), k.statementSeen) << k.encryption;
+        EXPECT_EQ(relay.holds(utf16("Öl-Probe ✓")), k.statementSeen) << k.encryption;
+    }
+}
+
+// A client that checks the certificate refuses a server whose certificate was not signed by
+// its CA, has expired or names another host; --require-encryption refuses a client that
+// offers no encryption and serves one that only asks for it.
+TEST(Tls, BadCertificatesAndClearClientsAreRefused) {
+    const auto& certs = Certificates::get();
+    const std::string checked = "\tencryption = require\n\tca file = ";
+    struct Case {
+        const char* certificate;
+        bool require;
+        std::string lines;
+        bool connects;
+    };
+    const Case cases[] = {
+        {"server", false, checked + certs.file("ca.pem") + "\n", true},
+        {"server", false, checked + certs.file("other/ca.pem") + "\n", false},
+        {"expired", false, checked + certs.file("ca.pem") + "\n", false},
+        {"elsewhere", false, checked + certs.file("ca.pem") + "\n", false},
+        {"server", true, "\tencryption = off\n", false},
+        {"server", true, "\tencryption = request\n", true},
+    };
+    int n = 0;
+    for (const Case& k : cases) {
+        LocalServer server("", 0, withCertificate(k.certificate, k.require));
+        const std::string section = "case" + std::to_string(n++);
+        addServerSection(server, section, server.port(), k.lines);
+        OdbcConnection c;
+        const bool connected = SQL_SUCCEEDED(c.connect(viaSection(section)));
+        EXPECT_EQ(connected, k.connects) << section << " " << k.certificate << c.diagText();
+        if (connected) {
+            EXPECT_EQ(c.exec("select values"), SQL_SUCCESS) << c.diagText();
+        } else {
+            EXPECT_TRUE(c.hasState("08001")) << section << c.diagText();
+        }
+    }
+}
+
+TEST(Tls, TsqlWithEncryptionRequiredRunsStatements) {
+    LocalServer server("", 0, withCertificate("server", true));
+    addServerSection(
+        server, "tsql_enc", server.port(),
+        "\tencryption = require\n\tca file = " + Certificates::get().file("ca.pem") + "\n");
+    std::string out;
+    FILE* p = ::popen(("printf 'select values\\ngo\\nexit\\n' | FREETDSCONF=" +
+                       (server.folder() / "freetds.conf").string() +
+                       " timeout 20 tsql -S tsql_enc -U labclient -P rb2716qm 2>&1")
+                          .c_str(),
+                      "r");
+    ASSERT_TRUE(p);
+    std::array<char, 4096> buf{};
+    while (std::fgets(buf.data(), buf.size(), p)) out += buf.data();
+    ::pclose(p);
+    EXPECT_NE(out.find("Öl-Probe ✓"), std::string::npos) << out;
+}
