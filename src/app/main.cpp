@@ -1,12 +1,16 @@
 // pcbench: the bench program of the particle-count station.
+#include <unistd.h>
 #include <QApplication>
 #include <QCommandLineParser>
 #include <QFileInfo>
+#include <QSocketNotifier>
+#include <csignal>
 #include <cstdio>
 
 #include "app/station_app.h"
 #include "common/app_state.h"
 #include "common/settings.h"
+#include "common/station_log.h"
 #include "common/ui/fonts.h"
 
 #include "data/odbc/odbc_driver.h"
@@ -109,6 +113,33 @@ int readCommandLine(int argc, char** argv) {
     return -1;
 }
 
+// SIGTERM and SIGINT (a service or a session being stopped) end the program as its event
+// loop's exit does, so the windows are unloaded and the station log says so. The handler only
+// writes the signal's number into a pipe that the event loop reads.
+int signalPipe[2] = {-1, -1};
+
+void onSignal(int sig) {
+    const char byte = static_cast<char>(sig);
+    [[maybe_unused]] const auto n = ::write(signalPipe[1], &byte, 1);
+}
+
+void catchStopSignals() {
+    if (::pipe(signalPipe) != 0) return;
+    auto* notifier = new QSocketNotifier(signalPipe[0], QSocketNotifier::Read, qApp);
+    QObject::connect(notifier, &QSocketNotifier::activated, qApp, []() {
+        char sig = 0;
+        if (::read(signalPipe[0], &sig, 1) != 1) return;
+        qCInfo(pcb::lcApp).noquote() << QStringLiteral("signal %1 received").arg(int(sig));
+        QCoreApplication::exit(128 + sig);
+    });
+    struct sigaction action {};
+    action.sa_handler = onSignal;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = SA_RESTART;
+    sigaction(SIGTERM, &action, nullptr);
+    sigaction(SIGINT, &action, nullptr);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -118,11 +149,21 @@ int main(int argc, char** argv) {
     QApplication::setApplicationName(QStringLiteral("pcbench"));
     QApplication::setApplicationVersion(QStringLiteral(PCBENCH_VERSION));
     pcb::ui::installFontSubstitutes();
+    const QString logWhere = pcb::stationlog::install();
+    catchStopSignals();
 
     pcb::AppState app;
     app.settings = pcb::StationSettings::load();
+    pcb::stationlog::startUp(QStringLiteral(PCBENCH_VERSION), pcb::StationSettings::defaultPath(),
+                             app.settings, logWhere);
     pcb::odbc::OdbcDriver driver;
-    pcb::StationApp station(app, driver);
-    station.start();
-    return QApplication::exec();
+    int status = 0;
+    {
+        pcb::StationApp station(app, driver);
+        station.start();
+        pcb::stationlog::loginWindowShown();
+        status = QApplication::exec();
+    }
+    pcb::stationlog::exiting(status);
+    return status;
 }

@@ -6,6 +6,7 @@
 
 #include "batches/batch.h"
 #include "common/app_state.h"
+#include "common/station_log.h"
 
 namespace pcb {
 
@@ -95,7 +96,12 @@ ImportOutcome Make_ImportFile(AppState& app, QString& exportFolder) {
         out.error = QStringLiteral("The batch name \"%1\" cannot name a run file.").arg(name);
         return out;
     }
-    const runfile::WriteResult w = runfile::write(out.path, runfile::contents(batch.sample()));
+    const QByteArray bytes = runfile::contents(batch.sample());
+    const runfile::WriteResult w = runfile::write(out.path, bytes);
+    if (w.ok)
+        stationlog::runFileWritten(out.path, bytes);
+    else
+        stationlog::runFileFailed(out.path, w.error);
     if (!w.ok) {
         out.kind = ImportOutcome::Kind::WriteFailed;
         out.error = w.error;
@@ -112,6 +118,7 @@ ImportOutcome Make_ImportFile(AppState& app, QString& exportFolder) {
         app.AllSamplesWeighed = false;
     }
     out.closeUnanswered = !batch.closeAnswered;
+    stationlog::batchClosed(name, out.path, out.batchClosed, !out.closeUnanswered);
     return out;
 }
 

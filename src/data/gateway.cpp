@@ -2,6 +2,8 @@
 
 #include <QRegularExpression>
 
+#include "common/station_log.h"
+
 namespace pcb {
 
 ResultSet::ResultSet(QStringList columns, std::vector<std::vector<Value>> rows)
@@ -92,6 +94,7 @@ ResultSet Gateway::Run_SQL(const QString& statement, bool showErrors) {
     // cannot disturb it.
     short retryCount = 1;
     ResultSet result;
+    stationlog::StatementTrace trace(statement);  // one line of the station log per call
     for (;;) {
         const QString text = statement;  // the caller's text is never changed
         if (connectionString_.isEmpty()) connectionString_ = fallbackConnectionString();
@@ -100,6 +103,7 @@ ResultSet Gateway::Run_SQL(const QString& statement, bool showErrors) {
         std::unique_ptr<DbConnection> connection =
             driver_.open(connectionString_, loginTimeout_, queryTimeout_, &openErrors);
         if (!connection) {
+            trace.connectFailed(openErrors);
             // The LIMS cannot be reached: the caller gets the empty result; the technician is
             // told once per outage (a silent caller does not use up that one alert).
             if (showErrors && !unreachableReported_ && showAlert_) {
@@ -111,6 +115,7 @@ ResultSet Gateway::Run_SQL(const QString& statement, bool showErrors) {
         unreachableReported_ = false;
 
         ExecResult r = connection->execute(text);
+        trace.executed(r);
         if (r.ok) {
             connection.reset();  // every row is read: the connection is not needed any more
             result = std::move(r.result);
@@ -127,6 +132,7 @@ ResultSet Gateway::Run_SQL(const QString& statement, bool showErrors) {
         connection.reset();  // a retry always runs on a fresh connection
         if (!(timedOut && retryCount <= kRetryLimit)) break;
     }
+    trace.finish(result);
     return result;
 }
 

@@ -173,6 +173,17 @@ else
 fi
 # Start-up went through the installed LIMS: the first rack was loaded.
 check "start-up loaded a rack from the installed LIMS" grep -q outstanding_rackTests "$run/statements.log"
+# The station log in the user's state folder: the start-up line names the settings file, the
+# data source and the installed pictures; the stop by SIGTERM is an orderly exit.
+log="$run/state/pcbench/station.log"
+check "station log written under \$XDG_STATE_HOME/pcbench" test -s "$log"
+check "station log: start-up line with the installed pictures" grep -Eq \
+  "app: started pcbench $version, pid [0-9]+; settings $run/pcbench.ini; data source LIMSLINK_ODBC; images folder $images \(6 of 6 status pictures\)" \
+  "$log"
+check "station log: login window shown" grep -q 'app: login window shown' "$log"
+check "station log: the start-up statements" grep -q 'lims: exec labrack.dbo.outstanding_rackTests .* | [0-9]* ms, [0-9]* rows' "$log"
+check "station log: stopped by SIGTERM" grep -q 'app: exit, status 143' "$log"
+check "station log: mode 0600" test "$(stat -c %a "$log")" = 600
 
 if [ "$failures" -ne 0 ]; then
   echo "$failures check(s) failed" >&2

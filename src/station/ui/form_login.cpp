@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "common/app_state.h"
+#include "common/station_log.h"
 #include "common/ui/fonts.h"
 #include "common/ui/modal.h"
 #include "common/ui/twip_geometry.h"
@@ -130,14 +131,19 @@ void Form_Login::cmd_Login_Click() {
         if (!conv::trim(keyboard->UserInput).isEmpty()) {
             success = app_.currentEmployee().Login(Value(keyboard->UserInput));
             intInput = success ? 1 : 0;
-            if (success)
+            if (success) {
+                stationlog::loggedIn(app_.currentEmployee().Emp_Num,
+                                     previous == QLatin1String("HIBERNATE"));
                 windows_.get<Form_Header>().showUser();
-            else
+            } else {
+                stationlog::loginRefused();
                 Show_Alert(app_, QString::fromLatin1(kInvalidLogin));
+            }
         }
         keyboard.reset();
         if (success) break;
         if (cancelled) {
+            stationlog::loginCancelled();
             app_.AppStatus = previous;
             return;
         }
@@ -189,6 +195,7 @@ void Form_Login::showSplash() {
 }
 
 void Form_Login::Hibernate() {
+    stationlog::locked();
     app_.LastActivity = QDateTime::currentDateTime().addSecs(-600);
     coverScreen();
     showFullScreen();

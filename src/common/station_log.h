@@ -1,0 +1,99 @@
+// The station log: one line per event for the laboratory's IT, each with the technician's
+// number (never a password) and the outcome. Start-up and exit (pcbench.app), login, lock and
+// unlock (pcbench.login), every LIMS statement with its duration, rows, retries and, on
+// failure, SQLSTATE and native error (pcbench.lims), every alert shown (pcbench.alert), every
+// run file written (pcbench.runfile) and every batch closed (pcbench.batch).
+//
+// The lines are Qt log messages of those categories. They are off until install() turns them
+// on (QT_LOGGING_RULES may turn any of them off again) and sends them:
+// - to the systemd journal when the station's standard error is connected to it (a service
+//   or a user unit: $JOURNAL_STREAM names that stream), as plain lines with a syslog priority
+//   prefix, which the journal reads as the line's priority; no library is needed for that;
+// - else to $XDG_STATE_HOME/pcbench/station.log (~/.local/state/pcbench/station.log), mode
+//   0600, which is renamed station.log.1 (and the older ones .2, .3) when it would grow past
+//   1 MiB.
+// Messages of other categories (Qt's own) go where they went before.
+#pragma once
+
+#include <QElapsedTimer>
+#include <QLoggingCategory>
+#include <QString>
+#include <vector>
+
+namespace pcb {
+
+struct DbDiag;
+class ResultSet;
+struct ExecResult;
+struct StationSettings;
+
+Q_DECLARE_LOGGING_CATEGORY(lcApp)
+Q_DECLARE_LOGGING_CATEGORY(lcLogin)
+Q_DECLARE_LOGGING_CATEGORY(lcLims)
+Q_DECLARE_LOGGING_CATEGORY(lcAlert)
+Q_DECLARE_LOGGING_CATEGORY(lcRunFile)
+Q_DECLARE_LOGGING_CATEGORY(lcBatch)
+
+namespace stationlog {
+
+inline constexpr qint64 kMaxBytes = 1024 * 1024;
+inline constexpr int kKeep = 3;  // station.log.1 .. station.log.3
+
+// Sends the log to the journal or to the default file, as above. Returns where it goes, for
+// the start-up line: "the systemd journal" or the file's path ("" when the file cannot be
+// opened: the lines then go to standard error).
+QString install();
+// Sends the log to this file (tests; install() uses it with the default file).
+bool installFile(const QString& path, qint64 maxBytes = kMaxBytes, int keep = kKeep);
+// Puts back the message handler found by install.
+void uninstall();
+
+// True when standard error is the journal's stream ($JOURNAL_STREAM holds its device and
+// inode).
+bool stderrIsJournal();
+// $XDG_STATE_HOME/pcbench/station.log
+QString defaultFile();
+
+// The technician the following lines are about; -1 for nobody.
+void setTechnician(int empNum);
+
+// A statement text as the log shows it: the password masked by the rule of lims-sim's
+// statement log, and backslash, newline and carriage return written as \\, \n and \r so that
+// one line is one statement.
+QString statementText(const QString& statement);
+// Any other text on one line: line breaks become " / ".
+QString oneLine(const QString& text);
+
+// One LIMS statement of the gateway, from the call to its outcome: created when the call
+// starts, told what each connect and execution gave, and written once at the end.
+class StatementTrace {
+public:
+    explicit StatementTrace(const QString& statement);
+    void connectFailed(const std::vector<DbDiag>& errors);
+    void executed(const ExecResult& r);
+    void finish(const ResultSet& result);
+
+private:
+    QString statement_;
+    QElapsedTimer timer_;
+    int executions_ = 0;
+    bool connectFailed_ = false;
+    std::vector<DbDiag> errors_;  // of the last attempt
+};
+
+// The events the windows know about.
+void startUp(const QString& version, const QString& settingsFile, const StationSettings& settings,
+             const QString& logWhere);
+void loginWindowShown();
+void exiting(int status);
+void loggedIn(int empNum, bool unlock);
+void loginRefused();
+void loginCancelled();
+void locked();
+void alertShown(const QString& text);
+void runFileWritten(const QString& path, const QByteArray& bytes);
+void runFileFailed(const QString& path, const QString& error);
+void batchClosed(const QString& batchName, const QString& file, bool closed, bool answered);
+
+}  // namespace stationlog
+}  // namespace pcb
