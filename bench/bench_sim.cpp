@@ -1,5 +1,7 @@
 // lims-sim seen from a plain C ODBC client (unixODBC + FreeTDS), beside the loopback floor:
 //   sim/connect_cycle         driver connect, one-row statement, fetch, disconnect
+//   sim/connect_cycle_encrypted  the same with TLS for the whole connection (the simulator
+//                             requires it; the client checks the certificate against the CA)
 //   floor/tcp_cycle           TCP connect, one request and reply, close
 //   sim/statements_16         one-row statements over 16 persistent connections (16 threads)
 //   floor/tcp_requests_16     requests over 16 persistent loopback connections
@@ -58,6 +60,19 @@ void BM_SimConnectCycle(benchmark::State& state) {
 }
 BENCHMARK(BM_SimConnectCycle)
     ->Name("sim/connect_cycle")
+    ->Unit(benchmark::kMicrosecond)
+    ->UseRealTime();
+
+void BM_SimConnectCycleEncrypted(benchmark::State& state) {
+    const std::string cs = envOrDie("PCBENCH_BENCH_TLS_CS");
+    SimCpu cpu(state, "PCBENCH_BENCH_TLS_SIM_PID");
+    for (auto _ : state) {
+        OdbcConnection c(env(), cs);
+        if (c.run(kOneRowStatement) != 1) state.SkipWithError("expected one row");
+    }
+}
+BENCHMARK(BM_SimConnectCycleEncrypted)
+    ->Name("sim/connect_cycle_encrypted")
     ->Unit(benchmark::kMicrosecond)
     ->UseRealTime();
 

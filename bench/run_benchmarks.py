@@ -71,7 +71,7 @@ def find_tds_driver():
 class Sim:
     """A lims-sim on a free loopback port; stopped by cleanup()."""
 
-    def __init__(self, exe, folder, seed=None):
+    def __init__(self, exe, folder, seed=None, tls=None):
         folder.mkdir(parents=True, exist_ok=True)
         db = folder / "lims.db"
         for f in folder.glob("lims.db*"):
@@ -82,6 +82,9 @@ class Sim:
                 str(run) + "/"]
         if seed:
             args += ["--seed", str(seed)]
+        if tls:
+            args += ["--tls-cert", str(tls / "lims.pem"), "--tls-key", str(tls / "lims.key"),
+                     "--require-encryption"]
         err = open(folder / "sim.stderr", "w")
         env = dict(os.environ)
         env.pop("LIMSSIM_PASSWORD", None)
@@ -96,7 +99,17 @@ class Sim:
         self.folder = folder
 
 
-def write_odbc(folder, dsns):
+def make_certificates(folder):
+    """A throwaway CA and a server certificate for localhost (scripts/lib/demo-tls.sh)."""
+    subprocess.run(["bash", "-c", '. "$0" && make_tls_ca "$1" && make_tls_server "$1" lims '
+                    'DNS:localhost,IP:127.0.0.1', str(ROOT / "scripts" / "lib" / "demo-tls.sh"),
+                    str(folder)], check=True)
+    return folder
+
+
+def write_odbc(folder, dsns, encrypted=None):
+    """DSNs by name and port; `encrypted` maps more DSN names to (port, CA file): those
+    name a freetds.conf entry that requires encryption and checks the certificate."""
     (folder / "odbcinst.ini").write_text(
         "[ODBC]\nPooling = No\n\n[FreeTDS]\nDescription = FreeTDS\nDriver = %s\n"
         % find_tds_driver())
@@ -104,9 +117,15 @@ def write_odbc(folder, dsns):
     for name, port in dsns.items():
         text += ("[%s]\nDriver = FreeTDS\nServer = 127.0.0.1\nPort = %d\nTDS_Version = 7.4\n"
                  "ClientCharset = UTF-8\n\n" % (name, port))
+    conf = "[global]\n\ttds version = 7.4\n\tclient charset = UTF-8\n"
+    for name, (port, ca) in (encrypted or {}).items():
+        text += ("[%s]\nDriver = FreeTDS\nServername = %s_entry\nTDS_Version = 7.4\n"
+                 "ClientCharset = UTF-8\n\n" % (name, name))
+        conf += ("\n[%s_entry]\n\thost = localhost\n\tport = %d\n\ttds version = 7.4\n"
+                 "\tclient charset = UTF-8\n\tencryption = require\n\tca file = %s\n"
+                 "\tcheck certificate hostname = yes\n" % (name, port, ca))
     (folder / "odbc.ini").write_text(text)
-    (folder / "freetds.conf").write_text(
-        "[global]\n\ttds version = 7.4\n\tclient charset = UTF-8\n")
+    (folder / "freetds.conf").write_text(conf)
     os.environ["ODBCSYSINI"] = str(folder)
     os.environ["ODBCINI"] = str(folder / "odbc.ini")
     os.environ["FREETDSCONF"] = str(folder / "freetds.conf")
@@ -272,6 +291,7 @@ def plain(figures):
 def section_sim(build, reps, min_time):
     runs = run_gbench(build / "bench" / "bench_sim", reps, min_time)
     cycle = times_ms(runs, "sim/connect_cycle")
+    encrypted = times_ms(runs, "sim/connect_cycle_encrypted")
     tcp = times_ms(runs, "floor/tcp_cycle")
     st16 = rates(runs, "sim/statements_16")
     tcp16 = rates(runs, "floor/tcp_requests_16")
@@ -295,6 +315,10 @@ def section_sim(build, reps, min_time):
         Figure("lims-sim", "connect + one-row statement + disconnect (C ODBC client)", "ms",
                cycle, "loopback TCP connect+request+close", tcp, "<= 0.5 ms",
                lambda f: f.median <= 0.5, cpu=cpu_text(runs, "sim/connect_cycle")),
+        Figure("lims-sim", "the same cycle encrypted: TLS 1.2 for the whole connection, "
+               "certificate checked against the CA (the price of TLS per statement)", "ms",
+               encrypted, "the same cycle unencrypted", cycle, "-", lambda f: None,
+               cpu=cpu_text(runs, "sim/connect_cycle_encrypted")),
         Figure("lims-sim", "one-row statements over 16 persistent connections", "/s", st16,
                "loopback TCP requests, 16 connections", tcp16, ">= 5,000/s",
                lambda f: f.median >= 5000),
@@ -439,8 +463,13 @@ def main():
         big = Sim(sim_exe, work / "big", seed)
         full = Sim(sim_exe, work / "full")
         fill_batch(full.folder / "lims.db")
+        tls = make_certificates(work / "tls")
+        secure = Sim(sim_exe, work / "secure", tls=tls)
         write_odbc(work, {"LIMSLINK_ODBC": demo.port, "LIMSLINK_BIG": big.port,
-                          "LIMSLINK_FULL": full.port})
+                          "LIMSLINK_FULL": full.port},
+                   {"LIMSLINK_TLS": (secure.port, tls / "ca.pem")})
+        os.environ["PCBENCH_BENCH_TLS_CS"] = dsn("LIMSLINK_TLS")
+        os.environ["PCBENCH_BENCH_TLS_SIM_PID"] = str(secure.proc.pid)
         os.environ["PCBENCH_BENCH_FULL_CS"] = dsn("LIMSLINK_FULL")
         os.environ["PCBENCH_BENCH_SIM_PID"] = str(demo.proc.pid)
         os.environ["PCBENCH_BENCH_BIG_SIM_PID"] = str(big.proc.pid)

@@ -1,15 +1,29 @@
 # Sourced by scripts/demo and scripts/screenshots: starts a fresh demo LIMS and points the
 # station at it without touching /etc.
 #   start_demo_lims BUILD_DIR DEMO_DIR
-# starts lims-sim with the demo data on a free loopback port (its pid is appended to the
-# caller's array `pids`), writes odbcinst.ini, odbc.ini (DSN LIMSLINK_ODBC) and freetds.conf into
-# DEMO_DIR, exports ODBCSYSINI / ODBCINI / FREETDSCONF and PCBENCH_CONFIG, and sets `port`.
+# makes a throwaway CA and a server certificate for localhost in DEMO_DIR/tls
+# (scripts/lib/demo-tls.sh), starts lims-sim with the demo data on a free loopback port with
+# that certificate and --require-encryption (its pid is appended to the caller's array
+# `pids`), writes odbcinst.ini, odbc.ini (DSN LIMSLINK_ODBC) and freetds.conf into DEMO_DIR
+# with FreeTDS requiring encryption and checking the certificate against the CA and the host
+# name, exports ODBCSYSINI / ODBCINI / FREETDSCONF and PCBENCH_CONFIG, and sets `port`.
+# PCBENCH_DEMO_CLEAR=1 runs the old road instead: no certificate, nothing encrypted.
 
 start_demo_lims() {
   local bin=$1 demo=$2
   mkdir -p "$demo/runfiles"
+  local tls=() encryption="encryption = off"
+  if [ "${PCBENCH_DEMO_CLEAR:-0}" != 1 ]; then
+    . "$(dirname "${BASH_SOURCE[0]}")/demo-tls.sh"
+    make_tls_ca "$demo/tls"
+    make_tls_server "$demo/tls" lims "DNS:localhost,IP:127.0.0.1"
+    tls=(--tls-cert "$demo/tls/lims.pem" --tls-key "$demo/tls/lims.key" --require-encryption)
+    encryption="encryption = require
+ca file = $demo/tls/ca.pem
+check certificate hostname = yes"
+  fi
   "$bin/sim/lims-sim" --db "$demo/lims.sqlite" --port 0 --print-port \
-    --run-folder "$demo/runfiles/" --log-statements "$demo/statements.log" \
+    --run-folder "$demo/runfiles/" --log-statements "$demo/statements.log" "${tls[@]}" \
     > "$demo/lims-sim.port" 2> "$demo/lims-sim.err" &
   pids+=($!)
   local _
@@ -31,17 +45,24 @@ start_demo_lims() {
 Description = FreeTDS ODBC driver
 Driver = $driver
 INI
+  # The DSN names a freetds.conf entry, which holds the address and the encryption settings.
   cat > "$demo/odbc.ini" <<INI
 [LIMSLINK_ODBC]
 Driver = FreeTDS
-Server = 127.0.0.1
-Port = $port
+Servername = demo_lims
 TDS_Version = 7.4
 ClientCharset = UTF-8
 INI
   cat > "$demo/freetds.conf" <<INI
 [global]
 tds version = 7.4
+
+[demo_lims]
+host = localhost
+port = $port
+tds version = 7.4
+client charset = UTF-8
+$encryption
 INI
   cat > "$demo/pcbench.ini" <<INI
 [paths]

@@ -42,8 +42,12 @@ QString workOrderAt(pcb::AppState& app, int index) {
     return app.currentRack().Pos(index + 1).Sample_Desc;
 }
 
-TEST(EndToEnd, WorkingSessionThroughTheRealRoad) {
-    SimProcess sim;
+// The session; with `encrypted` lims-sim has a certificate and requires encryption, and the
+// station's DSN requires it and checks the certificate (the road of scripts/demo).
+void workingSession(bool encrypted) {
+    testsupport::SimOptions options;
+    options.encrypted = encrypted;
+    SimProcess sim(options);
     std::vector<QString> alerts;
     ModalScript modals;
     modals.deadlineMs = 20000;
@@ -291,6 +295,14 @@ TEST(EndToEnd, WorkingSessionThroughTheRealRoad) {
     }
     EXPECT_TRUE(alerts.empty());
     for (const auto& f : modals.failures()) ADD_FAILURE() << f;
+}
+
+TEST(EndToEnd, WorkingSessionThroughTheRealRoad) {
+    workingSession(false);
+}
+
+TEST(EndToEnd, WorkingSessionThroughTheEncryptedRoad) {
+    workingSession(true);
 }
 
 }  // namespace

@@ -38,14 +38,26 @@ std::string findTdsDriver() {
     return found;
 }
 
-void writeOdbcConfig(const fs::path& folder, int port) {
+void writeOdbcConfig(const fs::path& folder, int port, const std::string& caFile) {
     writeText(folder / "odbcinst.ini",
               "[ODBC]\nPooling = No\n\n[FreeTDS]\nDescription = FreeTDS\nDriver = " +
                   findTdsDriver() + "\n");
-    writeText(folder / "odbc.ini",
-              "[LIMSLINK_ODBC]\nDriver = FreeTDS\nServer = 127.0.0.1\nPort = " +
-                  std::to_string(port) + "\nTDS_Version = 7.4\nClientCharset = UTF-8\n");
-    writeText(folder / "freetds.conf", "[global]\n\ttds version = 7.4\n\tclient charset = UTF-8\n");
+    const std::string global = "[global]\n\ttds version = 7.4\n\tclient charset = UTF-8\n";
+    if (caFile.empty()) {
+        writeText(folder / "odbc.ini",
+                  "[LIMSLINK_ODBC]\nDriver = FreeTDS\nServer = 127.0.0.1\nPort = " +
+                      std::to_string(port) + "\nTDS_Version = 7.4\nClientCharset = UTF-8\n");
+        writeText(folder / "freetds.conf", global);
+    } else {
+        writeText(folder / "odbc.ini",
+                  "[LIMSLINK_ODBC]\nDriver = FreeTDS\nServername = lims_sim\nTDS_Version = "
+                  "7.4\nClientCharset = UTF-8\n");
+        writeText(folder / "freetds.conf",
+                  global + "\n[lims_sim]\n\thost = localhost\n\tport = " + std::to_string(port) +
+                      "\n\ttds version = 7.4\n\tclient charset = UTF-8\n\tencryption = "
+                      "require\n\tca file = " +
+                      caFile + "\n\tcheck certificate hostname = yes\n");
+    }
     ::setenv("ODBCSYSINI", folder.c_str(), 1);
     ::setenv("ODBCINI", (folder / "odbc.ini").c_str(), 1);
     ::setenv("FREETDSCONF", (folder / "freetds.conf").c_str(), 1);

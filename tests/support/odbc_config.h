@@ -10,7 +10,10 @@ namespace testsupport {
 
 // Path of the FreeTDS ODBC driver on this machine; throws when it is not installed.
 std::string findTdsDriver();
-void writeOdbcConfig(const std::filesystem::path& folder, int port);
+// With caFile the DSN names a freetds.conf entry for localhost:port that requires encryption
+// and checks the server's certificate against caFile and its host name (FreeTDS applies a
+// CA file only from such an entry).
+void writeOdbcConfig(const std::filesystem::path& folder, int port, const std::string& caFile = "");
 
 // unixODBC caches what it read from odbc.ini for 20 s, whatever the file or ODBCINI say
 // meanwhile, so servers started one after another in one test process share one port:

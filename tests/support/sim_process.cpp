@@ -105,6 +105,19 @@ void SimProcess::launch() {
                                      (folder_ / "faults.txt").string(),
                                      "--run-folder",
                                      runFolder_.string()};
+    const fs::path tls = folder_ / "tls";
+    if (options_.encrypted) {
+        if (!fs::exists(tls / "lims.pem")) {
+            const std::string command = "bash -c '. \"" + std::string(SOURCE_DIR) +
+                                        "/scripts/lib/demo-tls.sh\" && make_tls_ca \"" +
+                                        tls.string() + "\" && make_tls_server \"" + tls.string() +
+                                        "\" lims DNS:localhost,IP:127.0.0.1'";
+            if (std::system(command.c_str()) != 0)
+                throw std::runtime_error("cannot make the test certificates");
+        }
+        args.insert(args.end(), {"--tls-cert", (tls / "lims.pem").string(), "--tls-key",
+                                 (tls / "lims.key").string(), "--require-encryption"});
+    }
     if (!options_.seedSql.empty()) {
         args.push_back("--seed");
         args.push_back((folder_ / "seed.sql").string());
@@ -162,7 +175,7 @@ void SimProcess::launch() {
     port_ = port;
     setStickyPort(port);
 
-    writeOdbcConfig(folder_, port_);
+    writeOdbcConfig(folder_, port_, options_.encrypted ? (tls / "ca.pem").string() : "");
 }
 
 void SimProcess::stop() {

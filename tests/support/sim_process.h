@@ -16,6 +16,9 @@ struct SimOptions {
     bool demoData = true;   // load the built-in demo data set when seedSql is empty
     std::string faults;     // fault-file text ("" = none)
     std::string runFolder;  // --run-folder ("" = a fresh folder under the temp dir)
+    // TLS with a throwaway CA (scripts/lib/demo-tls.sh) and --require-encryption; the DSN
+    // then requires encryption and checks the certificate, as scripts/demo sets it up.
+    bool encrypted = false;
 };
 
 class SimProcess {
