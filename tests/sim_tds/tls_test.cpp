@@ -244,3 +244,32 @@ TEST(Tls, TsqlWithEncryptionRequiredRunsStatements) {
     ::pclose(p);
     EXPECT_NE(out.find("Öl-Probe ✓"), std::string::npos) << out;
 }
+
+TEST(Tls, UnusableCertificateSettingsStopTheStartWithTheReason) {
+    const auto& certs = Certificates::get();
+    const std::string db = (certs.dir / "start.db").string();
+    const struct {
+        std::string args;
+        const char* reason;
+    } cases[] = {
+        {"--tls-cert " + certs.file("server.pem"), "needs both --tls-cert and --tls-key"},
+        {"--require-encryption", "--require-encryption needs --tls-cert and --tls-key"},
+        {"--tls-cert " + certs.file("server.pem") + " --tls-key " + certs.file("elsewhere.key"),
+         "cannot use the private key"},
+        {"--tls-cert " + certs.file("missing.pem") + " --tls-key " + certs.file("server.key"),
+         "cannot use the certificate"},
+    };
+    for (const auto& k : cases) {
+        const std::string command = std::string(LIMSSIM_EXE) + " --db " + db + " --port 0 " +
+                                    k.args + " 2>&1; echo \"exit=$?\"";
+        std::string out;
+        FILE* p = ::popen(command.c_str(), "r");
+        ASSERT_TRUE(p);
+        std::array<char, 1024> buf{};
+        while (std::fgets(buf.data(), buf.size(), p)) out += buf.data();
+        ::pclose(p);
+        EXPECT_NE(out.find(k.reason), std::string::npos) << out;
+        EXPECT_NE(out.find("exit=1"), std::string::npos) << out;
+        EXPECT_EQ(out.find("listening"), std::string::npos) << out;
+    }
+}
