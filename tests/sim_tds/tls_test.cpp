@@ -273,3 +273,34 @@ TEST(Tls, UnusableCertificateSettingsStopTheStartWithTheReason) {
         EXPECT_EQ(out.find("listening"), std::string::npos) << out;
     }
 }
+
+// A client that asks for encryption and then sends its login in clear (or anything but the
+// handshake) is closed; the server keeps serving others.
+TEST(Tls, AClearLoginWhereTheHandshakeBelongsIsClosed) {
+    LocalServer server("", 0, withCertificate("server"));
+    const int fd = simtest::rawConnect(server.port());
+    ASSERT_GE(fd, 0);
+    tds::PacketDecoder replies;
+    auto sendPacket = [&](std::uint8_t type, const tds::Bytes& payload) {
+        tds::Bytes out;
+        tds::appendPackets(out, type, payload.data(), payload.size(), 4096);
+        ASSERT_EQ(::send(fd, out.data(), out.size(), MSG_NOSIGNAL),
+                  static_cast<ssize_t>(out.size()));
+    };
+    sendPacket(tds::kPrelogin, {0x01, 0x00, 0x06, 0x00, 0x01, 0xFF, tds::kEncryptOn});
+    const auto reply = simtest::readReply(fd, replies);
+    ASSERT_TRUE(reply);
+    EXPECT_EQ(tds::parsePrelogin(*reply, nullptr)->encryption, tds::kEncryptOn);
+    sendPacket(tds::kLogin7, simtest::buildLogin7("labclient", "rb2716qm", "lab"));
+    pollfd p{fd, POLLIN, 0};
+    ASSERT_EQ(::poll(&p, 1, 3000), 1);
+    char byte = 0;
+    EXPECT_EQ(::recv(fd, &byte, 1, 0), 0);  // closed, nothing answered
+    ::close(fd);
+    OdbcConnection c;
+    addServerSection(
+        server, "after", server.port(),
+        "\tencryption = require\n\tca file = " + Certificates::get().file("ca.pem") + "\n");
+    ASSERT_TRUE(SQL_SUCCEEDED(c.connect(viaSection("after")))) << c.diagText();
+    EXPECT_EQ(c.exec("select values"), SQL_SUCCESS) << c.diagText();
+}
