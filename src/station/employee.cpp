@@ -45,7 +45,8 @@ Employee::LoginOutcome Employee::Check_Login(const Value& vPassword) {
     ResultSet rs = app_.db().Run_SQL(loginStatement(entered, Lab_Code), true);
     if (rs.eof()) {
         Employee_Reset();
-        return LoginOutcome::NoRow;
+        // A failed statement gives a result that was never opened: that is not a refusal.
+        return rs.isOpen() ? LoginOutcome::NoRow : LoginOutcome::Unchecked;
     }
     const Value empNum = rs.field(QStringLiteral("EMP_NUM"));
     if (empNum.isNull()) {

@@ -17,7 +17,9 @@ public:
     // Why a login was or was not accepted (Login() keeps the boolean answer).
     enum class LoginOutcome {
         Accepted,
-        NoRow,          // wrong password or failed statement: the record was reset
+        NoRow,          // wrong password: the record was reset
+        Unchecked,      // the statement failed (the LIMS could not be reached or did not
+                        // answer): nothing is known of the password; the record was reset
         NullEmpNum,     // a row without an employee number: the record is unchanged
         IncompleteRow,  // NULL name / admin flag / function group, or a number outside
                         // 16 bits: refused, the record is unchanged

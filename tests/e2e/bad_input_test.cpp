@@ -103,18 +103,28 @@ TEST(BadInput, HostilePasswordsAreSentAsTheyWereTypedAndNeverChangeTheStatement)
         click(login.cmd_Login);
         EXPECT_TRUE(modals.allConsumed());
         const auto log = sim.statementLog();
-        ASSERT_EQ(log.size(), 1u);
+        ASSERT_FALSE(log.empty());
         // The password is masked in the log, the statement around it is intact.
         EXPECT_EQ(log[0],
                   "exec lab.dbo.validate_password @source = 'Vaq', @UserPassword = '*****', "
                   "@labcode = 'KESTRA'");
+        // After an accepted one, only the rack on screen may follow: acquired for the
+        // technician.
+        for (std::size_t i = 1; i < log.size(); ++i)
+            EXPECT_NE(log[i].find("exec labrack.dbo.rack_acquisition_upd"), std::string::npos)
+                << log[i];
         if (p.empNum != 0) {
             EXPECT_EQ(st.app.AppStatus, QStringLiteral("ACTIVE"));
             EXPECT_EQ(st.app.currentEmployee().Emp_Num, p.empNum);
             st.get<pcb::ui::Form_Header>().img_Login_Click();  // lock again for the next case
         } else {
             ASSERT_FALSE(alerts.empty());
-            EXPECT_EQ(alerts.back(), QStringLiteral("Invalid login provided, please try again."));
+            // A password longer than the LIMS takes is answered with an error, not a refusal:
+            // the LIMS could not check it.
+            EXPECT_EQ(alerts.back(),
+                      p.text.size() > 128
+                          ? QString::fromLatin1(pcb::ui::Form_Login::kLoginUnchecked)
+                          : QStringLiteral("Invalid login provided, please try again."));
             EXPECT_NE(st.app.AppStatus, QStringLiteral("ACTIVE"));
         }
         EXPECT_EQ(e2e::cell(sim, "select count(*) from employees"), "5");

@@ -245,19 +245,18 @@ void workingSession(bool encrypted) {
         acquisition("-1", "GET"),
         priorities,
         openBatches,
-        // login
+        // login: the rack on screen acquired for the technician
         login1,
+        acquisition("417", "GET"),
         // the rack sample: open batch, its positions, the placement at 6
         openBatches,
         batchSamples,
         place("00410021", "6,00410021,2,2,10", "6", "SAMPLE"),
-        // the station looks for the open batch again after a change (the batch button)
-        openBatches,
-        // the control standard at 7
+        // the control standard at 7 (the open batch was known before each placement: it is
+        // not looked up again after it)
         openBatches,
         batchSamples,
         place("PRCCTRL", "7,PRCCTRL,1,1,15", "7", "STANDARD"),
-        openBatches,
         // edit mode: position 6 changed, the grid reloaded; position 5 emptied, reloaded
         openBatches,
         batchSamples,

@@ -4,6 +4,7 @@
 
 #include "data/gateway.h"
 #include "dialogs/ui/form_alertyesno.h"
+#include "station/ui/form_login.h"
 #include "station_fixture.h"
 
 using namespace pcb;
@@ -71,8 +72,7 @@ TEST_F(Alerts, EveryAlertTextIsShownWhole) {
                         "8 positions are left.")}};
     const QStringList texts = {
         QStringLiteral("Invalid login provided, please try again."),
-        QStringLiteral("The LIMS could not check the password. Log in again when the LIMS can be "
-                       "reached.\r\n\r\n") +
+        QString::fromLatin1(Form_Login::kLoginUnchecked) + QStringLiteral("\r\n\r\n") +
             pcb::Gateway::unreachableText(
                 QStringLiteral("DSN=LIMSLINK_ODBC;UID=labclient;PWD=secret;QuotedID=No"),
                 {{QStringLiteral("08001"), 0, driverReason}}),

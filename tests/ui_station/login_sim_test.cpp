@@ -1,6 +1,8 @@
 // Logging in through the real road: the station's windows, the ODBC driver, FreeTDS and a
 // lims-sim with its demo technicians.
 #include "data/odbc/odbc_driver.h"
+#include "racks/rack.h"
+#include "racks/ui/form_rack.h"
 #include "station/employee.h"
 #include "station/ui/form_header.h"
 #include "station/ui/form_login.h"
@@ -68,6 +70,98 @@ TEST(LoginAgainstLims, WrongPasswordThenApostropheThenAnotherTechnician) {
                   "@labcode = 'KESTRA'");
     }
     EXPECT_EQ(checks, 3);
+}
+
+// With the LIMS stopped, the right password is never called wrong: the first attempt says in
+// one alert that the LIMS could not check it, with the outage; a second attempt in the same
+// outage says it again on its own; each time the prompt comes back. Once the LIMS is back the
+// same password logs in.
+TEST(LoginAgainstLims, AnOutageIsNotAWrongPassword) {
+    application();
+    testsupport::SimProcess sim;
+    AppState app;
+    app.settings.connectionString = QString::fromStdString(sim.connectionString());
+    odbc::OdbcDriver driver;
+    ModalScript script;
+    script.deadlineMs = 30000;
+    {
+        StationApp station(app, driver);
+        script.expect(QStringLiteral("Form_Search"), closeSearch());
+        Form_Login& login = station.start();
+        sim.stop();
+        script.expect(QStringLiteral("Form_KeyInput"), typeAndEnter(QStringLiteral("demo1234")))
+            .expect(QStringLiteral("Form_Alert"), noteAlert(script))
+            .expect(QStringLiteral("Form_KeyInput"), typeAndEnter(QStringLiteral("demo1234")))
+            .expect(QStringLiteral("Form_Alert"), noteAlert(script))
+            .expect(QStringLiteral("Form_KeyInput"), [&](QDialog& d) {
+                sim.restart();
+                typeAndEnter(QStringLiteral("demo1234"))(d);
+            });
+        QTest::mouseClick(login.cmd_Login, Qt::LeftButton);
+        ASSERT_EQ(script.notes.size(), 2u);
+        const QString unchecked = QString::fromLatin1(Form_Login::kLoginUnchecked);
+        EXPECT_TRUE(script.notes[0].startsWith(unchecked)) << script.notes[0].toStdString();
+        EXPECT_TRUE(script.notes[0].contains(QStringLiteral("cannot be reached")));
+        EXPECT_EQ(script.notes[1], unchecked);
+        EXPECT_EQ(app.AppStatus, QStringLiteral("ACTIVE"));
+        EXPECT_EQ(app.currentEmployee().Emp_Num, 417);
+    }
+    EXPECT_TRUE(script.failures().empty()) << script.failures().front();
+    EXPECT_TRUE(script.allConsumed());
+}
+
+// At start-up nobody is logged in and the LIMS refuses the rack; the login acquires it for the
+// technician (the LIMS's answer in the rack status). An unlock by the same technician finds it
+// held and sends nothing.
+TEST(LoginAgainstLims, TheLoginHoldsTheRackOnScreenForTheTechnician) {
+    application();
+    testsupport::SimProcess sim;
+    AppState app;
+    app.settings.connectionString = QString::fromStdString(sim.connectionString());
+    odbc::OdbcDriver driver;
+    ModalScript script;
+    script.deadlineMs = 30000;
+    const auto holder = [&sim]() {
+        const auto rows = sim.query(
+            "select coalesce(curr_user, ''), coalesce(curr_station, '') from racks "
+            "where rack_desc = 'R01'");
+        return rows.empty() ? std::vector<std::string>{} : rows.front();
+    };
+    const auto gets = [&sim]() {
+        int n = 0;
+        for (const std::string& line : sim.statementLog())
+            if (line.find("rack_acquisition_upd @rack_id = 101") != std::string::npos &&
+                line.find("@action = 'GET'") != std::string::npos)
+                ++n;
+        return n;
+    };
+    {
+        StationApp station(app, driver);
+        script.expect(QStringLiteral("Form_Search"), [](QDialog&) {});  // picks R01 by itself
+        Form_Login& login = station.start();
+        ASSERT_EQ(app.currentRack().Rack_Desc, QStringLiteral("R01"));
+        Form_Rack& rack = station.windows().get<Form_Rack>();
+        EXPECT_FALSE(rack.holdsRack());
+        EXPECT_EQ(holder(), (std::vector<std::string>{"", ""}));
+        EXPECT_EQ(gets(), 1);  // for nobody (-1): refused
+
+        script.expect(QStringLiteral("Form_KeyInput"), typeAndEnter(QStringLiteral("demo1234")));
+        QTest::mouseClick(login.cmd_Login, Qt::LeftButton);
+        EXPECT_TRUE(rack.holdsRack());
+        EXPECT_EQ(holder(), (std::vector<std::string>{"417", "PARTICLE COUNT BATCH"}));
+        EXPECT_EQ(rack.lbl_RackStatus->text(), app.currentRack().Rack_Status);
+        EXPECT_TRUE(app.currentRack().Rack_Status.contains(QStringLiteral("R01")));
+        EXPECT_EQ(gets(), 2);
+
+        QTest::mouseClick(station.windows().get<Form_Header>().img_Login, Qt::LeftButton);
+        script.expect(QStringLiteral("Form_KeyInput"), typeAndEnter(QStringLiteral("demo1234")));
+        QTest::mouseClick(login.cmd_Login, Qt::LeftButton);
+        EXPECT_EQ(app.AppStatus, QStringLiteral("ACTIVE"));
+        EXPECT_EQ(gets(), 2);
+        EXPECT_EQ(holder(), (std::vector<std::string>{"417", "PARTICLE COUNT BATCH"}));
+    }
+    EXPECT_TRUE(script.failures().empty()) << script.failures().front();
+    EXPECT_TRUE(script.allConsumed());
 }
 
 }  // namespace

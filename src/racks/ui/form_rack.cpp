@@ -601,6 +601,13 @@ void Form_Rack::Get_Racks(int Index, const QString& sRackName) {
     search->Form_Unload();
 }
 
+void Form_Rack::Hold_Rack_For_Technician() {
+    Rack& rack = app_.currentRack();
+    if (heldByUs_ || rack.Rack_id.isEmpty()) return;
+    heldByUs_ = rack.Rack_Status_Update(Value(QStringLiteral("GET")));
+    lbl_RackStatus->setText(rack.Rack_Status);
+}
+
 void Form_Rack::Select_Sample_By_Wo(const QString& workOrder) {
     for (int i = 0; i < kPositions; ++i) {
         if (workOrderOf(i).left(8) == workOrder) {

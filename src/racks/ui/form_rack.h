@@ -32,6 +32,11 @@ public:
     // Navigation, search and the priority filters.
     void bttn_Nav_Click(int Index);
     void Get_Racks(int Index, const QString& sRackName);
+    // After a login or an unlock: when this station does not hold the rack on screen, it is
+    // acquired for the technician now logged in (at start-up nobody was, and the LIMS refuses
+    // a rack to nobody). The LIMS's answer goes to the rack status.
+    void Hold_Rack_For_Technician();
+    bool holdsRack() const { return heldByUs_; }
     void Filter_By_Priority(const QString& priority);
     void img_Priority_Click();
     void Refresh_Priority();

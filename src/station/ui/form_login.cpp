@@ -129,15 +129,29 @@ void Form_Login::cmd_Login_Click() {
         showModal(*keyboard);
         const bool cancelled = keyboard->CancelPressed;
         if (!conv::trim(keyboard->UserInput).isEmpty()) {
-            success = app_.currentEmployee().Login(Value(keyboard->UserInput));
+            // The check's own alerts (the outage's among them) are held back, so that a check
+            // the LIMS could not run is told once, in one alert with them.
+            QStringList held;
+            const auto showAlert = app_.ui.showAlert;
+            app_.ui.showAlert = [&held](const QString& text) { held.append(text); };
+            const Employee::LoginOutcome outcome =
+                app_.currentEmployee().Check_Login(Value(keyboard->UserInput));
+            app_.ui.showAlert = showAlert;
+            success = outcome == Employee::LoginOutcome::Accepted;
             intInput = success ? 1 : 0;
-            if (success) {
-                stationlog::loggedIn(app_.currentEmployee().Emp_Num,
-                                     previous == QLatin1String("HIBERNATE"));
-                windows_.get<Form_Header>().showUser();
+            if (outcome == Employee::LoginOutcome::Unchecked) {
+                held.prepend(QString::fromLatin1(kLoginUnchecked));
+                Show_Alert(app_, held.join(QStringLiteral("\r\n\r\n")));
             } else {
-                stationlog::loginRefused();
-                Show_Alert(app_, QString::fromLatin1(kInvalidLogin));
+                for (const QString& text : held) Show_Alert(app_, text);
+                if (success) {
+                    stationlog::loggedIn(app_.currentEmployee().Emp_Num,
+                                         previous == QLatin1String("HIBERNATE"));
+                    windows_.get<Form_Header>().showUser();
+                } else {
+                    stationlog::loginRefused();
+                    Show_Alert(app_, QString::fromLatin1(kInvalidLogin));
+                }
             }
         }
         keyboard.reset();
@@ -149,6 +163,7 @@ void Form_Login::cmd_Login_Click() {
         }
     }
     hide();
+    windows_.get<Form_Rack>().Hold_Rack_For_Technician();
     showWorkingWindows();
     app_.AppStatus = QStringLiteral("ACTIVE");
     app_.LastActivity = QDateTime::currentDateTime();

@@ -38,6 +38,8 @@ public:
     std::function<void()> endProgram;
 
     static constexpr const char* kInvalidLogin = "Invalid login provided, please try again.";
+    static constexpr const char* kLoginUnchecked =
+        "The LIMS could not check the password. Try again when the LIMS answers.";
 
 private:
     void coverScreen();

@@ -167,6 +167,7 @@ bool Form_Test::Open_Batch_Window(const QString& mode, std::int16_t rackPosition
     app_.AppStatus = QStringLiteral("IDLE");
     app_.BatchWindowMode = mode;
     Load_Active_Batch();
+    const bool batchKnown = !app_.ActiveBatchId.toText().isEmpty();
     {
         auto window = std::make_unique<Form_Batch_PC>(app_, windows_, this);
         window->updatesPerformed = false;
@@ -174,8 +175,9 @@ bool Form_Test::Open_Batch_Window(const QString& mode, std::int16_t rackPosition
         showModal(*window);
     }  // dropped: the next opening builds a fresh window
     const bool result = app_.BatchUpdated;
-    // A placement may have opened the batch in the LIMS: look again so the button shows it.
-    if (result) Load_Active_Batch();
+    // The first placement of a batch opens it in the LIMS: look again so the button shows it.
+    // A change to a batch already known here changes nothing to look up.
+    if (result && !batchKnown) Load_Active_Batch();
     showBatchPicture(!app_.ActiveBatchId.toText().isEmpty());
     app_.BatchWindowMode.clear();
     app_.AppStatus = QStringLiteral("ACTIVE");
