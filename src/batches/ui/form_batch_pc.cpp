@@ -19,11 +19,8 @@ namespace pcb::ui {
 
 namespace {
 
-const QString kCrLf = QStringLiteral("\r\n");
-const QColor kDarkGrey(64, 64, 64);
 const QColor kOrange(255, 128, 0);
 const QColor kRed(192, 0, 0);
-const QColor kLightGrey(224, 224, 224);
 
 constexpr int kPanelWidth = 1695;
 constexpr int kPlaceWidth = 1100;
@@ -63,7 +60,7 @@ void styleControl(QWidget* w, const QString& caption, const QString& font, int s
 }  // namespace
 
 Form_Batch_PC::Form_Batch_PC(AppState& app, Windows& windows, QWidget* owner)
-    : QDialog(owner), app_(app), windows_(windows) {
+    : QDialog(owner), app_(app), windows_(windows), batchTray_(app.currentBatch()) {
     setObjectName(QStringLiteral("Form_Batch_PC"));
     setWindowTitle(QStringLiteral("Instrument batch"));
     setWindowFlag(Qt::FramelessWindowHint);
@@ -130,6 +127,12 @@ Form_Batch_PC::Form_Batch_PC(AppState& app, Windows& windows, QWidget* owner)
     frame_actions[0]->raise();
     frame_actions[1]->raise();
 
+    // A place that may not be coloured: the tray as it stands is shown behind the message.
+    batchTray_.onInvalidPlace = [this](int a) {
+        showTray();
+        messageBox(QStringLiteral("Invalid rack position number (") + QString::number(a) +
+                   QStringLiteral(")"));
+    };
     connect(cmd_Append, &QPushButton::clicked, this, [this]() { cmd_Append_Click(); });
     connect(cmd_saveFile, &QPushButton::clicked, this, [this]() { accept(); });
     connect(cmd_Exit, &QPushButton::clicked, this, [this]() { accept(); });
@@ -141,23 +144,25 @@ void Form_Batch_PC::showEvent(QShowEvent* e) {
     QDialog::showEvent(e);
 }
 
-void Form_Batch_PC::setCaption(int i, const QString& text) {
-    captions_[static_cast<std::size_t>(i)] = text;
-    lbl_Sample[i]->setText(QString(text).remove(QLatin1Char('\r')));
-}
-
-int Form_Batch_PC::Count_Sample_Lines() const {
-    int n = 0;
-    for (const Samples& s : app_.currentBatch().sample())
-        if (!s.Extra_1.isEmpty()) ++n;
-    return n;
+void Form_Batch_PC::showTray() {
+    for (int i = 0; i < kPlaces; ++i) {
+        const BatchTray::Place& p = batchTray_.place(i);
+        if (shp_pos[i]->tag != p.kind) shp_pos[i]->tag = p.kind;
+        const QColor fill = toQColor(p.colour);
+        if (shp_pos[i]->fillColour() != fill) shp_pos[i]->setFillColour(fill);
+        const QString shown = QString(p.caption).remove(QLatin1Char('\r'));
+        if (lbl_Sample[i]->text() != shown) lbl_Sample[i]->setText(shown);
+        if (lbl_Sample[i]->tag != p.sampleId) lbl_Sample[i]->tag = p.sampleId;
+    }
+    if (cmd_Append->text() != batchTray_.appendCaption())
+        cmd_Append->setText(batchTray_.appendCaption());
 }
 
 void Form_Batch_PC::Form_Load() {
     if (!loaded_) updatesPerformed = false;
     loaded_ = true;
     const bool edit = app_.BatchWindowMode == QLatin1String("EDIT");
-    cmd_saveNow->setVisible(edit && Count_Sample_Lines() > 0);  // counted again once loaded
+    cmd_saveNow->setVisible(edit && batchTray_.sampleLineCount() > 0);  // counted again once loaded
     app_.BatchUpdated = false;
 
     if (!app_.AllSamplesWeighed) {
@@ -185,7 +190,6 @@ void Form_Batch_PC::Form_Load() {
         setTwips(shp_bg, {0, 0, me.width, me.height});
         shp_bg->lower();
         app_.ActiveInstrumentId = QStringLiteral("PC002");
-        MarkedIndex = -1;
         frame_actions[0]->setVisible(true);
 
         app_.SampleKind = Value(app_.CurrentSampleId).isNumeric() ? QStringLiteral("SAMPLE")
@@ -200,7 +204,6 @@ void Form_Batch_PC::Form_Load() {
         const QFont numberFont = designFont(QStringLiteral("Arial"), 9, true);
         for (int i = 0; i < kPlaces; ++i) {
             shp_pos[i]->setBorderColour(Qt::black);
-            shp_pos[i]->setFillColour(kDarkGrey);
             setTwips(lbl_Sample[i], twips(shp_pos[i]));
             lbl_Sample[i]->setAlignment(Qt::AlignCenter);
             lbl_Sample[i]->setFont(sampleFont);
@@ -208,7 +211,11 @@ void Form_Batch_PC::Form_Load() {
             lbl_Num[i]->setFont(numberFont);
             lbl_Num[i]->setForeColour(QColor(128, 128, 128));
         }
-        Clear_Positions();
+        // Every place dark grey and cleared, no marker.
+        batchTray_.reset(
+            {app_.CurrentSampleId, app_.SampleKind, app_.SampleWeight, app_.ActiveBatchId},
+            app_.ActiveTestGroup);
+        showTray();
 
         styleControl(lbl_WODesc, QString(), QStringLiteral("Arial"), 8, true, kOrange);
         for (QPushButton* b : {cmd_Append, cmd_saveNow, cmd_Exit, cmd_saveFile})
@@ -223,78 +230,16 @@ void Form_Batch_PC::Form_Load() {
         Show_Batch();
         // Counted on the batch as loaded: the first opening of a run has no records before
         // the load, and would hide "Save to File" for a batch full of lines.
-        cmd_saveNow->setVisible(edit && Count_Sample_Lines() > 0);
+        cmd_saveNow->setVisible(edit && batchTray_.sampleLineCount() > 0);
     } else {
         hide();
     }
     Arrange_Positions();
 }
 
-void Form_Batch_PC::Clear_Positions() {
-    const bool kf = app_.ActiveTestGroup == QLatin1String("KF");
-    for (int i = 0; i < kPlaces; ++i) {
-        if (!kf || i != 0) {
-            shp_pos[i]->tag = QStringLiteral("EMPTY");
-            setCaption(i, QString());
-        } else {
-            shp_pos[0]->setFillColour(kOrange);
-            shp_pos[0]->tag = QStringLiteral("BLANK");
-            setCaption(0, kCrLf + QStringLiteral("BLANK"));
-        }
-    }
-}
-
-void Form_Batch_PC::Fill_Positions() {
-    Batch& batch = app_.currentBatch();
-    const Value blank{QString()};
-    while (batch.count() <= 103)
-        batch.Add_New_Batch_Sample(app_.ActiveBatchId, Value(batch.count() + 1), blank, blank,
-                                   blank, blank, blank, blank, blank, blank);
-}
-
 void Form_Batch_PC::Show_Batch() {
-    Clear_Positions();
-    ResultSet rs =
-        app_.currentBatch().Get_Batch_Samples(app_.ActiveBatchId, app_.ActiveInstrumentId,
-                                              QStringLiteral("KESTRA"), app_.ActiveTestGroup);
-    Fill_Positions();
-    const bool kf = app_.ActiveTestGroup == QLatin1String("KF");
-    while (!rs.eof()) {
-        const auto p = rs.field(QStringLiteral("POSITION")).toInt16();
-        if (!p || *p < 1 || *p > kPlaces) break;  // a row that cannot be painted ends painting
-        const int i = *p - 1;
-        QColor colour = kDarkGrey;
-        QString kindTag = QStringLiteral("EMPTY");
-        QString kind, text;
-        if (kf && *p == 1) {
-            kind = QStringLiteral("BLANK");
-            text = QStringLiteral("BLANK");
-            kindTag = kind;
-        } else {
-            const Value type = rs.field(QStringLiteral("SAMPLE_TYPE"));
-            if (!type.isNull() && !type.isEmpty()) {
-                kind = conv::trim(type.toText()).toUpper();
-                const Value id = rs.field(QStringLiteral("SAMPLE_ID"));
-                if (!id.isNull() && !id.isEmpty()) text = conv::trim(id.toText());
-            }
-        }
-        if (!kind.isEmpty()) kindTag = kind;
-        if (kind == QLatin1String("BLANK"))
-            colour = kLightGrey;
-        else if (kind == QLatin1String("STANDARD") && !text.isEmpty())
-            colour = kRed;
-        else if (kind == QLatin1String("SAMPLE") && !text.isEmpty())
-            colour = kOrange;
-        if (!conv::trim(text).isEmpty()) {
-            lbl_Sample[i]->tag = text;
-            text = kCrLf + text;
-        }
-        shp_pos[i]->tag = kindTag;
-        shp_pos[i]->setFillColour(colour);
-        setCaption(i, text);
-        rs.moveNext();
-    }
-    rs.close();
+    batchTray_.reload(app_.ActiveBatchId, app_.ActiveInstrumentId);
+    showTray();
 }
 
 void Form_Batch_PC::Arrange_Positions() {
@@ -362,71 +307,6 @@ void Form_Batch_PC::messageBox(const QString& text) {
     showModal(box);
 }
 
-void Form_Batch_PC::Colour_Position(int a, bool marked) {
-    const int highest = app_.ActiveTestGroup == QLatin1String("KF") ? 102 : 103;
-    if (a < 0 || a > highest) {
-        messageBox(QStringLiteral("Invalid rack position number (") + QString::number(a) +
-                   QStringLiteral(")"));
-        return;
-    }
-    if (!marked)
-        shp_pos[a]->setFillColour(kDarkGrey);
-    else
-        shp_pos[a]->setFillColour(app_.SampleKind == QLatin1String("STANDARD") ? kRed : kOrange);
-}
-
-void Form_Batch_PC::Set_Marker(int a) {
-    MarkedIndex = a;
-    setCaption(a, kCrLf + lbl_LabNumber->text());
-    Colour_Position(a, true);
-    cmd_Append->setText(QStringLiteral("Undo"));
-    shp_pos[a]->tag = app_.SampleKind;
-    Batch& batch = app_.currentBatch();
-    if (batch.hasRecord(a + 1)) {
-        Samples& s = batch.sample(a + 1);
-        s.Batch_Id = app_.ActiveBatchId;
-        s.Position = static_cast<std::int16_t>(a + 1);
-        s.Sample_ID = Value(app_.CurrentSampleId);
-        s.Sample_Type = app_.SampleKind;
-        s.Weight = app_.SampleWeight;
-    }
-}
-
-void Form_Batch_PC::Clear_Marker() {
-    if (MarkedIndex == -1) return;
-    Batch& batch = app_.currentBatch();
-    if (batch.hasRecord(MarkedIndex + 1)) {
-        Samples& s = batch.sample(MarkedIndex + 1);
-        s.Batch_Id = app_.ActiveBatchId;
-        s.Sample_ID = Value(QString());
-        s.Sample_Type.clear();
-        s.Weight = Value(QString());
-    }
-    setCaption(MarkedIndex, QString());
-    Colour_Position(MarkedIndex, false);
-    cmd_Append->setText(QStringLiteral("Append"));
-    shp_pos[MarkedIndex]->tag = QStringLiteral("EMPTY");
-    MarkedIndex = -1;
-}
-
-void Form_Batch_PC::Marker_Action(int a, const QString& word) {
-    if (word.toUpper() == QLatin1String("APPEND")) {
-        if (a != -1) {
-            Clear_Marker();
-            Set_Marker(a);
-        }
-    } else if (MarkedIndex != -1) {
-        Clear_Marker();
-    }
-}
-
-int Form_Batch_PC::First_Free_Position() const {
-    for (int i = 0; i < kPlaces; ++i)
-        if (!shp_pos[i]->isHidden() && conv::trim(shp_pos[i]->tag) == QLatin1String("EMPTY"))
-            return i;
-    return -1;
-}
-
 bool Form_Batch_PC::Open_Dilution(int i, const QString& sampleId, const Value& kvActual,
                                   const Value& kvFluid) {
     Form_Dil_Details dialog(app_, windows_, this);
@@ -450,37 +330,15 @@ bool Form_Batch_PC::Open_Dilution(int i, const QString& sampleId, const Value& k
 }
 
 void Form_Batch_PC::lbl_Sample_Click(int i) {
-    const QString cap = caption(i);
-    const QString tag = lbl_Sample[i]->tag;
+    const QString tag = batchTray_.place(i).sampleId;
     const QString& mode = app_.BatchWindowMode;
     const bool defaultMode = mode == QLatin1String("DEFAULT");
     const bool editMode = mode == QLatin1String("EDIT");
-    if (!((defaultMode && (tag == app_.CurrentSampleId || cap.isEmpty())) ||
-          (editMode && !cap.isEmpty())))
-        return;
-
-    if (defaultMode) {
-        app_.BatchPosition = Value::null();
-        if (conv::trim(cap).isEmpty()) {
-            Marker_Action(i, QStringLiteral("APPEND"));
-            app_.BatchPosition = Value(i + 1);
-        } else {
-            bool skip = false;
-            if (!cap.contains(app_.CurrentSampleId)) {
-                if (app_.CurrentSampleId.isEmpty() || cap.isEmpty())
-                    skip = true;
-                else
-                    setCaption(i, app_.CurrentSampleId);
-            }
-            if (!skip) {
-                app_.BatchPosition = Value(i + 1);
-                Marker_Action(-1, QStringLiteral("UNDO"));
-            }
-        }
-    } else if (editMode) {
-        app_.BatchPosition = Value(i + 1);
-        lbl_woDel->setText(tag);
-    }
+    const BatchTray::Touch touch = batchTray_.touch(i, mode);
+    showTray();
+    if (!touch.opensDialog) return;
+    app_.BatchPosition = touch.batchPosition;
+    if (editMode) lbl_woDel->setText(tag);
 
     // Editing works on the placed sample itself: its id and viscosities come from the place
     // and its record, whatever item was last in hand (an empty or "PRCCTRL" item would
@@ -518,13 +376,13 @@ void Form_Batch_PC::lbl_Sample_Click(int i) {
 void Form_Batch_PC::cmd_Append_Click() {
     app_.BatchPosition = Value::null();
     if (cmd_Append->text().toUpper() != QLatin1String("APPEND")) {
-        Marker_Action(-1, QStringLiteral("UNDO"));
+        batchTray_.markerAction(-1, QStringLiteral("UNDO"));
+        showTray();
         return;
     }
-    const int f = First_Free_Position();
+    const int f = batchTray_.append();
+    showTray();
     if (f == -1) return;
-    MarkedIndex = f;
-    Marker_Action(f, QStringLiteral("APPEND"));
     app_.BatchPosition = Value(f + 1);
     Value kvActual, kvFluid;
     const bool standard = app_.SampleKind == QLatin1String("STANDARD");

@@ -12,6 +12,7 @@
 #include <array>
 #include <cstdint>
 
+#include "batches/batch_tray.h"
 #include "common/ui/controls.h"
 #include "common/ui/painted_controls.h"
 #include "common/value.h"
@@ -27,7 +28,7 @@ class Windows;
 class Form_Batch_PC : public QDialog {
     Q_OBJECT
 public:
-    static constexpr int kPlaces = 104;
+    static constexpr int kPlaces = BatchTray::kPlaces;
 
     Form_Batch_PC(AppState& app, Windows& windows, QWidget* owner = nullptr);
 
@@ -57,8 +58,8 @@ public:
 
     // The caption of a place exactly as held (a CR LF before the sample ID); the label shows
     // it with a plain line break.
-    QString caption(int i) const { return captions_.at(static_cast<std::size_t>(i)); }
-    int markedIndex() const { return MarkedIndex; }
+    QString caption(int i) const { return batchTray_.place(i).caption; }
+    int markedIndex() const { return batchTray_.marked(); }
     QString exportFolder() const { return ExportFolder; }
 
 protected:
@@ -67,21 +68,13 @@ protected:
 private:
     void Form_Load();
     void Show_Batch();
-    void Clear_Positions();
-    void Fill_Positions();
     void Arrange_Positions();
-    int Count_Sample_Lines() const;
-    void setCaption(int i, const QString& text);
-    void setButtonCaption(QPushButton* b, const QString& text);
+    // Shows the tray's places and the Append/Undo caption as the engine holds them.
+    void showTray();
 
-    // placing and editing
+    // placing and editing: the engine decides, the window shows and opens the dialog
     void lbl_Sample_Click(int i);
     void cmd_Append_Click();
-    int First_Free_Position() const;
-    void Marker_Action(int a, const QString& word);
-    void Set_Marker(int a);
-    void Clear_Marker();
-    void Colour_Position(int a, bool marked);
     // Shows the pre-dilution dialog for place i; returns its updatesPerformed.
     bool Open_Dilution(int i, const QString& sampleId, const Value& kvActual, const Value& kvFluid);
     void messageBox(const QString& text);
@@ -90,8 +83,7 @@ private:
     Windows& windows_;
     bool loaded_ = false;
     QString ExportFolder;
-    int MarkedIndex = -1;
-    std::array<QString, kPlaces> captions_{};
+    BatchTray batchTray_;
 };
 
 }  // namespace pcb::ui

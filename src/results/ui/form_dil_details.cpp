@@ -4,6 +4,7 @@
 
 #include "batches/add_to_batch.h"
 #include "batches/batch.h"
+#include "batches/batch_tray.h"
 #include "batches/sample_line.h"
 #include "batches/station_link.h"
 #include "common/app_state.h"
@@ -190,24 +191,12 @@ void Form_Dil_Details::cmdVolume_Click(int i) {
     DilutionString = Make_DilutionString();
 }
 
+// The dialog only chooses: the chosen viscosity class and volume go to the tray's composer.
 QString Form_Dil_Details::Make_DilutionString() {
-    QString line;
-    bool viscosityChosen = false;
-    QString pair;
+    std::optional<int> viscosityClass;
     std::optional<QString> volume;
-    for (auto* b : cmdVisc) {
-        if (tag(b).isEmpty()) continue;
-        viscosityChosen = true;
-        const QString c = caption(b);
-        if (c.contains(QLatin1String("VERY HIGH")))
-            pair = sampleline::codePair(sampleline::VeryHigh);
-        else if (c.contains(QLatin1String("HIGH")))
-            pair = sampleline::codePair(sampleline::High);
-        else if (c.contains(QLatin1String("MEDIUM")))
-            pair = sampleline::codePair(sampleline::Medium);
-        else if (c.contains(QLatin1String("LOW")))
-            pair = sampleline::codePair(sampleline::Low);
-    }
+    for (int k = 0; k < 4; ++k)
+        if (!tag(cmdVisc[k]).isEmpty()) viscosityClass = k;  // buttons in class order
     for (auto* b : cmdDilution) {
         if (tag(b).isEmpty()) continue;
         if (tag(b) == QLatin1String("STANDARD")) {
@@ -222,9 +211,7 @@ QString Form_Dil_Details::Make_DilutionString() {
         const link::RackItem item = link::currentRackPosition(app_);
         if (item.set) Sample_ID = item.Sample_Desc;
     }
-    if (viscosityChosen && volume)
-        line = Sample_Position + QLatin1Char(',') + Sample_ID + QLatin1Char(',') + pair +
-               QLatin1Char(',') + *volume;
+    const QString line = BatchTray::sampleLine(Sample_Position, Sample_ID, viscosityClass, volume);
     cmdAction[0]->setEnabled(!line.isEmpty());
     return line;
 }
