@@ -183,3 +183,36 @@ test('with the demo CA, encrypted logins run the station statements; clear ones 
     secure.child.kill('SIGTERM');
   }
 });
+
+test("another connection's statements are answered while a password is checked", async () => {
+  // Employee 1's hash takes about a second to compute (and matches nothing), so every check of
+  // the lab's passwords lasts that long.
+  const seed = path.join(folder, 'fair.sql');
+  fs.writeFileSync(seed,
+    'INSERT INTO employees(emp_num, first_name, last_name, lab_code, pw_salt, pw_iterations, ' +
+    "pw_hash) VALUES (1, 'Slow', 'Hash', 'KESTRA', 's1', 1500000, '00'), " +
+    "(2, 'Fair', 'Share', 'KESTRA', 's2', 4096, pw_hash('s2', 'fair-pw'));\n");
+  const log = path.join(folder, 'fair.log');
+  const fair = await startSim(['--seed', seed, '--log-statements', log]);
+  try {
+    const checker = await connect({}, undefined, fair.port);
+    const other = await connect({}, undefined, fair.port);
+    let checked = false;
+    const check = run(checker, "lab.dbo.validate_password 'Vaq', 'fair-pw', 'KESTRA'")
+      .then((r) => { checked = true; return r; });
+    // lims-sim logs a statement before it runs it.
+    for (let i = 0; i < 500 && !(fs.existsSync(log) && /validate_password/.test(fs.readFileSync(log, 'utf8'))); i++) {
+      await new Promise((r) => setTimeout(r, 10));
+    }
+    for (let i = 0; i < 3; i++) await run(other, "labrack.dbo.outstanding_racks 'KESTRA', 'PrtCount', null, 0, 0, 0, 0");
+    assert.equal(checked, false, 'the other connection waited for the password check');
+    assert.deepEqual((await check).rows.map((r) => String(r[0])), ['2']);
+    // A 4,000-character password is refused at once, with a message that says why.
+    await assert.rejects(run(checker, `lab.dbo.validate_password 'Vaq', '${'p'.repeat(4000)}', 'KESTRA'`),
+      (err) => /longer than 128 characters/.test(err.message));
+    await close(checker);
+    await close(other);
+  } finally {
+    fair.child.kill('SIGTERM');
+  }
+});
