@@ -1,5 +1,7 @@
 #include "station/employee.h"
 
+#include <utility>
+
 #include <gtest/gtest.h>
 
 #include "core/fake_driver.h"
@@ -81,10 +83,13 @@ TEST(Employee, NoRowResetsTheRecord) {
     e.Station = QStringLiteral("BATCH");
     lims.driver.script(goodRow());
     ASSERT_TRUE(e.Login(Value(QStringLiteral("good"))));
-    const FakeAnswer failures[] = {FakeAnswer::rows({"EMP_NUM"}), FakeAnswer::error()};
-    for (const FakeAnswer& f : failures) {
-        lims.driver.script(f);
-        EXPECT_EQ(e.Check_Login(Value(QStringLiteral("bad"))), Employee::LoginOutcome::NoRow);
+    // No row is a wrong password; a statement that failed could not check it. Both reset.
+    const std::pair<FakeAnswer, Employee::LoginOutcome> failures[] = {
+        {FakeAnswer::rows({"EMP_NUM"}), Employee::LoginOutcome::NoRow},
+        {FakeAnswer::error(), Employee::LoginOutcome::Unchecked}};
+    for (const auto& [answer, outcome] : failures) {
+        lims.driver.script(answer);
+        EXPECT_EQ(e.Check_Login(Value(QStringLiteral("bad"))), outcome);
         EXPECT_EQ(e.Emp_Num, -1);
         EXPECT_EQ(e.Full_name, Value(QString()));
         EXPECT_EQ(e.First_Name, QString());
