@@ -9,6 +9,7 @@
 #include "batches/run_file.h"
 #include "batches/station_link.h"
 #include "common/app_state.h"
+#include "common/station_log.h"
 #include "common/ui/fonts.h"
 #include "common/ui/modal.h"
 #include "common/ui/twip_geometry.h"
@@ -302,6 +303,7 @@ void Form_Batch_PC::Arrange_Positions() {
 // ---------------------------------------------------------------- placing and editing
 
 void Form_Batch_PC::messageBox(const QString& text) {
+    stationlog::alertShown(text);
     QMessageBox box(QMessageBox::NoIcon, QStringLiteral("pcbench"), text, QMessageBox::Ok, this);
     box.setObjectName(QStringLiteral("MessageBox"));
     showModal(box);
