@@ -1,5 +1,6 @@
 #include "app/station_app.h"
 
+#include "common/station_log.h"
 #include "dialogs/ui/form_alert.h"
 #include "racks/ui/form_rack.h"
 #include "station/ui/form_header.h"
@@ -15,7 +16,10 @@ StationApp::StationApp(AppState& app, DbDriver& driver) : app_(app) {
     windows_ = std::make_unique<ui::Windows>(app_);
 
     ui::Windows* w = windows_.get();
-    app_.ui.showAlert = [this](const QString& text) { ui::showAlertDialog(app_, text); };
+    app_.ui.showAlert = [this](const QString& text) {
+        stationlog::alertShown(text);
+        ui::showAlertDialog(app_, text);
+    };
     app_.ui.statusText = [w]() {
         return w->isLoaded<ui::Form_Header>() ? w->get<ui::Form_Header>().statusText() : QString();
     };

@@ -3,7 +3,6 @@
 #include <stdexcept>
 
 #include "batches/batch.h"
-#include "common/station_log.h"
 #include "data/gateway.h"
 #include "racks/rack.h"
 #include "station/employee.h"
@@ -57,7 +56,6 @@ void Show_Alert(AppState& app, const Value& text) {
     if (text.isNull()) return;
     const QString t = text.toText();
     if (t.trimmed().isEmpty()) return;
-    stationlog::alertShown(t);
     if (app.ui.showAlert) app.ui.showAlert(t);
 }
 

@@ -337,6 +337,10 @@ void loginRefused() {
     qCWarning(lcLogin) << "password refused";
 }
 
+void loginUnchecked() {
+    qCWarning(lcLogin) << "password not checked: the LIMS could not be asked";
+}
+
 void loginCancelled() {
     qCInfo(lcLogin) << "cancelled";
 }

@@ -88,6 +88,7 @@ void loginWindowShown();
 void exiting(int status);
 void loggedIn(int empNum, bool unlock);
 void loginRefused();
+void loginUnchecked();
 void loginCancelled();
 void locked();
 void alertShown(const QString& text);

@@ -140,6 +140,7 @@ void Form_Login::cmd_Login_Click() {
             success = outcome == Employee::LoginOutcome::Accepted;
             intInput = success ? 1 : 0;
             if (outcome == Employee::LoginOutcome::Unchecked) {
+                stationlog::loginUnchecked();
                 held.prepend(QString::fromLatin1(kLoginUnchecked));
                 Show_Alert(app_, held.join(QStringLiteral("\r\n\r\n")));
             } else {
