@@ -27,7 +27,8 @@ std::optional<QString> addToBatchStatement(const QString& sampleId, const QStrin
            QStringLiteral("@test = 0");
 }
 
-bool Add_To_Batch(AppState& app, const Value& sSampleId, std::int16_t Index) {
+bool Add_To_Batch(AppState& app, const Value& sSampleId, std::int16_t Index, bool* refused) {
+    if (refused) *refused = false;
     Batch& batch = app.currentBatch();
     const bool has = batch.hasRecord(Index);
     const QString type = app.BatchWindowMode == QLatin1String("EDIT")
@@ -41,8 +42,15 @@ bool Add_To_Batch(AppState& app, const Value& sSampleId, std::int16_t Index) {
     ResultSet rs = app.db().Run_SQL(*sql, true);
     if (rs.eof()) return false;
     const auto error = rs.field(QStringLiteral("ERROR")).toInt16();
+    const bool placed = error == std::int16_t{0};
+    // A refusal says why (a place taken by another station, say): the technician would
+    // otherwise see the dialog close and the sample not go in.
+    if (!placed) {
+        if (refused) *refused = true;
+        Show_Alert(app, refusalMessage(rs));
+    }
     rs.close();
-    return error == std::int16_t{0};
+    return placed;
 }
 
 void Load_Active_Batch(AppState& app) {

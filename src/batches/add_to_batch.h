@@ -19,8 +19,11 @@ std::optional<QString> addToBatchStatement(const QString& sampleId, const QStrin
                                            const QString& sampleType);
 
 // Records sSampleId at batch position Index (1-based record of CurrentBatch) with that
-// record's sample line; true when the LIMS answered ERROR 0.
-bool Add_To_Batch(AppState& app, const Value& sSampleId, std::int16_t Index);
+// record's sample line; true when the LIMS answered ERROR 0. A refusal shows the LIMS's
+// MESSAGE (or its ERROR number) in an alert and sets *refused (a statement without an answer
+// does not).
+bool Add_To_Batch(AppState& app, const Value& sSampleId, std::int16_t Index,
+                  bool* refused = nullptr);
 
 // Looks up the open batch of ActiveTestGroup: one row sets ActiveBatchName and ActiveBatchId,
 // two or more clear both (they count as none), no row leaves both as they were.

@@ -21,6 +21,12 @@ std::optional<std::int16_t> outcome(const ResultSet& rs) {
 }
 
 QString message(const ResultSet& rs) {
+    return refusalMessage(rs);
+}
+
+}  // namespace
+
+QString refusalMessage(const ResultSet& rs) {
     const QString text = trimmed(rs.field(QStringLiteral("MESSAGE")));
     if (!text.isEmpty()) return text;
     // A refusal without a MESSAGE would otherwise pass unseen (an empty alert is not shown).
@@ -28,6 +34,8 @@ QString message(const ResultSet& rs) {
     return QStringLiteral("The LIMS refused the change (error %1) without saying why.")
         .arg(error.isEmpty() ? QStringLiteral("unknown") : error);
 }
+
+namespace {
 
 // Batch-id text of the statements that accept none: the word null unless the value is given
 // and numeric; then its decimal text (nullopt when numeric but not a whole number).

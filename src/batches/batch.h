@@ -94,6 +94,10 @@ private:
 
 // Statement texts, exactly as the LIMS receives them. Builders that take an unquoted number
 // return nullopt when the value is not a number: the caller then sends nothing.
+// What the technician is told of a refusal of the LIMS: its MESSAGE, trimmed, or, without
+// one, that it refused with its ERROR number.
+QString refusalMessage(const ResultSet& rs);
+
 namespace batchsql {
 QString activeBatch(const QString& testGroup);
 std::optional<QString> batchSamples(const Value& batchId, const QString& instrumentId,

@@ -178,3 +178,68 @@ TEST(BatchAgainstLims, PlaceEditDeleteAndSaveTheRunFile) {
     EXPECT_EQ(st.app.ActiveBatchId, Value(QString()));
     EXPECT_TRUE(st.alerts.isEmpty()) << st.alerts.join(S(" | ")).toStdString();
 }
+
+// Two stations place on the same place: the one that comes second is refused by the LIMS. It
+// is told why (the LIMS's message), its place shows again what it showed before (free, dark
+// grey, "Append") and its window stays open for another choice.
+TEST(BatchAgainstLims, APlaceTakenByAnotherStationIsRefusedAndSaid) {
+    SimStation st;
+    const auto picks = st.q(
+        "select s.work_order_no, r.rack_desc, r.rack_id from samples s join tests t on "
+        "t.lab_id = s.lab_id join racks r on r.rack_id = s.rack_id where t.test_group = "
+        "'PrtCount' and t.status = 'READY' and r.curr_user is null and s.lab_code = 'KESTRA' "
+        "order by s.work_order_no limit 2");
+    ASSERT_EQ(picks.size(), 2u);
+    const QString mine = QString::fromStdString(picks[0][0]);
+    const QString theirs = QString::fromStdString(picks[1][0]);
+    pcb::Rack& rack = st.app.currentRack();
+    rack.Rack_Desc = QString::fromStdString(picks[0][1]);
+    rack.Rack_id = QString::fromStdString(picks[0][2]);
+    pcb::RackPositions& pos = rack.Pos.append();
+    pos.Sample_Desc = mine;
+    pos.Status = S("READY");
+    rack.curr_Position = &pos;
+    st.app.CurrentSampleId = mine;
+
+    // The other station, on the same LIMS.
+    pcb::AppState other;
+    pcb::odbc::OdbcDriver otherDriver;
+    pcb::Gateway otherGateway{otherDriver, other.ConnectionString, [](const QString&) {}};
+    other.ConnectionString = st.app.ConnectionString;
+
+    ModalScript script;
+    script
+        .expect(S("Form_Batch_PC"),
+                [&](QDialog& d) {
+                    auto& w = static_cast<Form_Batch_PC&>(d);
+                    touch(w.cmd_Append);  // the dialog opens; the place is taken meanwhile
+                    const int f = w.markedIndex();
+                    EXPECT_EQ(f, -1);
+                    EXPECT_EQ(w.cmd_Append->text(), S("Append"));
+                    const int place = st.app.BatchPosition.toInt16().value_or(0) - 1;
+                    ASSERT_GE(place, 2);
+                    EXPECT_EQ(w.caption(place), S(""));
+                    EXPECT_EQ(w.shp_pos[place]->fillColour(), QColor(64, 64, 64));
+                    EXPECT_EQ(w.shp_pos[place]->tag, S("EMPTY"));
+                    EXPECT_TRUE(w.isVisible());
+                    w.reject();
+                })
+        .expect(S("Form_Dil_Details"), [&](QDialog& d) {
+            const QString position = static_cast<pcb::ui::Form_Dil_Details&>(d).Sample_Position;
+            const auto sql = pcb::addToBatchStatement(theirs, QString::fromStdString(picks[1][1]),
+                                                      QString::fromStdString(picks[1][2]),
+                                                      position + S(",") + theirs + S(",1,1,15"),
+                                                      Value(417), Value(position), S("SAMPLE"));
+            ASSERT_TRUE(sql.has_value());
+            pcb::ResultSet rs = otherGateway.Run_SQL(*sql, true);
+            ASSERT_FALSE(rs.eof());
+            ASSERT_EQ(rs.field(S("ERROR")).toInt16(), std::int16_t{0});
+            touch(button(d, "cmdAction(0)"));  // OK: refused
+        });
+    st.open(S("DEFAULT"), script);
+    EXPECT_FALSE(st.app.BatchUpdated);
+    ASSERT_EQ(st.alerts.size(), 1) << st.alerts.join(S(" | ")).toStdString();
+    EXPECT_TRUE(st.alerts[0].contains(S("already holds sample ") + theirs))
+        << st.alerts[0].toStdString();
+    EXPECT_EQ(pos.Status, S("READY"));
+}

@@ -325,6 +325,10 @@ bool Form_Batch_PC::Open_Dilution(int i, const QString& sampleId, const Value& k
     repaint();
     showModal(dialog);
     if (!updatesPerformed) updatesPerformed = dialog.updatesPerformed;
+    if (dialog.placementRefused && app_.BatchWindowMode == QLatin1String("DEFAULT")) {
+        batchTray_.markerAction(-1, QStringLiteral("UNDO"));
+        showTray();
+    }
     // A change closes or reloads this window: the old places are not painted again in
     // between (the caller turns painting back on once it is done with the answer).
     if (dialog.updatesPerformed) setUpdatesEnabled(false);

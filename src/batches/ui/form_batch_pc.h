@@ -75,7 +75,9 @@ private:
     // placing and editing: the engine decides, the window shows and opens the dialog
     void lbl_Sample_Click(int i);
     void cmd_Append_Click();
-    // Shows the pre-dilution dialog for place i; returns its updatesPerformed.
+    // Shows the pre-dilution dialog for place i; returns its updatesPerformed. A placement the
+    // LIMS refused (OK pressed, nothing placed) takes the marker off: the place shows again
+    // what it showed before.
     bool Open_Dilution(int i, const QString& sampleId, const Value& kvActual, const Value& kvFluid);
     void messageBox(const QString& text);
 

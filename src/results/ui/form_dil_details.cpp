@@ -245,7 +245,7 @@ void Form_Dil_Details::cmdAction_Click(int i) {
             previous = batch.sample(position).Extra_1;
             batch.sample(position).Extra_1 = DilutionString;
         }
-        updatesPerformed = Add_To_Batch(app_, Value(Sample_ID), position);
+        updatesPerformed = Add_To_Batch(app_, Value(Sample_ID), position, &placementRefused);
         // The LIMS did not take the line: memory keeps what the LIMS holds.
         if (!updatesPerformed && has && batch.hasRecord(position))
             batch.sample(position).Extra_1 = previous;

@@ -29,6 +29,7 @@ public:
     // ---- public values ----
     bool updatesPerformed = false;  // out: the LIMS took the change
     QString DilutionString;         // the sample line last composed; "" after CANCEL
+    bool placementRefused = false;  // OK was pressed and the LIMS answered a refusal
     QString Sample_Position;        // in: the batch position, 1-based, as text
     QString Sample_ID;              // in: lab number or "PRCCTRL"; may be ""
     Value KV40C_Actual;             // in: measured KV40C or ""
