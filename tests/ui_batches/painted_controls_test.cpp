@@ -65,7 +65,16 @@ TEST(PaintedControls, PaintShapesAndTextsInOrderAndHideWhatIsHidden) {
     pcb::ui::setTwips(hidden, {2400, 150, 900, 900});
     hidden->hide();
 
+    // No painter is begun on an image without pixels (the empty first line measured once).
+    static QStringList painterWarnings;
+    painterWarnings.clear();
+    const QtMessageHandler previous =
+        qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString& m) {
+            if (m.startsWith(QLatin1String("QPainter"))) painterWarnings.append(m);
+        });
     QImage img = rendered(host);
+    qInstallMessageHandler(previous);
+    EXPECT_TRUE(painterWarnings.isEmpty()) << painterWarnings.join(S(" | ")).toStdString();
     EXPECT_EQ(img.pixel(12, 12), qRgb(255, 128, 0));    // fill inside the border
     EXPECT_EQ(img.pixel(10, 10), qRgb(0, 0, 0));        // border inside the rectangle
     EXPECT_EQ(img.pixel(111, 40), img.pixel(290, 90));  // outside: the background

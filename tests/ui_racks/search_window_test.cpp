@@ -57,6 +57,35 @@ struct Search : ::testing::Test {
     }
 };
 
+// A 16-character rack description is shown whole: its rendered width at the list's font lies
+// inside the item's visible place in the list.
+TEST_F(Search, LongRackDescriptionsAreShownWhole) {
+    lims.driver.script(testsupport::FakeAnswer::rows(
+        {"RACK_DESC", "RACK_ID"}, {{Value(QStringLiteral("R1")), Value(101)},
+                                   {Value(QStringLiteral("AM-02-LONG-RACKW")), Value(102)},
+                                   {Value(QStringLiteral("WWWWWWWWWWWWWWWW")), Value(103)}}));
+    Form_Search s(lims.app);
+    s.strAction = QStringLiteral("FIND");
+    s.Form_Load();
+    modals.expect(QStringLiteral("Form_Search"), [](QDialog& d) {
+        auto* list = d.findChild<QListWidget*>(QStringLiteral("lst_os"));
+        EXPECT_EQ(list->geometry(), QRect(24, 40, 272, 236));  // 360, 600, 4080 x 3540 twips
+        EXPECT_GE(list->font().pointSize(), 10);
+        const QFontMetrics fm(list->font());
+        const QRect visible = list->viewport()->rect();
+        for (int i = 0; i < list->count(); ++i) {
+            const QRect place = list->visualItemRect(list->item(i));
+            EXPECT_TRUE(visible.contains(place.left(), place.center().y()));
+            EXPECT_LE(fm.horizontalAdvance(list->item(i)->text()), place.width() - 4)
+                << list->item(i)->text().toStdString();
+            EXPECT_LE(place.right(), visible.right());
+        }
+        d.reject();
+    });
+    pcb::ui::showModal(s);
+    s.Form_Unload();
+}
+
 TEST_F(Search, FindShowsTheListAndTakesTheDoubleClickedRack) {
     const Outcome o = run(QString(), 3, {}, nullptr, [](QDialog& d) {
         auto* list = d.findChild<QListWidget*>(QStringLiteral("lst_os"));

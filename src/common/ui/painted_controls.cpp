@@ -161,15 +161,19 @@ const DrawnLine& drawnLine(const QFont& font, const QColor& colour, const QStrin
         DrawnLine drawn;
         drawn.width = metrics.horizontalAdvance(line);
         drawn.height = metrics.height();
-        drawn.image = QImage(QSize(drawn.width, drawn.height) * pixelRatio,
-                             QImage::Format_ARGB32_Premultiplied);
-        drawn.image.setDevicePixelRatio(pixelRatio);
-        drawn.image.fill(Qt::transparent);
-        QPainter ip(&drawn.image);
-        ip.setFont(font);
-        ip.setPen(colour);
-        ip.drawText(QPoint(0, metrics.ascent()), line);
-        ip.end();
+        // A line that takes no room (blanks of no width) has nothing to draw: no image, and
+        // no painter on an image that has no pixels.
+        const QSize pixels = QSize(drawn.width, drawn.height) * pixelRatio;
+        if (!pixels.isEmpty()) {
+            drawn.image = QImage(pixels, QImage::Format_ARGB32_Premultiplied);
+            drawn.image.setDevicePixelRatio(pixelRatio);
+            drawn.image.fill(Qt::transparent);
+            QPainter ip(&drawn.image);
+            ip.setFont(font);
+            ip.setPen(colour);
+            ip.drawText(QPoint(0, metrics.ascent()), line);
+            ip.end();
+        }
         it = cache.insert(std::move(key), std::move(drawn));
     }
     return *it;

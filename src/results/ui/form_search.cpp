@@ -4,6 +4,8 @@
 #include <QPainter>
 #include <QScreen>
 #include <QSignalBlocker>
+#include <QStyle>
+#include <algorithm>
 
 #include "common/app_state.h"
 #include "common/twips.h"
@@ -199,6 +201,38 @@ void Form_Search::Form_Unload() {
     app_.LastActivity = QDateTime::currentDateTime();
 }
 
+void Form_Search::Fit_List_Font(const QStringList& names) {
+    constexpr int kDesignPoints = 22, kFloorPoints = 10;
+    QFont font = designFont(QStringLiteral("Eurostile"), kDesignPoints, true);
+    QString widest;
+    int widestPx = 0;
+    {
+        const QFontMetrics fm(font);
+        for (const QString& n : names) {
+            const int w = fm.horizontalAdvance(n);
+            if (w > widestPx) {
+                widestPx = w;
+                widest = n;
+            }
+        }
+    }
+    // The text's room: the list's width less its frame, a scroll bar and the item margins.
+    const QStyle* st = lst_os->style();
+    const int margin = st->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, lst_os) + 1;
+    const int room = lst_os->width() - 2 * lst_os->frameWidth() -
+                     st->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, lst_os) - 2 * margin;
+    int points = kDesignPoints;
+    if (widestPx > room && room > 0) {
+        points = std::max(kFloorPoints, kDesignPoints * room / widestPx);
+        for (; points > kFloorPoints; --points) {
+            font.setPointSize(points);
+            if (QFontMetrics(font).horizontalAdvance(widest) <= room) break;
+        }
+    }
+    font.setPointSize(points);
+    lst_os->setFont(font);
+}
+
 bool Form_Search::Load_Rack_List(const QString& testGroup) {
     lst_os->clear();
     Close_Rack_List();
@@ -217,6 +251,7 @@ bool Form_Search::Load_Rack_List(const QString& testGroup) {
         ++Items;
     }
     lst_os->setUpdatesEnabled(false);
+    Fit_List_Font(names);
     lst_os->addItems(names);
     {
         // The rack ids are not shown: the view need not hear of each one.

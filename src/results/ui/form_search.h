@@ -86,6 +86,9 @@ protected:
 
 private:
     bool Load_Rack_List(const QString& testGroup);
+    // The list's font: the design's 22 points, or as much smaller (down to 10) as the widest
+    // description needs to be shown whole in the list's width.
+    void Fit_List_Font(const QStringList& names);
     void Close_Rack_List();
     QString Neighbour_Rack();
     void choose();
