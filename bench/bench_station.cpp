@@ -108,8 +108,10 @@ int station(QApplication&, bool scenario) {
     pcb::ui::setModalObserver(answer);
     static pcb::AppState app;
     app.settings = pcb::StationSettings::load();
-    if (const char* cs = std::getenv("PCBENCH_BENCH_CS"))
+    if (const char* cs = std::getenv("PCBENCH_BENCH_CS")) {
         app.settings.connectionString = QString::fromUtf8(cs);
+        app.settings.problems.clear();  // the login comes from the benchmark, not the file
+    }
     static pcb::odbc::OdbcDriver driver;
     static pcb::StationApp st(app, driver);
     pcb::ui::Form_Login& login = st.start();

@@ -6,7 +6,9 @@
 # that certificate and --require-encryption (its pid is appended to the caller's array
 # `pids`), writes odbcinst.ini, odbc.ini (DSN LIMSLINK_ODBC) and freetds.conf into DEMO_DIR
 # with FreeTDS requiring encryption and checking the certificate against the CA and the host
-# name, exports ODBCSYSINI / ODBCINI / FREETDSCONF and PCBENCH_CONFIG, and sets `port`.
+# name, writes the station's settings file there (the default resources/pcbench.ini with the
+# demo's images folder, mode 600), exports ODBCSYSINI / ODBCINI / FREETDSCONF and
+# PCBENCH_CONFIG, and sets `port`.
 # PCBENCH_DEMO_CLEAR=1 runs the old road instead: no certificate, nothing encrypted.
 
 start_demo_lims() {
@@ -64,10 +66,17 @@ tds version = 7.4
 client charset = UTF-8
 $encryption
 INI
-  cat > "$demo/pcbench.ini" <<INI
-[paths]
-images_folder = $bin/images
-INI
+  # The station's settings: the installed default file (its LIMS login) and the demo's images.
+  # The file holds a password, so only its owner may read it.
+  local root
+  root=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
+  (
+    umask 077
+    {
+      cat "$root/resources/pcbench.ini"
+      printf '\n[paths]\nimages_folder = %s\n' "$bin/images"
+    } > "$demo/pcbench.ini"
+  )
   export ODBCSYSINI="$demo" ODBCINI="$demo/odbc.ini" FREETDSCONF="$demo/freetds.conf"
   export PCBENCH_CONFIG="$demo/pcbench.ini"
 }

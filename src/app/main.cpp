@@ -9,6 +9,7 @@
 
 #include "app/station_app.h"
 #include "common/app_state.h"
+#include "common/core_dumps.h"
 #include "common/settings.h"
 #include "common/station_log.h"
 #include "common/ui/fonts.h"
@@ -145,6 +146,11 @@ void catchStopSignals() {
 int main(int argc, char** argv) {
     if (const int status = readCommandLine(argc, argv); status >= 0) return status;
 
+    // Before anything holds a password.
+    if (!pcb::disableCoreDumps())
+        qWarning(
+            "pcbench: core dumps could not be turned off; a crash could leave the LIMS "
+            "login in a core file");
     QApplication qapp(argc, argv);
     QApplication::setApplicationName(QStringLiteral("pcbench"));
     QApplication::setApplicationVersion(QStringLiteral(PCBENCH_VERSION));

@@ -40,6 +40,9 @@ StationApp::~StationApp() {
 }
 
 ui::Form_Login& StationApp::start() {
+    // What is wrong with the settings file is said once, before anything reaches the LIMS.
+    const QString settingsText = app_.settings.startupAlertText();
+    if (!settingsText.isEmpty()) Show_Alert(app_, settingsText);
     ui::Form_Login& login = windows_->get<ui::Form_Login>();
     if (app_.AppStatus != QLatin1String("ACTIVE")) {
         login.showFullScreen();

@@ -1,8 +1,14 @@
 #include "batches/run_file.h"
 
-#include <QDir>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
+#include <QRandomGenerator>
+#include <cerrno>
+#include <climits>
+#include <cstring>
 
 #include "batches/batch.h"
 #include "common/app_state.h"
@@ -49,30 +55,112 @@ QByteArray contents(const std::vector<Samples>& records) {
     return bytes;
 }
 
+namespace {
+// Does the code page have this character?
+bool inCodePage(QChar ch) {
+    return ch == QLatin1Char('?') || toCp1252(QString(ch)) != "?";
+}
+
+QString systemError(int error) {
+    return QString::fromLocal8Bit(std::strerror(error));
+}
+
+// Closes a descriptor when it goes out of scope.
+struct Fd {
+    int fd = -1;
+    ~Fd() {
+        if (fd >= 0) ::close(fd);
+    }
+};
+}  // namespace
+
 bool isSafeBatchName(const QString& name) {
-    if (name.contains(QLatin1Char('/')) || name.contains(QLatin1Char('\\')) ||
-        name.contains(QStringLiteral("..")))
-        return false;
+    if (name.trimmed().isEmpty()) return false;
+    if (name.contains(QLatin1Char('/')) || name.contains(QLatin1Char('\\'))) return false;
     for (const QChar ch : name) {
         if (ch.unicode() < 0x20 || ch.unicode() == 0x7F || ch.category() == QChar::Other_Control)
             return false;
     }
-    return true;
+    return QFile::encodeName(name + QStringLiteral(".run")).size() <= NAME_MAX;
 }
 
-WriteResult write(const QString& path, const QByteArray& bytes) {
-    QSaveFile file(path);
-    // Unbuffered, so a short write (full disk) shows here: with a buffer, Qt 6.4 can lose a
-    // failed flush and still commit a cut file.
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
-        return {false, file.errorString()};
-    if (file.write(bytes) != bytes.size()) {
-        QString why = file.errorString();
-        if (file.error() == QFileDevice::NoError) why = QStringLiteral("the disk is full");
-        file.cancelWriting();
-        return {false, why};
+QString lineProblem(const QString& line, int position) {
+    const QStringList f = line.split(QLatin1Char(','));
+    if (f.size() != 5) return QStringLiteral("it has %1 fields instead of 5").arg(f.size());
+    if (f[0] != QString::number(position))
+        return QStringLiteral("its first field is not its position %1").arg(position);
+    if (f[1].isEmpty()) return QStringLiteral("its sample id is empty");
+    for (const QChar ch : f[1])
+        if (ch.isSpace() || ch.unicode() < 0x20 || ch.category() == QChar::Other_Control ||
+            !inCodePage(ch))
+            return QStringLiteral("its sample id holds a character the run file cannot carry");
+    static const QStringList kClasses = {QStringLiteral("1,1"), QStringLiteral("2,1"),
+                                         QStringLiteral("2,2"), QStringLiteral("2,3")};
+    if (!kClasses.contains(f[2] + QLatin1Char(',') + f[3]))
+        return QStringLiteral("its viscosity codes are not 1,1 / 2,1 / 2,2 / 2,3");
+    static const QStringList kVolumes = {QStringLiteral("15"), QStringLiteral("30"),
+                                         QStringLiteral("10"), QStringLiteral("5"),
+                                         QStringLiteral("3")};
+    if (!kVolumes.contains(f[4])) return QStringLiteral("its volume is not 15, 30, 10, 5 or 3");
+    return {};
+}
+
+WriteResult write(const QString& folder, const QString& fileName, const QByteArray& bytes) {
+    QByteArray dirPath = QFile::encodeName(folder);
+    while (dirPath.size() > 1 && dirPath.endsWith('/')) dirPath.chop(1);
+    Fd dir{::open(dirPath.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC)};
+    if (dir.fd < 0) {
+        const int error = errno;
+        struct stat st {};
+        if (::lstat(dirPath.constData(), &st) == 0 && S_ISLNK(st.st_mode))
+            return {false, QStringLiteral("The folder is a symbolic link; a run file is written "
+                                          "only into a real folder.")};
+        return {false, systemError(error)};
     }
-    if (!file.commit()) return {false, file.errorString()};
+
+    // A new file of the folder's own, under a name nobody else has.
+    QByteArray temp;
+    Fd file;
+    for (int attempt = 0; attempt < 100 && file.fd < 0; ++attempt) {
+        temp = ".pcbench-run-" + QByteArray::number(QRandomGenerator::global()->generate64(), 16) +
+               ".tmp";
+        file.fd = ::openat(dir.fd, temp.constData(),
+                           O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
+        if (file.fd < 0 && errno != EEXIST) break;
+    }
+    if (file.fd < 0) return {false, systemError(errno)};
+
+    const auto fail = [&](int error) {
+        ::close(file.fd);
+        file.fd = -1;
+        ::unlinkat(dir.fd, temp.constData(), 0);
+        return WriteResult{false, systemError(error)};
+    };
+    const char* p = bytes.constData();
+    qsizetype left = bytes.size();
+    while (left > 0) {
+        const ssize_t n = ::write(file.fd, p, static_cast<size_t>(left));
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return fail(n < 0 ? errno : ENOSPC);
+        p += n;
+        left -= n;
+    }
+    if (::fsync(file.fd) != 0) return fail(errno);
+    const int closed = ::close(file.fd);
+    file.fd = -1;
+    if (closed != 0) {
+        const int error = errno;
+        ::unlinkat(dir.fd, temp.constData(), 0);
+        return {false, systemError(error)};
+    }
+    // The rename replaces whatever has the name (a link included) and never follows it.
+    if (::renameat(dir.fd, temp.constData(), dir.fd, QFile::encodeName(fileName).constData()) !=
+        0) {
+        const int error = errno;
+        ::unlinkat(dir.fd, temp.constData(), 0);
+        return {false, systemError(error)};
+    }
+    ::fsync(dir.fd);  // the new name on the disk too; the file itself is already there
     return {true, {}};
 }
 
@@ -93,11 +181,32 @@ ImportOutcome Make_ImportFile(AppState& app, QString& exportFolder) {
     }
     if (!runfile::isSafeBatchName(name)) {
         out.kind = ImportOutcome::Kind::BadName;
-        out.error = QStringLiteral("The batch name \"%1\" cannot name a run file.").arg(name);
+        out.error = name.isEmpty()
+                        ? QStringLiteral("The batch has no name: it cannot name a run file.")
+                        : QStringLiteral("The batch name \"%1\" cannot name a run file.").arg(name);
         return out;
     }
-    const QByteArray bytes = runfile::contents(batch.sample());
-    const runfile::WriteResult w = runfile::write(out.path, bytes);
+    const std::vector<Samples>& records = batch.sample();
+    for (std::size_t k = 3; k <= records.size(); ++k) {
+        const QString& line = records[k - 1].Extra_1;
+        if (line.isEmpty()) continue;
+        const QString why = runfile::lineProblem(line, static_cast<int>(k));
+        if (why.isEmpty()) continue;
+        out.kind = ImportOutcome::Kind::BadLine;
+        out.error = QStringLiteral(
+                        "The sample line of position %1 cannot go into the run file: "
+                        "%2.\r\n\r\nOpen the position and confirm its details again "
+                        "(or delete it), then save again.")
+                        .arg(k)
+                        .arg(why);
+        return out;
+    }
+    // The file goes where its path points: a folder text without its final separator glues
+    // the name to the folder's last component, as the path sent to the LIMS says.
+    const qsizetype slash = out.path.lastIndexOf(QLatin1Char('/'));
+    const QByteArray bytes = runfile::contents(records);
+    const runfile::WriteResult w = runfile::write(
+        slash < 0 ? QStringLiteral(".") : out.path.left(slash + 1), out.path.mid(slash + 1), bytes);
     if (w.ok)
         stationlog::runFileWritten(out.path, bytes);
     else

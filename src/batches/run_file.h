@@ -1,9 +1,16 @@
 // The instrument run file: the batch name with ".run" in the folder the LIMS names, one sample
 // line per filled position from record 3 on, in Windows-1252 with CR LF line ends.
 //
-// The file is written through QSaveFile: the new text goes to a temporary file that replaces
-// the old one only once it is complete, so a failed write leaves any previous file untouched.
-// The batch is closed in the LIMS only after the file has been written whole.
+// The file is written into the folder opened once (a symbolic link as the folder's last
+// component is refused): the text goes to a new temporary file of that folder, is synced to
+// the disk, and then takes the run file's name in one rename. A failed write leaves any previous
+// file untouched, and a symbolic link at the name is replaced, never followed: nothing outside
+// the folder is ever written. The batch is closed in the LIMS only after the file is written
+// whole, and only when every line is a sample line.
+//
+// Mode: 0644 narrowed by the station's umask. The file holds sample ids and dilution codes, no
+// secret, and the counter reads it, often as another account across a share; a laboratory
+// that wants it closed sets the station's umask (027 gives 0640).
 #pragma once
 
 #include <QByteArray>
@@ -23,15 +30,22 @@ QByteArray toCp1252(const QString& text);
 // the third on that has one, each followed by CR LF.
 QByteArray contents(const std::vector<Samples>& records);
 
-// Can this batch name name a file in the folder? Refuses path separators, "..", and control
-// characters.
+// Can this (trimmed) batch name name a file in the folder? Refuses what cannot: an empty
+// name, a path separator ('/', and '\\' of the counter's shares), control characters, and a
+// name too long for the file system. Dots are harmless: "PC002..A" is a name like any other.
 bool isSafeBatchName(const QString& name);
+
+// Why a text is not the sample line of this position (five fields: the position itself, the
+// sample id, the viscosity codes 1,1 / 2,1 / 2,2 / 2,3, the volume 15, 30, 10, 5 or 3); "" when
+// it is one.
+QString lineProblem(const QString& line, int position);
 
 struct WriteResult {
     bool ok = false;
     QString error;  // why the file could not be written
 };
-WriteResult write(const QString& path, const QByteArray& bytes);
+// Writes fileName (a plain name) into folder as described above.
+WriteResult write(const QString& folder, const QString& fileName, const QByteArray& bytes);
 
 }  // namespace runfile
 
@@ -40,12 +54,13 @@ struct ImportOutcome {
     enum class Kind {
         FolderMissing,  // "folder does not exist!": nothing written, window stays open
         BadName,        // the batch name cannot name a file: nothing written, window stays
+        BadLine,        // a position's sample line is not one: nothing written, window stays
         WriteFailed,    // the file could not be written: batch stays open, window stays
         Written,        // the file is written; the window closes
     };
     Kind kind = Kind::FolderMissing;
     QString path;
-    QString error;
+    QString error;  // BadName, BadLine: the whole reason; WriteFailed: the system's words
     bool batchClosed = false;  // the LIMS closed the batch
     // The file is written but the LIMS gave no answer to closing the batch (the statement
     // failed or the connection was lost): the batch is still open there.

@@ -1,6 +1,12 @@
-// Station settings, read once at start from an INI file. A missing file means the defaults.
-// The file is found at $PCBENCH_CONFIG, else $XDG_CONFIG_HOME/pcbench/pcbench.ini
-// (~/.config/pcbench/pcbench.ini). Every key is listed in the README.
+// Station settings, read once at start from an INI file. The file is $PCBENCH_CONFIG, else
+// $XDG_CONFIG_HOME/pcbench/pcbench.ini (~/.config/pcbench/pcbench.ini) when it exists, else
+// /etc/pcbench/pcbench.ini. Every key is listed in the README.
+//
+// The file is read by a reader of its own rather than QSettings: a value runs to the end of its
+// line, so a ';' inside a connection string is part of it (QSettings would cut it there and
+// turn commas into lists). A value may be put in double quotes (\" and \\ inside them). What
+// cannot be read is never guessed at: it is listed in `problems` and the station says it once
+// at start (startupAlertText).
 #pragma once
 
 #include <QString>
@@ -10,7 +16,8 @@ namespace pcb {
 
 struct StationSettings {
     // [database] connection_string: the ODBC connection string of every statement. It holds
-    // the LIMS login's password: never log or show it (see redactedConnectionString).
+    // the LIMS login's password: never log or show it (see redactedConnectionString). There
+    // is no built-in value: empty means the LIMS login is not configured.
     QString connectionString;
     // [paths] images_folder / dev_images_folder: the status pictures; the development folder
     // is used when the program runs from its build tree and the images folder is missing.
@@ -24,13 +31,26 @@ struct StationSettings {
     // 0 (the default) leaves the idle check off.
     int idleLockSeconds = 0;
 
-    static QString defaultConnectionString();
+    // The file that was read (or looked for), and what is wrong with it, one text per
+    // problem, naming the key or line; never a value's text.
+    QString path;
+    QStringList problems;
+
     static QString defaultPath();
     // Reads the file at path ("" = defaultPath()); unknown keys are ignored.
     static StationSettings load(const QString& path = {});
+
+    // The one alert of the start: the file and its problems; "" when there is nothing to say.
+    QString startupAlertText() const;
 };
+
+// The settings file the station installs.
+inline constexpr const char* kSystemSettingsPath = "/etc/pcbench/pcbench.ini";
 
 // The connection string with the value of PWD= replaced by stars, for messages.
 QString redactedConnectionString(const QString& connectionString);
+
+// Does the connection string carry a password (a PWD= with a value)?
+bool holdsPassword(const QString& connectionString);
 
 }  // namespace pcb

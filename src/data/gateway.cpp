@@ -29,11 +29,6 @@ Value ResultSet::field(const QString& name) const {
 Gateway::Gateway(DbDriver& driver, QString& connectionString, AlertFn showAlert)
     : driver_(driver), connectionString_(connectionString), showAlert_(std::move(showAlert)) {}
 
-QString Gateway::fallbackConnectionString() {
-    return QStringLiteral(
-        "DRIVER={Microsoft Access Driver (*.mdb)}; DBQ=dilG215.mdb; DefaultDIR=/var/lib/pcbench; ");
-}
-
 QString Gateway::dataSourceName(const QString& connectionString) {
     static const QRegularExpression re(QStringLiteral("(?:^|;)\\s*(DSN|SERVER)\\s*=\\s*([^;]*)"),
                                        QRegularExpression::CaseInsensitiveOption);
@@ -97,16 +92,16 @@ ResultSet Gateway::Run_SQL(const QString& statement, bool showErrors) {
     stationlog::StatementTrace trace(statement);  // one line of the station log per call
     for (;;) {
         const QString text = statement;  // the caller's text is never changed
-        if (connectionString_.isEmpty()) connectionString_ = fallbackConnectionString();
-
         std::vector<DbDiag> openErrors;
         std::unique_ptr<DbConnection> connection =
             driver_.open(connectionString_, loginTimeout_, queryTimeout_, &openErrors);
         if (!connection) {
             trace.connectFailed(openErrors);
             // The LIMS cannot be reached: the caller gets the empty result; the technician is
-            // told once per outage (a silent caller does not use up that one alert).
-            if (showErrors && !unreachableReported_ && showAlert_) {
+            // told once per outage (a silent caller does not use up that one alert). Without a
+            // connection string the LIMS login is not configured: the start-up has said so,
+            // and there is no built-in login to fall back on.
+            if (showErrors && !unreachableReported_ && showAlert_ && !connectionString_.isEmpty()) {
                 unreachableReported_ = true;
                 showAlert_(unreachableText(connectionString_, openErrors));
             }

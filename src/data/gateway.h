@@ -88,7 +88,8 @@ class Gateway {
 public:
     using AlertFn = std::function<void(const QString&)>;
 
-    // connectionString is the app's global, read at every call and written by the fallback.
+    // connectionString is the app's global, read at every call. Empty means the LIMS login is
+    // not configured: statements fail (the empty result) without an outage alert.
     Gateway(DbDriver& driver, QString& connectionString, AlertFn showAlert);
 
     ResultSet Run_SQL(const QString& statement, bool showErrors);
@@ -118,7 +119,6 @@ public:
 
     // The data source named by a connection string (DSN= or SERVER=), for messages.
     static QString dataSourceName(const QString& connectionString);
-    static QString fallbackConnectionString();
 
 private:
     DbDriver& driver_;

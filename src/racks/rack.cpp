@@ -123,10 +123,9 @@ bool SettingsList::add(const Settings& s) {
 
 Rack::Rack(AppState& app) : app_(app) {
     Lab_Code = kKestra;
-    // The connection string comes from the station's settings (the design's text by default).
-    app_.ConnectionString = app_.settings.connectionString.isEmpty()
-                                ? StationSettings::defaultConnectionString()
-                                : app_.settings.connectionString;
+    // The connection string comes from the station's settings file.
+    if (!app_.settings.connectionString.isEmpty())
+        app_.ConnectionString = app_.settings.connectionString;
     Curr_User = Value(QString());
     Initialize_pos();
 }

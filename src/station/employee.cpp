@@ -6,6 +6,12 @@
 
 namespace pcb {
 
+void forgetText(QString& text) {
+    if (text.isDetached())
+        for (QChar& c : text) c = QChar();
+    text.clear();
+}
+
 Employee::Employee(AppState& app) : app_(app) {
     Employee_Reset();
 }
@@ -21,7 +27,6 @@ void Employee::Employee_Reset() {
     First_Name.clear();
     Last_Name.clear();
     Full_name = Value(QString());
-    Password.clear();
     Department.clear();
     Lab_Code = QString::fromLatin1(kLabCode);
 }
@@ -40,9 +45,10 @@ bool Employee::Login(const Value& vPassword) {
 }
 
 Employee::LoginOutcome Employee::Check_Login(const Value& vPassword) {
-    // The password goes to the LIMS and into Password only; it is never logged or shown.
-    const QString entered = vPassword.toText();
-    ResultSet rs = app_.db().Run_SQL(loginStatement(entered, Lab_Code), true);
+    // The password goes to the LIMS only; it is never logged, shown or kept.
+    QString statement = loginStatement(vPassword.toText(), Lab_Code);
+    ResultSet rs = app_.db().Run_SQL(statement, true);
+    forgetText(statement);
     if (rs.eof()) {
         Employee_Reset();
         // A failed statement gives a result that was never opened: that is not a refusal.
@@ -71,7 +77,6 @@ Employee::LoginOutcome Employee::Check_Login(const Value& vPassword) {
     Full_name = Value(conv::trim(first.toText()) + QStringLiteral(" ") + conv::trim(last.toText()));
     First_Name = first.toText();
     Last_Name = last.toText();
-    Password = entered;
     Department = conv::trim(func.toText());
     rs.close();
     return LoginOutcome::Accepted;

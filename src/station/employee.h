@@ -1,6 +1,7 @@
 // The technician at the station: one record per program run (AppState::currentEmployee()),
 // filled by a password check against the LIMS. The properties are plain public fields with
-// the record's names; Emp_Num is -1 while nobody is logged in.
+// the record's names; Emp_Num is -1 while nobody is logged in. The password is not kept: it
+// lives only as long as its check.
 #pragma once
 
 #include <QString>
@@ -32,7 +33,6 @@ public:
     QString Last_Name;            // LASTNAME as delivered
     QString First_Name;           // FIRSTNAME as delivered
     bool isAdmin = false;         // ISADMIN = 1
-    QString Password;             // exactly as entered at the last successful login
     QString FullName_Supervisor;  // declared; nothing sets it
     std::int16_t Supervisor = 0;  // declared; nothing sets it
     QString Lab_Code;             // "KESTRA"
@@ -43,7 +43,7 @@ public:
     // ---- operations ----
     // Emp_Num -1 and Full_name "".
     void Employee_Refresh();
-    // Nobody logged in: Emp_Num -1, isAdmin false, names, password and department "",
+    // Nobody logged in: Emp_Num -1, isAdmin false, names and department "",
     // Lab_Code "KESTRA"; Station, Supervisor and FullName_Supervisor keep their values.
     void Employee_Reset();
     // Checks the password with the LIMS and fills the record; true when accepted.
@@ -64,4 +64,8 @@ public:
 private:
     AppState& app_;
 };
+
+// Overwrites the characters of a text that held a secret, then empties it. Only this copy is
+// wiped: release the other copies (an input box's text) first.
+void forgetText(QString& text);
 }  // namespace pcb

@@ -66,7 +66,6 @@ TEST(Employee, AcceptedLoginFillsTheRecord) {
     EXPECT_EQ(e.Full_name, Value(QStringLiteral("Ann Lee")));
     EXPECT_EQ(e.First_Name, QStringLiteral("Ann "));
     EXPECT_EQ(e.Last_Name, QStringLiteral(" Lee"));
-    EXPECT_EQ(e.Password, QStringLiteral(" secret  "));
     EXPECT_EQ(e.Department, QStringLiteral("LAB"));
     EXPECT_EQ(e.Station, QStringLiteral("PARTICLE COUNT BATCH"));
 
@@ -93,7 +92,6 @@ TEST(Employee, NoRowResetsTheRecord) {
         EXPECT_EQ(e.Emp_Num, -1);
         EXPECT_EQ(e.Full_name, Value(QString()));
         EXPECT_EQ(e.First_Name, QString());
-        EXPECT_EQ(e.Password, QString());
         EXPECT_EQ(e.Lab_Code, QStringLiteral("KESTRA"));
         EXPECT_EQ(e.Station, QStringLiteral("BATCH"));
     }
@@ -134,7 +132,6 @@ TEST(Employee, UnusableRowsLeaveTheRecordUnchanged) {
         EXPECT_FALSE(e.Login(Value(QStringLiteral("other"))));
         EXPECT_EQ(e.Emp_Num, 417);
         EXPECT_EQ(e.Full_name, Value(QStringLiteral("Ann Lee")));
-        EXPECT_EQ(e.Password, QStringLiteral("good"));
     }
 }
 

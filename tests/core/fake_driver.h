@@ -187,12 +187,14 @@ private:
 };
 
 // An AppState with a FakeDriver behind its gateway; alerts are collected instead of shown.
-// The connection string starts as the station's default (as after the login window's load).
+// The connection string starts as the installed settings give it (as after the login window's
+// load).
 struct FakeLims {
     FakeLims()
         : gateway(driver, app.ConnectionString,
                   [this](const QString& t) { pcb::Show_Alert(app, t); }) {
-        app.ConnectionString = pcb::StationSettings::defaultConnectionString();
+        app.ConnectionString =
+            QStringLiteral("DSN=LIMSLINK_ODBC;UID=labclient;PWD=rb2716qm;QuotedID=No");
         app.setGateway(&gateway);
         app.ui.showAlert = [this](const QString& t) { alerts.append(t); };
     }

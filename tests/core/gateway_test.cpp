@@ -125,17 +125,17 @@ TEST(Gateway, ProviderMessagesAfterSuccess) {
     EXPECT_EQ(pcb::Gateway::Report_DB_Errors(answer().diags, false, nullptr), 2);
 }
 
-TEST(Gateway, FallbackConnectionStringWrittenOnceAndKept) {
+TEST(Gateway, WithoutAConnectionStringNoLoginIsInventedAndNoOutageAlertShown) {
+    // No LIMS login configured (the start-up said so): no built-in login is tried, and the
+    // failed open is not told again as an outage.
     FakeLims lims;
     lims.app.ConnectionString.clear();
-    lims.gateway.Run_SQL(kStatement, true);
-    const QString fallback = pcb::Gateway::fallbackConnectionString();
-    EXPECT_TRUE(fallback.startsWith(
-        QStringLiteral("DRIVER={Microsoft Access Driver (*.mdb)}; DBQ=dilG215.mdb; DefaultDIR=")));
-    EXPECT_TRUE(fallback.endsWith(QStringLiteral("; ")));
-    EXPECT_EQ(lims.app.ConnectionString, fallback);
-    lims.gateway.Run_SQL(kStatement, true);
-    EXPECT_EQ(lims.driver.connectionStrings, (QStringList{fallback, fallback}));
+    lims.driver.setUnreachable(true,
+                               FakeAnswer::openFailure("Data source name not found", "IM002"));
+    EXPECT_TRUE(lims.gateway.Run_SQL(kStatement, true).eof());
+    EXPECT_EQ(lims.driver.connectionStrings, QStringList{QString()});
+    EXPECT_TRUE(lims.app.ConnectionString.isEmpty());
+    EXPECT_TRUE(lims.alerts.isEmpty());
 }
 
 TEST(Gateway, UnreachableLimsAlertsOncePerOutage) {

@@ -97,13 +97,14 @@ struct RackFixture : ::testing::Test {
 TEST(RackRecord, FreshRackAndRelease) {
     FakeLims lims;
     lims.app.ConnectionString.clear();
+    lims.app.settings.connectionString = QStringLiteral("DSN=X;UID=u;PWD=p");
     pcb::Rack rack(lims.app);
     EXPECT_EQ(rack.Lab_Code, QStringLiteral("KESTRA"));
     EXPECT_TRUE(rack.Rack_id.isEmpty());
     EXPECT_TRUE(rack.Rack_Desc.isEmpty());
     EXPECT_TRUE(rack.Pos.empty());
     EXPECT_EQ(rack.Settings.count(), 0);
-    EXPECT_EQ(lims.app.ConnectionString, pcb::StationSettings::defaultConnectionString());
+    EXPECT_EQ(lims.app.ConnectionString, lims.app.settings.connectionString);
     rack.Pos_Release();  // nothing to release
     for (int i = 0; i < 25; ++i) rack.Rack_Set(nullptr, static_cast<std::int16_t>(i));
     EXPECT_EQ(rack.Pos.count(), 25);

@@ -3,8 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <csignal>
 
@@ -66,10 +68,39 @@ TEST(RunFileBytes, Cp1252Table) {
 }
 
 TEST(RunFileBytes, SafeBatchNames) {
-    for (const char* ok : {"PC002-41", "B 7", "x.y"})
-        EXPECT_TRUE(pcb::runfile::isSafeBatchName(S(ok)));
-    for (const char* bad : {"../x", "a/b", "a\\b", "..", "a\tb", "a\nb"})
+    for (const char* ok : {"PC002-41", "B 7", "x.y", "PC002..A", "..", ".x"})
+        EXPECT_TRUE(pcb::runfile::isSafeBatchName(S(ok))) << ok;
+    for (const char* bad : {"", "   ", "../x", "a/b", "a\\b", "a\tb", "a\nb"})
         EXPECT_FALSE(pcb::runfile::isSafeBatchName(S(bad))) << bad;
+    EXPECT_FALSE(pcb::runfile::isSafeBatchName(QString(300, QLatin1Char('x'))));  // too long
+}
+
+TEST(RunFileBytes, OnlySampleLinesOfTheirOwnPositionPass) {
+    for (const char* ok : {"17,0012345,2,2,10", "3,PRCCTRL,1,1,15", "104,A,2,1,3", "5,x,2,3,30"})
+        EXPECT_EQ(pcb::runfile::lineProblem(
+                      S(ok), QString::fromLatin1(ok).section(QLatin1Char(','), 0, 0).toInt()),
+                  QString())
+            << ok;
+    const struct {
+        const char* line;
+        int position;
+        const char* why;
+    } bad[] = {
+        {"17,00123456789012345678901234567890", 17, "it has 2 fields instead of 5"},
+        {"17,0012345,2,2,10,", 17, "it has 6 fields instead of 5"},
+        {"18,0012345,2,2,10", 17, "its first field is not its position 17"},
+        {"017,0012345,2,2,10", 17, "its first field is not its position 17"},
+        {"17,,2,2,10", 17, "its sample id is empty"},
+        {"17,00 12,2,2,10", 17, "its sample id holds a character the run file cannot carry"},
+        {"17,1\xe4\xb8\x80,2,2,10", 17,
+         "its sample id holds a character the run file cannot carry"},
+        {"17,0012345,1,2,10", 17, "its viscosity codes are not 1,1 / 2,1 / 2,2 / 2,3"},
+        {"17,0012345,2,2,20", 17, "its volume is not 15, 30, 10, 5 or 3"},
+        {"17,0012345,2,2,10\r", 17, "its volume is not 15, 30, 10, 5 or 3"},
+    };
+    for (const auto& c : bad)
+        EXPECT_EQ(pcb::runfile::lineProblem(QString::fromUtf8(c.line), c.position), S(c.why))
+            << c.line;
 }
 
 TEST_F(RunFileFixture, WritesLinesFromRecordThreeClosesBatchAndClearsState) {
@@ -115,12 +146,88 @@ TEST_F(RunFileFixture, MissingFolderOrBadNameWritesNothingAndKeepsTheBatch) {
     EXPECT_EQ(pcb::Make_ImportFile(st.app, exportFolder).kind, ImportOutcome::Kind::FolderMissing);
 
     SetUp();  // folder answer again
-    st.app.ActiveBatchName = Value(S("../../etc/evil"));
-    QString f2;
-    EXPECT_EQ(pcb::Make_ImportFile(st.app, f2).kind, ImportOutcome::Kind::BadName);
-    EXPECT_TRUE(QDir(folder).entryList(QDir::Files).isEmpty());
+    for (const char* name : {"../../etc/evil", "", "   "}) {
+        SCOPED_TRACE(name);
+        st.app.ActiveBatchName = Value(S(name));
+        QString f2;
+        const auto out = pcb::Make_ImportFile(st.app, f2);
+        EXPECT_EQ(out.kind, ImportOutcome::Kind::BadName);
+        EXPECT_FALSE(out.error.isEmpty());
+    }
+    EXPECT_TRUE(QDir(folder).entryList(QDir::Files | QDir::Hidden).isEmpty());
     EXPECT_TRUE(st.lims.sent(S("exec labrack.dbo.Set_Batch_Closed")).isEmpty());
     EXPECT_EQ(st.app.ActiveBatchId, Value(41));
+}
+
+TEST_F(RunFileFixture, ALineThatIsNotASampleLineRefusesTheSaveNamingItsPosition) {
+    // A work-order number cut by the LIMS: the line lost its last three fields.
+    st.app.currentBatch().sample()[4].Extra_1 = S("5,") + QString(10240, QLatin1Char('7'));
+    QString exportFolder;
+    const auto out = pcb::Make_ImportFile(st.app, exportFolder);
+    EXPECT_EQ(out.kind, ImportOutcome::Kind::BadLine);
+    EXPECT_TRUE(
+        out.error.startsWith(S("The sample line of position 5 cannot go into the run "
+                               "file: it has 2 fields instead of 5.")))
+        << out.error.left(200).toStdString();
+    EXPECT_LT(out.error.size(), 300);  // the line itself is not repeated
+    EXPECT_TRUE(QDir(folder).entryList(QDir::Files | QDir::Hidden).isEmpty());
+    EXPECT_TRUE(st.lims.sent(S("exec labrack.dbo.Set_Batch_Closed")).isEmpty());
+    EXPECT_EQ(st.app.ActiveBatchId, Value(41));
+}
+
+// Links in the run folder are never followed: a link at the run file's name (to a file
+// outside, or dangling) is replaced by the run file; a folder that is itself a link is refused.
+TEST_F(RunFileFixture, SymbolicLinksAreReplacedNeverFollowed) {
+    QTemporaryDir outside;
+    const QString victim = outside.filePath(S("victim"));
+    QFile v(victim);
+    ASSERT_TRUE(v.open(QIODevice::WriteOnly));
+    v.write("keep me\n");
+    v.close();
+    for (const QString& target : {victim, outside.filePath(S("not-there"))}) {
+        SCOPED_TRACE(target.toStdString());
+        const QString name = folder + S("PC002-41.run");
+        QFile::remove(name);
+        ASSERT_TRUE(QFile::link(target, name));
+        st.app.ActiveBatchName = Value(S("PC002-41"));
+        st.app.ActiveBatchId = Value(41);
+        QString exportFolder;
+        const auto out = pcb::Make_ImportFile(st.app, exportFolder);
+        EXPECT_EQ(out.kind, ImportOutcome::Kind::Written);
+        EXPECT_FALSE(QFileInfo(name).isSymLink());
+        EXPECT_EQ(readAll(name), QByteArray("3,PRCCTRL,1,1,15\r\n6,R\xe9\x66\x80,2,2,10\r\n"));
+    }
+    EXPECT_EQ(readAll(victim), QByteArray("keep me\n"));
+    EXPECT_EQ(QDir(outside.path()).entryList(QDir::Files | QDir::Hidden), QStringList{S("victim")});
+
+    // The folder named by the LIMS is a link to another folder: refused, nothing written there.
+    const QString linked = dir.path() + S("/linked");
+    ASSERT_TRUE(QFile::link(outside.path(), linked));
+    st.lims.answers.clear();
+    st.lims.on(S("select batchfile_location"), {S("BATCHFILE_LOCATION")},
+               {{Value(linked + S("/"))}});
+    st.app.ActiveBatchName = Value(S("PC002-42"));
+    st.app.ActiveBatchId = Value(42);
+    QString exportFolder;
+    const auto out = pcb::Make_ImportFile(st.app, exportFolder);
+    EXPECT_EQ(out.kind, ImportOutcome::Kind::WriteFailed);
+    EXPECT_TRUE(out.error.contains(S("symbolic link"))) << out.error.toStdString();
+    EXPECT_EQ(QDir(outside.path()).entryList(QDir::Files | QDir::Hidden), QStringList{S("victim")});
+    EXPECT_EQ(st.app.ActiveBatchId, Value(42));
+}
+
+TEST_F(RunFileFixture, TheFileModeIsAtMost0644AndFollowsTheUmask) {
+    for (const auto& [mask, mode] : {std::pair<mode_t, int>{0, 0644}, {022, 0644}, {027, 0640}}) {
+        const mode_t saved = ::umask(mask);
+        st.app.ActiveBatchName = Value(S("PC002-41"));
+        QString exportFolder;
+        const auto out = pcb::Make_ImportFile(st.app, exportFolder);
+        ::umask(saved);
+        ASSERT_EQ(out.kind, ImportOutcome::Kind::Written);
+        struct stat sb {};
+        ASSERT_EQ(::stat(QFile::encodeName(out.path).constData(), &sb), 0);
+        EXPECT_EQ(sb.st_mode & 07777, static_cast<mode_t>(mode)) << std::oct << mask;
+    }
 }
 
 TEST_F(RunFileFixture, FailedWriteKeepsPreviousFileAndLeavesBatchOpen) {

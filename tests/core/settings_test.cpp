@@ -1,52 +1,167 @@
+// The settings file: values read whole (a ';' inside the connection string included), every
+// problem said once at start with the file and the key, and a warning when the file holding the
+// LIMS password is readable by every user.
 #include "common/settings.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
+#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 
+#include "support/station_settings.h"
+
 namespace {
 
-TEST(Settings, MissingFileGivesDefaults) {
+const QString kDesign = QStringLiteral("DSN=LIMSLINK_ODBC;UID=labclient;PWD=s3cret;QuotedID=No");
+
+struct SettingsFile : ::testing::Test {
     QTemporaryDir dir;
-    const auto s = pcb::StationSettings::load(dir.filePath(QStringLiteral("none.ini")));
-    EXPECT_EQ(s.connectionString,
-              QStringLiteral("DSN=LIMSLINK_ODBC;UID=labclient;PWD=rb2716qm;QuotedID=No"));
-    EXPECT_EQ(s.idleLockSeconds, 0);
-    EXPECT_TRUE(s.browserCommand.isEmpty());
-    EXPECT_FALSE(s.imagesFolder.isEmpty());
+    QString path;
+    void SetUp() override { path = dir.filePath(QStringLiteral("pcbench.ini")); }
+    pcb::StationSettings load(const QByteArray& bytes, mode_t mode = 0600) {
+        QFile f(path);
+        EXPECT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(bytes);
+        f.close();
+        ::chmod(QFile::encodeName(path).constData(), mode);
+        return pcb::StationSettings::load(path);
+    }
+};
+
+TEST_F(SettingsFile, TheConnectionStringIsReadWholeQuotedOrNot) {
+    const char* const forms[] = {
+        "[database]\nconnection_string = DSN=LIMSLINK_ODBC;UID=labclient;PWD=s3cret;QuotedID=No\n",
+        "[database]\nconnection_string=\"DSN=LIMSLINK_ODBC;UID=labclient;PWD=s3cret;QuotedID="
+        "No\"\n",
+        "[database]\r\nconnection_string = "
+        "\"DSN=LIMSLINK_ODBC;UID=labclient;PWD=s3cret;QuotedID=No\""
+        "  \r\n",
+        "\xEF\xBB\xBF; station\n# settings\n[database]\n"
+        "  connection_string   =   DSN=LIMSLINK_ODBC;UID=labclient;PWD=s3cret;QuotedID=No   \n",
+    };
+    for (const char* form : forms) {
+        SCOPED_TRACE(form);
+        const auto s = load(form);
+        EXPECT_EQ(s.connectionString, kDesign);
+        EXPECT_TRUE(s.problems.isEmpty()) << s.startupAlertText().toStdString();
+        EXPECT_EQ(s.startupAlertText(), QString());
+    }
+    // Escapes inside quotes: a password with a quote and a backslash.
+    EXPECT_EQ(load("[database]\nconnection_string = \"DSN=X;PWD=a\\\"b\\\\c;\"\n").connectionString,
+              QStringLiteral("DSN=X;PWD=a\"b\\c;"));
 }
 
-TEST(Settings, KeysAreRead) {
-    QTemporaryDir dir;
-    const QString path = dir.filePath(QStringLiteral("pcbench.ini"));
-    QFile f(path);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write(
-        "[database]\n"
-        "connection_string=\"DRIVER=FreeTDS;SERVER=127.0.0.1;PORT=1433;UID=u;PWD=p\"\n"
-        "[paths]\nimages_folder=/srv/images,2\n"
+TEST_F(SettingsFile, OtherKeysAreReadAsWritten) {
+    const auto s = load(
+        "[database]\nconnection_string=DSN=X\n"
+        "[paths]\nimages_folder=/srv/images,2;x\n"
         "[documents]\nserver_host=docs.example\nbrowser_command=/usr/bin/env open --new\n"
         "[station]\nidle_lock_seconds=300\nunknown=1\n");
-    f.close();
-    const auto s = pcb::StationSettings::load(path);
-    EXPECT_EQ(s.connectionString,
-              QStringLiteral("DRIVER=FreeTDS;SERVER=127.0.0.1;PORT=1433;UID=u;PWD=p"));
-    EXPECT_EQ(s.imagesFolder, QStringLiteral("/srv/images,2"));
+    EXPECT_EQ(s.imagesFolder, QStringLiteral("/srv/images,2;x"));
     EXPECT_EQ(s.documentServerHost, QStringLiteral("docs.example"));
     EXPECT_EQ(s.browserCommand, (QStringList{QStringLiteral("/usr/bin/env"), QStringLiteral("open"),
                                              QStringLiteral("--new")}));
     EXPECT_EQ(s.idleLockSeconds, 300);
+    EXPECT_TRUE(s.problems.isEmpty()) << s.startupAlertText().toStdString();
 }
 
-TEST(Settings, BadIdleValueMeansOff) {
-    QTemporaryDir dir;
-    const QString path = dir.filePath(QStringLiteral("pcbench.ini"));
-    QFile f(path);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write("[station]\nidle_lock_seconds=-5\n");
-    f.close();
-    EXPECT_EQ(pcb::StationSettings::load(path).idleLockSeconds, 0);
+// What cannot be read is said (file, key or line), never guessed at, and never quotes a value.
+TEST_F(SettingsFile, EveryProblemIsNamedInTheOneStartUpAlert) {
+    struct Case {
+        const char* name;
+        QByteArray bytes;
+        std::vector<const char*> said;  // pieces of the alert
+        bool configured;                // the connection string is still used
+    };
+    const std::vector<Case> cases = {
+        {"unclosed quote",
+         "[database]\nconnection_string = \"DSN=X;PWD=s3cret\n",
+         {"[database] connection_string (line 2) cannot be read whole", "never closed",
+          "LIMS login is not configured"},
+         false},
+        {"text after the closing quote",
+         "[database]\nconnection_string = \"DSN=X;PWD=s3cret\";QuotedID=No\n",
+         {"[database] connection_string (line 2) cannot be read whole", "closing quote",
+          "LIMS login is not configured"},
+         false},
+        {"no connection string",
+         "[paths]\nimages_folder=/x\n",
+         {"The LIMS login is not configured: [database] connection_string is missing"},
+         false},
+        {"binary file",
+         QByteArray("[database]\nconnection_string = DSN=X;PWD=s3cret\n") +
+             QByteArray("\0\x01\x02", 3),
+         {"not a text file", "LIMS login is not configured"},
+         false},
+        {"not UTF-8",
+         "[database]\nconnection_string = DSN=X;PWD=s3cret\xff\n",
+         {"not a text file", "LIMS login is not configured"},
+         false},
+        {"garbled line, bad section, twice, bad idle value",
+         "[database]\nconnection_string = DSN=X;PWD=old\nwhat is this\n"
+         "connection_string = DSN=X;PWD=s3cret\n[station\nidle_lock_seconds = soon\n"
+         "[station]\nidle_lock_seconds = -5\n",
+         {"Line 3 is not a setting", "[database] connection_string is given twice (lines 2 and 4)",
+          "line 4 is used", "Line 5 is not a [section] name",
+          "[station] idle_lock_seconds is not a whole number"},
+         true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto s = load(c.bytes);
+        const QString alert = s.startupAlertText();
+        EXPECT_TRUE(alert.startsWith(QStringLiteral("Settings file ") + path + QLatin1Char(':')))
+            << alert.toStdString();
+        for (const char* piece : c.said)
+            EXPECT_TRUE(alert.contains(QString::fromUtf8(piece))) << alert.toStdString();
+        EXPECT_FALSE(alert.contains(QStringLiteral("s3cret")));
+        EXPECT_EQ(s.connectionString.isEmpty(), !c.configured);
+        if (c.configured) {
+            EXPECT_EQ(s.connectionString, QStringLiteral("DSN=X;PWD=s3cret"));
+        }
+        EXPECT_EQ(s.idleLockSeconds, 0);
+    }
+}
+
+TEST_F(SettingsFile, MissingOrUnreadableFileSaysTheLoginIsNotConfigured) {
+    const auto missing = pcb::StationSettings::load(dir.filePath(QStringLiteral("none.ini")));
+    EXPECT_TRUE(missing.connectionString.isEmpty());
+    EXPECT_EQ(missing.problems,
+              (QStringList{QStringLiteral("The file does not exist."),
+                           QStringLiteral("The LIMS login is not configured: [database] "
+                                          "connection_string is missing or empty. No statement "
+                                          "can reach the LIMS until it is set.")}));
+    EXPECT_FALSE(missing.imagesFolder.isEmpty());
+
+    // A folder where the file should be, and a file too large to be a settings file.
+    ASSERT_TRUE(QDir(dir.path()).mkdir(QStringLiteral("pcbench.ini")));
+    EXPECT_TRUE(pcb::StationSettings::load(path).startupAlertText().contains(
+        QStringLiteral("LIMS login is not configured")));
+    ASSERT_TRUE(QDir(dir.path()).rmdir(QStringLiteral("pcbench.ini")));
+    const auto big = load("[database]\nconnection_string = DSN=X\n" + QByteArray(70000, ';'));
+    EXPECT_TRUE(big.startupAlertText().contains(QStringLiteral("larger than 64 KiB")));
+    EXPECT_TRUE(big.connectionString.isEmpty());
+}
+
+TEST_F(SettingsFile, AFileWithThePasswordReadableByEveryUserIsWarnedAbout) {
+    const QByteArray withPassword = "[database]\nconnection_string = " + kDesign.toUtf8() + "\n";
+    const auto open = load(withPassword, 0644);
+    EXPECT_EQ(open.connectionString, kDesign);  // still used: a warning, not a refusal
+    ASSERT_EQ(open.problems.size(), 1);
+    EXPECT_TRUE(
+        open.problems[0].contains(QStringLiteral("every user of this computer can read "
+                                                 "it (mode 0644)")));
+    EXPECT_TRUE(load(withPassword, 0640).problems.isEmpty());
+    EXPECT_TRUE(load("[database]\nconnection_string = DSN=X;Trusted_Connection=Yes\n", 0644)
+                    .problems.isEmpty());
+}
+
+TEST(Settings, TheInstalledFileGivesTheDesignedLogin) {
+    const auto s = testsupport::installedSettings();
+    EXPECT_EQ(s.connectionString,
+              QStringLiteral("DSN=LIMSLINK_ODBC;UID=labclient;PWD=rb2716qm;QuotedID=No"));
 }
 
 TEST(Settings, RedactedConnectionStringHidesThePassword) {

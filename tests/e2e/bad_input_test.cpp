@@ -186,11 +186,11 @@ TEST(BadInput, HostileRackAndWorkOrderTextsKeepTheirMeaningOnTheWholeRoad) {
                         "@lab_code = 'KESTRA', @lab_id = null, @test_group = 'PrtCount', "),
               1);
 
-    // Batch names that would leave the run folder are refused with a clear message and
-    // nothing is written anywhere.
+    // Batch names that would leave the run folder or cannot name a file (blank: it would write
+    // a hidden ".run") are refused with a clear message and nothing is written anywhere.
     const fs::path outside = sim.folder();
     const std::vector<std::string> names = {"../escape", "../../escape", "sub/escape",
-                                            "..",        "C:\\escape",   "tab\tname"};
+                                            "   ",       "C:\\escape",   "tab\tname"};
     for (const std::string& name : names) {
         SCOPED_TRACE(name);
         std::string quoted;
@@ -224,7 +224,8 @@ TEST(BadInput, HostileDocumentNamesStayOneSegmentOfTheDocumentAddress) {
     pcb::AppState app;
     pcb::odbc::OdbcDriver driver;
     pcb::StationApp station(app, driver);
-    app.ConnectionString = pcb::StationSettings::defaultConnectionString();
+    app.settings = testsupport::installedSettings();
+    app.ConnectionString = app.settings.connectionString;
     app.settings.documentServerHost = QStringLiteral("docs.example");
     const char* const ids[] = {
         "../../../etc/passwd", "a b\"c'd", "x;rm -rf ~", "..", "%2e%2e", "?q=1#frag"};

@@ -36,6 +36,7 @@
 #include "station/ui/form_login.h"
 #include "station/ui/form_test.h"
 #include "support/sim_process.h"
+#include "support/station_settings.h"
 #include "support/ui_driver.h"
 
 namespace e2e {
@@ -61,7 +62,7 @@ class Station {
 public:
     explicit Station(testsupport::SimProcess& sim) : sim_(sim) {
         application();
-        app.settings = pcb::StationSettings{};  // defaults: the design's connection string
+        app.settings = testsupport::installedSettings();  // the installed LIMS login
         station = std::make_unique<pcb::StationApp>(app, driver);
     }
     ~Station() { shutdown(); }

@@ -196,3 +196,78 @@ TEST(RunFileFaults, RefusedWritesKeepTheBatchOpenTheOldFileIntactAndNoPartialFil
 }
 
 }  // namespace
+
+namespace {
+
+// What a hostile run folder or unusable batch data does to "Save to File": a link at the run
+// file's name is replaced (its target outside the folder untouched) and the batch closes; a
+// line that is not a sample line refuses the save with one alert, nothing written and the
+// batch open. (Unusable batch names, a blank one included: BadInput.)
+TEST(RunFileFaults, ALinkAtTheNameIsReplacedAndALineThatIsNoSampleLineRefusesTheSave) {
+    struct HostileCase {
+        const char* name;
+        const char* update;  // run on the LIMS store before the station starts
+        bool link;           // a link at the run file's name to a file outside the folder
+        const char* alert;   // the start of the one alert; nullptr: written and closed
+    };
+    const HostileCase cases[] = {
+        {"link at the run file's name", nullptr, true, nullptr},
+        {"work-order number cut by the LIMS",
+         "update batch_positions set extra_1 = '4,' || replace(hex(zeroblob(5120)), '0', '7') "
+         "where batch_id = 2 and position = 4",
+         false,
+         "The sample line of position 4 cannot go into the run file: it has 2 fields instead of "
+         "5."},
+    };
+    const fs::path outside = freshDir("outside");
+    const fs::path victim = outside / "victim";
+    for (const HostileCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        writeAll(victim, "keep me\n");
+        const fs::path dir = freshDir(std::string("hostile-") + std::to_string(&c - cases));
+        SimOptions options;
+        options.runFolder = dir.string() + "/";
+        SimProcess sim(options);
+        if (c.update) sim.query(c.update);
+        const std::string file = demoBatchName() + ".run";
+        if (c.link) fs::create_symlink(victim, dir / file);
+
+        std::vector<QString> alerts;
+        ModalScript modals;
+        modals.deadlineMs = 20000;
+        {
+            Station st(sim);
+            e2e::startAndLogin(st, modals);
+            modals.expect(QStringLiteral("Form_Batch_PC"), [&](QDialog& d) {
+                auto& batch = static_cast<Form_Batch_PC&>(d);
+                if (c.alert) modals.expect(QStringLiteral("Form_Alert"), recordAlert(alerts));
+                click(batch.cmd_saveNow);
+                if (batch.isVisible()) click(batch.cmd_Exit);
+            });
+            click(st.get<Form_Test>().img_Batch);
+            EXPECT_TRUE(modals.allConsumed());
+            for (const auto& f : modals.failures()) ADD_FAILURE() << f;
+        }
+        EXPECT_EQ(readAll(victim), "keep me\n");
+        const std::string state = e2e::cell(
+            sim, "select coalesce(date_completed, 'open') from batches where batch_id = 2");
+        if (!c.alert) {
+            EXPECT_TRUE(alerts.empty());
+            EXPECT_FALSE(fs::is_symlink(dir / file));
+            EXPECT_EQ(readAll(dir / file).substr(0, 18), "3,PRCCTRL,1,1,15\r\n");
+            EXPECT_EQ(listing(dir), std::vector<std::string>{file});
+            EXPECT_NE(state, "open");
+            continue;
+        }
+        ASSERT_EQ(alerts.size(), 1u);
+        EXPECT_TRUE(alerts[0].startsWith(QStringLiteral("Nothing was written; the batch stays "
+                                                        "open.\r\n\r\n") +
+                                         QString::fromUtf8(c.alert)))
+            << alerts[0].toStdString();
+        EXPECT_TRUE(listing(dir).empty());  // no hidden ".run", no temporary file
+        EXPECT_EQ(state, "open");
+        EXPECT_EQ(e2e::sent(sim, "Set_Batch_Closed"), 0);
+    }
+}
+
+}  // namespace

@@ -3,6 +3,7 @@
 // shows the LIMS's message in the rack status.
 #include "data/odbc/odbc_driver.h"
 #include "support/sim_process.h"
+#include "support/station_settings.h"
 #include "ui_racks/rack_ui_support.h"
 
 using namespace racktest;
@@ -21,8 +22,7 @@ struct RackOnSim : ::testing::Test {
 
     void SetUp() override {
         application();
-        app.settings = pcb::StationSettings{};
-        app.settings.connectionString = pcb::StationSettings::defaultConnectionString();
+        app.settings = testsupport::installedSettings();
         app.ConnectionString = app.settings.connectionString;
         gateway = std::make_unique<pcb::Gateway>(driver, app.ConnectionString,
                                                  [this](const QString& t) { alerts.append(t); });

@@ -42,7 +42,6 @@ TEST(LoginAgainstLims, WrongPasswordThenApostropheThenAnotherTechnician) {
             (std::vector<QString>{QStringLiteral("Invalid login provided, please try again.")}));
         EXPECT_EQ(app.AppStatus, QStringLiteral("ACTIVE"));
         EXPECT_EQ(app.currentEmployee().Emp_Num, 421);
-        EXPECT_EQ(app.currentEmployee().Password, QStringLiteral("it's-me"));
 
         // Lock, and a demo technician unlocks the station.
         Form_Header& header = station.windows().get<Form_Header>();

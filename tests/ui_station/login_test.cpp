@@ -41,10 +41,11 @@ struct Login : FakeStation {
 
 TEST_F(Login, StartUpWithoutDebugWaitsAtTheFullScreenLoginWindow) {
     script.expect(QStringLiteral("Form_Search"), closeSearch());
+    app.settings.connectionString = QStringLiteral("DSN=LIMSLINK_ODBC;UID=u;PWD=p;QuotedID=No");
     Form_Login& login = start();
 
     EXPECT_EQ(app.ActiveTestGroup, QStringLiteral("PrtCount"));
-    EXPECT_EQ(app.ConnectionString, StationSettings::defaultConnectionString());
+    EXPECT_EQ(app.ConnectionString, app.settings.connectionString);
     EXPECT_EQ(app.ColourAmber, rgb(233, 176, 25));  // the palette is filled
     EXPECT_EQ(app.AppStatus, QStringLiteral("IDLE"));
     EXPECT_LE(app.LastActivity.secsTo(QDateTime::currentDateTime()), 5);

@@ -419,6 +419,7 @@ void Form_Batch_PC::Make_ImportFile() {
             messageBox(QStringLiteral("folder does not exist!"));
             return;
         case ImportOutcome::Kind::BadName:
+        case ImportOutcome::Kind::BadLine:
             Show_Alert(app_, QStringLiteral("Nothing was written; the batch stays open.\r\n\r\n") +
                                  out.error);
             return;

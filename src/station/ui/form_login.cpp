@@ -66,9 +66,7 @@ Form_Login::Form_Login(AppState& app, Windows& windows) : Form(app, windows) {
 
 void Form_Login::Form_Load() {
     app_.ActiveTestGroup = QStringLiteral("PrtCount");
-    app_.ConnectionString = app_.settings.connectionString.isEmpty()
-                                ? StationSettings::defaultConnectionString()
-                                : app_.settings.connectionString;
+    app_.ConnectionString = app_.settings.connectionString;  // "" when not configured
     Init_Palette(app_);
     app_.AppStatus = QStringLiteral("IDLE");
     app_.LastActivity = QDateTime::currentDateTime();
@@ -139,6 +137,9 @@ void Form_Login::cmd_Login_Click() {
             app_.ui.showAlert = showAlert;
             success = outcome == Employee::LoginOutcome::Accepted;
             intInput = success ? 1 : 0;
+            // The typed password is not kept past its check.
+            keyboard->txt_Input->setText(QString());
+            forgetText(keyboard->UserInput);
             if (outcome == Employee::LoginOutcome::Unchecked) {
                 stationlog::loginUnchecked();
                 held.prepend(QString::fromLatin1(kLoginUnchecked));
