@@ -72,10 +72,8 @@ INI
   root=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
   (
     umask 077
-    {
-      cat "$root/resources/pcbench.ini"
-      printf '\n[paths]\nimages_folder = %s\n' "$bin/images"
-    } > "$demo/pcbench.ini"
+    sed "s|^images_folder *=.*|images_folder = $bin/images|" "$root/resources/pcbench.ini" \
+      > "$demo/pcbench.ini"
   )
   export ODBCSYSINI="$demo" ODBCINI="$demo/odbc.ini" FREETDSCONF="$demo/freetds.conf"
   export PCBENCH_CONFIG="$demo/pcbench.ini"

@@ -145,7 +145,8 @@ printf '[LIMSLINK_ODBC]\nDriver = FreeTDS\nServer = 127.0.0.1\nPort = %s\nTDS_Ve
 printf '[global]\ntds version = 7.4\n' > "$run/freetds.conf"
 # The installed settings file as it is (its connection string must log in to the installed
 # training LIMS with its installed password), with the images folder inside this root.
-sed "s|^images_folder *=.*|images_folder = $images|" "$root/etc/pcbench/pcbench.ini" > "$run/pcbench.ini"
+# Private, as installed: the station warns at start about a password file every user can read.
+(umask 077; sed "s|^images_folder *=.*|images_folder = $images|" "$root/etc/pcbench/pcbench.ini" > "$run/pcbench.ini")
 
 shot="$work/login.png"
 xvfb-run -a -s "-screen 0 1920x1080x24 -dpi 96" env -u QT_QPA_PLATFORM \
