@@ -87,7 +87,7 @@ class Sim:
                      "--require-encryption"]
         err = open(folder / "sim.stderr", "w")
         env = dict(os.environ)
-        env.pop("LIMSSIM_PASSWORD", None)
+        env["LIMSSIM_PASSWORD"] = (ROOT / "packaging/sim/password").read_text().splitlines()[0]
         self.proc = subprocess.Popen(args, stdout=subprocess.PIPE, stderr=err, env=env,
                                      text=True)
         children.append(self.proc)

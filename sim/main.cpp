@@ -15,8 +15,6 @@
 
 namespace {
 
-constexpr const char* kDefaultPassword = "rb2716qm";
-
 void printHelp() {
     std::printf(
         "Usage: lims-sim --db FILE [options]\n"
@@ -36,7 +34,7 @@ void printHelp() {
         "  --run-folder DIR       folder answered by get_batchfile_directory\n"
         "  --login NAME           login name accepted (default labclient)\n"
         "  --password-file FILE   file whose first line is the accepted password\n"
-        "                         (else $LIMSSIM_PASSWORD, else the built-in default)\n"
+        "                         (else $LIMSSIM_PASSWORD; one of the two is required)\n"
         "  --max-connections N    connections served at once (default 256); more are\n"
         "                         refused with error 17809\n"
         "  --tls-cert FILE        server certificate (PEM, chain allowed): TLS offered\n"
@@ -144,7 +142,11 @@ int main(int argc, char** argv) {
     } else if (const char* env = std::getenv("LIMSSIM_PASSWORD"); env && *env) {
         config.password = env;
     } else {
-        config.password = kDefaultPassword;
+        // No password is built in: the login of a LIMS is a setting of its operator.
+        std::fprintf(stderr,
+                     "lims-sim: no login password: give --password-file FILE or set "
+                     "LIMSSIM_PASSWORD\n");
+        return 2;
     }
 
     // SIGTERM/SIGINT are taken by one waiting thread; every other thread blocks them.

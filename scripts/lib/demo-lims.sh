@@ -13,6 +13,8 @@
 
 start_demo_lims() {
   local bin=$1 demo=$2
+  local here
+  here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
   mkdir -p "$demo/runfiles"
   local tls=() encryption="encryption = off"
   if [ "${PCBENCH_DEMO_CLEAR:-0}" != 1 ]; then
@@ -25,7 +27,8 @@ ca file = $demo/tls/ca.pem
 check certificate hostname = yes"
   fi
   "$bin/sim/lims-sim" --db "$demo/lims.sqlite" --port 0 --print-port \
-    --run-folder "$demo/runfiles/" --log-statements "$demo/statements.log" "${tls[@]}" \
+    --run-folder "$demo/runfiles/" --password-file "$here/../../packaging/sim/password" \
+    --log-statements "$demo/statements.log" "${tls[@]}" \
     > "$demo/lims-sim.port" 2> "$demo/lims-sim.err" &
   pids+=($!)
   local _

@@ -141,7 +141,7 @@ void SimProcess::launch() {
         ::dup2(out[1], STDOUT_FILENO);
         const int err = ::open(errPath.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0644);
         if (err >= 0) ::dup2(err, STDERR_FILENO);
-        ::unsetenv("LIMSSIM_PASSWORD");
+        ::setenv("LIMSSIM_PASSWORD", kPassword, 1);
         ::execv(argv[0], argv.data());
         ::_exit(127);
     }
