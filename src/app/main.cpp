@@ -6,6 +6,7 @@
 #include <QSocketNotifier>
 #include <csignal>
 #include <cstdio>
+#include <cstdlib>
 
 #include "app/station_app.h"
 #include "common/app_state.h"
@@ -169,6 +170,13 @@ int main(int argc, char** argv) {
         station.start();
         pcb::stationlog::loginWindowShown();
         status = QApplication::exec();
+        // A statement the technician stopped waiting for may still be held by a frozen LIMS
+        // (up to the 300 s login timeout): the program ends at once rather than wait for it.
+        if (station.gateway().attemptsRunning() > 0) {
+            pcb::stationlog::exiting(status);
+            std::fflush(nullptr);
+            std::_Exit(status);
+        }
     }
     pcb::stationlog::exiting(status);
     return status;

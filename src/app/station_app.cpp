@@ -1,6 +1,8 @@
 #include "app/station_app.h"
 
+#include "app/startup_screen.h"
 #include "common/station_log.h"
+#include "common/ui/waiting_picture.h"
 #include "dialogs/ui/form_alert.h"
 #include "racks/ui/form_rack.h"
 #include "station/ui/form_header.h"
@@ -12,6 +14,8 @@ namespace pcb {
 StationApp::StationApp(AppState& app, DbDriver& driver) : app_(app) {
     gateway_ = std::make_unique<Gateway>(driver, app_.ConnectionString,
                                          [this](const QString& text) { Show_Alert(app_, text); });
+    limsWait_ = std::make_unique<ui::LimsWait>();
+    gateway_->setWaiter(limsWait_.get());
     app_.setGateway(gateway_.get());
     windows_ = std::make_unique<ui::Windows>(app_);
 
@@ -35,11 +39,17 @@ StationApp::StationApp(AppState& app, DbDriver& driver) : app_(app) {
 
 StationApp::~StationApp() {
     windows_->unloadAll();
+    gateway_->setWaiter(nullptr);
     app_.ui = UiHooks{};
     app_.setGateway(nullptr);
 }
 
 ui::Form_Login& StationApp::start() {
+    // The first picture is on the screen before the first statement of start-up, whatever the
+    // LIMS does; it goes once the login window covers the screen.
+    ui::StartupScreen first;
+    first.showNow();
+    if (onFirstPicture) onFirstPicture(first);
     // What is wrong with the settings file is said once, before anything reaches the LIMS.
     const QString settingsText = app_.settings.startupAlertText();
     if (!settingsText.isEmpty()) Show_Alert(app_, settingsText);

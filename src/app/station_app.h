@@ -3,6 +3,7 @@
 // main() builds one over the ODBC driver; window tests build one over a scripted driver.
 #pragma once
 
+#include <functional>
 #include <memory>
 
 #include "common/app_state.h"
@@ -11,7 +12,9 @@
 
 namespace pcb::ui {
 class Form_Login;
-}
+class LimsWait;
+class StartupScreen;
+}  // namespace pcb::ui
 
 namespace pcb {
 
@@ -22,17 +25,21 @@ public:
     StationApp(const StationApp&) = delete;
     StationApp& operator=(const StationApp&) = delete;
 
-    // Loads the login window, which starts the whole station behind it, and shows it over
-    // the whole screen unless a login already happened during the load.
+    // Shows the first picture, loads the login window, which starts the whole station behind
+    // it, and shows it over the whole screen unless a login already happened during the load.
     ui::Form_Login& start();
+    // Runs once the first picture is painted (for the launch benchmark and tests).
+    std::function<void(ui::StartupScreen&)> onFirstPicture;
 
     AppState& app() { return app_; }
     ui::Windows& windows() { return *windows_; }
     Gateway& gateway() { return *gateway_; }
+    ui::LimsWait& limsWait() { return *limsWait_; }
 
 private:
     AppState& app_;
     std::unique_ptr<Gateway> gateway_;
+    std::unique_ptr<ui::LimsWait> limsWait_;
     std::unique_ptr<ui::Windows> windows_;
 };
 

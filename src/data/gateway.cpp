@@ -3,6 +3,7 @@
 #include <QRegularExpression>
 
 #include "common/station_log.h"
+#include "data/db_workers.h"
 
 namespace pcb {
 
@@ -27,7 +28,11 @@ Value ResultSet::field(const QString& name) const {
 }
 
 Gateway::Gateway(DbDriver& driver, QString& connectionString, AlertFn showAlert)
-    : driver_(driver), connectionString_(connectionString), showAlert_(std::move(showAlert)) {}
+    : connectionString_(connectionString),
+      showAlert_(std::move(showAlert)),
+      workers_(std::make_unique<DbWorkers>(driver)) {}
+
+Gateway::~Gateway() = default;
 
 QString Gateway::dataSourceName(const QString& connectionString) {
     static const QRegularExpression re(QStringLiteral("(?:^|;)\\s*(DSN|SERVER)\\s*=\\s*([^;]*)"),
@@ -82,7 +87,22 @@ QString Gateway::unreachableText(const QString& connectionString,
     return text;
 }
 
+void Gateway::reportUnreachable(bool showErrors, const std::vector<DbDiag>& why) {
+    // The technician is told once per outage (a silent caller does not use up that one alert).
+    // Without a connection string the LIMS login is not configured: the start-up has said so,
+    // and there is no built-in login to fall back on.
+    if (showErrors && !unreachableReported_ && showAlert_ && !connectionString_.isEmpty()) {
+        unreachableReported_ = true;
+        showAlert_(unreachableText(connectionString_, why));
+    }
+}
+
+int Gateway::attemptsRunning() const {
+    return workers_->running();
+}
+
 ResultSet Gateway::Run_SQL(const QString& statement, bool showErrors) {
+    const auto since = std::chrono::steady_clock::now();
     // Executions of this top-level call: 1 for the first, one more per expired query timeout;
     // retries stop once it passes the limit, so a statement that keeps timing out runs five
     // times. The count is local to the call: a call made from inside the alert's event loop
@@ -90,31 +110,49 @@ ResultSet Gateway::Run_SQL(const QString& statement, bool showErrors) {
     short retryCount = 1;
     ResultSet result;
     stationlog::StatementTrace trace(statement);  // one line of the station log per call
+    std::vector<DbDiag> messages;
+    Outcome outcome = Outcome::Failed;
+    std::vector<DbDiag> unreachableWhy;
     for (;;) {
         const QString text = statement;  // the caller's text is never changed
-        std::vector<DbDiag> openErrors;
-        std::unique_ptr<DbConnection> connection =
-            driver_.open(connectionString_, loginTimeout_, queryTimeout_, &openErrors);
-        if (!connection) {
-            trace.connectFailed(openErrors);
-            // The LIMS cannot be reached: the caller gets the empty result; the technician is
-            // told once per outage (a silent caller does not use up that one alert). Without a
-            // connection string the LIMS login is not configured: the start-up has said so,
-            // and there is no built-in login to fall back on.
-            if (showErrors && !unreachableReported_ && showAlert_ && !connectionString_.isEmpty()) {
-                unreachableReported_ = true;
-                showAlert_(unreachableText(connectionString_, openErrors));
-            }
+        std::shared_ptr<DbAttempt> attempt =
+            workers_->start(connectionString_, loginTimeout_, queryTimeout_, text);
+        const WaitInfo info{dataSourceName(connectionString_), since, unreachableReported_};
+        bool answered = true;
+        if (waiter_)
+            answered = waiter_->wait(*attempt, info);
+        else
+            attempt->wait();
+        if (!answered) {
+            // The technician stopped waiting: the statement counts as failed, as when the
+            // LIMS cannot be reached.
+            outcome = Outcome::Abandoned;
+            const auto waited = std::chrono::duration_cast<std::chrono::seconds>(
+                std::chrono::steady_clock::now() - since);
+            unreachableWhy.push_back(
+                {QString(), 0,
+                 QStringLiteral("The LIMS did not answer; the station stopped waiting after ") +
+                     QString::number(waited.count()) + QStringLiteral(" s.")});
+            ExecResult given;
+            given.errors = unreachableWhy;
+            trace.executed(given);
+            break;
+        }
+        AttemptOutcome attemptOutcome = attempt->takeOutcome();
+        if (!attemptOutcome.opened) {
+            outcome = Outcome::Unreachable;
+            unreachableWhy = std::move(attemptOutcome.openErrors);
+            trace.connectFailed(unreachableWhy);
             break;
         }
         unreachableReported_ = false;
 
-        ExecResult r = connection->execute(text);
+        ExecResult& r = attemptOutcome.exec;
         trace.executed(r);
         if (r.ok) {
-            connection.reset();  // every row is read: the connection is not needed any more
+            outcome = Outcome::Ran;
             result = std::move(r.result);
-            Report_DB_Errors(r.messages, showErrors, showAlert_);
+            messages = std::move(r.messages);
             break;
         }
         // The driver reports one expired timeout in several records (HYT00, then HY008
@@ -124,10 +162,18 @@ ResultSet Gateway::Run_SQL(const QString& statement, bool showErrors) {
             if (d.sqlState == QLatin1String(kTimeoutSqlState) || d.native == kProviderTimeoutNumber)
                 timedOut = true;
         if (timedOut) ++retryCount;
-        connection.reset();  // a retry always runs on a fresh connection
+        outcome = timedOut ? Outcome::TimedOut : Outcome::Failed;
+        // A retry always runs on a fresh connection (the attempt closed this one).
         if (!(timedOut && retryCount <= kRetryLimit)) break;
     }
+    if (waiter_) waiter_->done();
+
+    // Here, and only here, the statement's outcome is known (its duration runs from `since`).
     trace.finish(result);
+    if (outcome == Outcome::Unreachable || outcome == Outcome::Abandoned)
+        reportUnreachable(showErrors, unreachableWhy);
+    else if (outcome == Outcome::Ran)
+        Report_DB_Errors(messages, showErrors, showAlert_);
     return result;
 }
 

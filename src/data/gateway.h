@@ -7,11 +7,16 @@
 // source, never the password); the alert comes again only after a successful open.
 //
 // The gateway runs over an abstract Driver: the ODBC driver in production, a scripted fake in
-// unit tests.
+// unit tests. Every attempt (open, execute, close) runs on a worker thread (see db_workers.h);
+// Run_SQL stays synchronous for its callers: it waits for the answer through a
+// StatementWaiter, which in the station keeps the screen alive and lets the technician stop
+// waiting. A statement given up that way ends like a connection that cannot be opened: the
+// empty result and the one alert of the outage.
 #pragma once
 
 #include <QString>
 #include <QStringList>
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -69,6 +74,9 @@ class DbConnection {
 public:
     virtual ~DbConnection() = default;
     virtual ExecResult execute(const QString& statement) = 0;
+    // Asks an execute() running on another thread to stop, or the next one not to start (it
+    // then fails). The one call that may come from another thread than the connection's own.
+    virtual void cancel() {}
 };
 
 class DbDriver {
@@ -84,6 +92,27 @@ public:
 inline constexpr const char* kTimeoutSqlState = "HYT00";
 inline constexpr long kProviderTimeoutNumber = -2147217871;  // 0x80040E31
 
+class DbAttempt;
+class DbWorkers;
+
+// What the waiting caller is told about the statement it waits for.
+struct WaitInfo {
+    QString dataSource;                           // named in messages; never the password
+    std::chrono::steady_clock::time_point since;  // when the Run_SQL call began
+    bool outage = false;                          // the LIMS is already known to be unreachable
+};
+
+// How the caller's thread waits for an attempt. The default (no waiter set) simply blocks.
+class StatementWaiter {
+public:
+    virtual ~StatementWaiter() = default;
+    // Returns true once the attempt has finished, false when the technician stopped waiting
+    // and the attempt was abandoned.
+    virtual bool wait(DbAttempt& attempt, const WaitInfo& info) = 0;
+    // The Run_SQL call has ended (after its retries): whatever showed the wait goes away.
+    virtual void done() {}
+};
+
 class Gateway {
 public:
     using AlertFn = std::function<void(const QString&)>;
@@ -91,6 +120,14 @@ public:
     // connectionString is the app's global, read at every call. Empty means the LIMS login is
     // not configured: statements fail (the empty result) without an outage alert.
     Gateway(DbDriver& driver, QString& connectionString, AlertFn showAlert);
+    ~Gateway();
+    Gateway(const Gateway&) = delete;
+    Gateway& operator=(const Gateway&) = delete;
+
+    // The station's waiter (not owned); nullptr blocks plainly.
+    void setWaiter(StatementWaiter* waiter) { waiter_ = waiter; }
+    // Attempts still running on worker threads (abandoned ones that the LIMS holds included).
+    int attemptsRunning() const;
 
     ResultSet Run_SQL(const QString& statement, bool showErrors);
 
@@ -121,12 +158,16 @@ public:
     static QString dataSourceName(const QString& connectionString);
 
 private:
-    DbDriver& driver_;
+    enum class Outcome { Ran, Failed, TimedOut, Unreachable, Abandoned };
+    void reportUnreachable(bool showErrors, const std::vector<DbDiag>& why);
+
     QString& connectionString_;
     AlertFn showAlert_;
     int queryTimeout_ = kQueryTimeoutSeconds;
     int loginTimeout_ = kLoginTimeoutSeconds;
     bool unreachableReported_ = false;  // one alert per outage, not one per statement
+    StatementWaiter* waiter_ = nullptr;
+    std::unique_ptr<DbWorkers> workers_;
 };
 
 }  // namespace pcb

@@ -14,13 +14,24 @@
 //      the next open(); any other answer is taken by the next execute();
 //   2. otherwise the first onStatement() rule whose text occurs in the statement (rules stay);
 //   3. otherwise the default answer (an opened result with no columns and no rows).
+//
+// The gateway calls the driver on its worker threads. A LIMS that does not answer is played
+// with a Gate: holdOpens() / holdExecutions() make the next opens / executions wait on the
+// worker until the gate is released (an execution also ends when the gateway cancels it).
+// The counters are written under the driver's lock; read them once the gateway call returned
+// and no abandoned attempt is still held.
 #pragma once
 
 #include <QString>
 #include <QStringList>
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
 #include <deque>
 #include <initializer_list>
 #include <memory>
+#include <mutex>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -86,6 +97,48 @@ struct FakeAnswer {
     }
 };
 
+// Holds the worker threads that reach it until released.
+class Gate {
+public:
+    void release() {
+        {
+            std::lock_guard lock(m_);
+            open_ = true;
+        }
+        cv_.notify_all();
+    }
+    // Waits on the test's thread until `n` workers are held (false after two seconds).
+    bool waitHeld(int n = 1) {
+        std::unique_lock lock(m_);
+        return cv_.wait_for(lock, std::chrono::seconds(2), [&] { return held_ >= n; });
+    }
+    int held() {
+        std::lock_guard lock(m_);
+        return held_;
+    }
+    // On a worker: waits until released or until `stop` says so; true when released (and
+    // not stopped).
+    template <typename Stop>
+    bool pass(Stop stop) {
+        std::unique_lock lock(m_);
+        ++held_;
+        cv_.notify_all();
+        cv_.wait(lock, [&] { return open_ || stop(); });
+        return !stop();
+    }
+    // Wakes the held workers to look at their stop condition again.
+    void poke() {
+        { std::lock_guard lock(m_); }
+        cv_.notify_all();
+    }
+
+private:
+    std::mutex m_;
+    std::condition_variable cv_;
+    bool open_ = false;
+    int held_ = 0;
+};
+
 class FakeDriver : public pcb::DbDriver {
 public:
     // Queue answers for the next opens/executions, in order.
@@ -108,6 +161,9 @@ public:
         unreachableAnswer_ = std::move(failure);
     }
     bool scriptEmpty() const { return queue_.empty(); }
+    // Every further open / execution waits on the returned gate until it is released.
+    std::shared_ptr<Gate> holdOpens() { return openGate_ = std::make_shared<Gate>(); }
+    std::shared_ptr<Gate> holdExecutions() { return execGate_ = std::make_shared<Gate>(); }
 
     // What happened.
     int opens = 0;  // open() calls, failed ones included
@@ -118,10 +174,18 @@ public:
     QStringList connectionStrings;  // the string of every open()
     int lastLoginTimeout = -1;
     int lastQueryTimeout = -1;
+    int cancels = 0;  // executions ended by a cancel
+    // The threads of each connection: opened, executed on, closed; and the caller's thread.
+    struct Threads {
+        std::thread::id opened, executed, closed;
+    };
+    std::vector<Threads> threads;
 
     std::unique_ptr<pcb::DbConnection> open(const QString& connectionString,
                                             int loginTimeoutSeconds, int queryTimeoutSeconds,
                                             std::vector<pcb::DbDiag>* error) override {
+        if (std::shared_ptr<Gate> gate = openGate_) gate->pass([] { return false; });
+        std::lock_guard lock(mutex_);
         ++opens;
         connectionStrings.append(connectionString);
         lastLoginTimeout = loginTimeoutSeconds;
@@ -140,21 +204,51 @@ public:
             if (error) *error = failure->diags;
             return nullptr;
         }
-        return std::make_unique<Connection>(*this);
+        threads.push_back({std::this_thread::get_id(), {}, {}});
+        return std::make_unique<Connection>(*this, threads.size() - 1);
     }
 
 private:
     class Connection : public pcb::DbConnection {
     public:
-        explicit Connection(FakeDriver& d) : d_(d) { ++d_.liveConnections; }
-        ~Connection() override { --d_.liveConnections; }
-        pcb::ExecResult execute(const QString& statement) override { return d_.answer(statement); }
+        Connection(FakeDriver& d, std::size_t index) : d_(d), index_(index) {
+            ++d_.liveConnections;
+        }
+        ~Connection() override {
+            std::lock_guard lock(d_.mutex_);
+            --d_.liveConnections;
+            d_.threads[index_].closed = std::this_thread::get_id();
+        }
+        pcb::ExecResult execute(const QString& statement) override {
+            {
+                std::lock_guard lock(d_.mutex_);
+                d_.threads[index_].executed = std::this_thread::get_id();
+            }
+            if (std::shared_ptr<Gate> gate = d_.execGate_) {
+                if (!gate->pass([this] { return cancelled_.load(); })) {
+                    std::lock_guard lock(d_.mutex_);
+                    ++d_.cancels;
+                    pcb::ExecResult r;
+                    r.errors = {{QStringLiteral("HY008"), 0,
+                                 QStringLiteral("[FreeTDS][SQL Server]Operation was cancelled")}};
+                    return r;
+                }
+            }
+            return d_.answer(statement);
+        }
+        void cancel() override {
+            cancelled_ = true;
+            if (std::shared_ptr<Gate> gate = d_.execGate_) gate->poke();
+        }
 
     private:
         FakeDriver& d_;
+        std::size_t index_;
+        std::atomic<bool> cancelled_{false};
     };
 
     pcb::ExecResult answer(const QString& statement) {
+        std::lock_guard lock(mutex_);
         ++executions;
         statements.append(statement);
         FakeAnswer a = default_;
@@ -179,6 +273,8 @@ private:
         return r;
     }
 
+    std::mutex mutex_;
+    std::shared_ptr<Gate> openGate_, execGate_;
     std::deque<FakeAnswer> queue_;
     std::vector<std::pair<QString, FakeAnswer>> rules_;
     FakeAnswer default_;

@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <thread>
+
 #include "core/fake_driver.h"
+#include "data/db_workers.h"
 
 using pcb::Value;
 using testsupport::FakeAnswer;
@@ -186,6 +189,111 @@ TEST(Gateway, DataSourceName) {
     EXPECT_EQ(
         pcb::Gateway::dataSourceName(QStringLiteral("DRIVER=FreeTDS;Server = 10.0.0.5;PWD=x")),
         QStringLiteral("10.0.0.5"));
+}
+
+// Every attempt runs whole on a worker thread: the connection is opened, used and closed
+// there, never on the caller's thread; one thread serves the statements and their retries.
+TEST(Gateway, ConnectionsLiveOnOneWorkerThread) {
+    FakeLims lims;
+    lims.driver.script(FakeAnswer::timeout()).script(FakeAnswer::rows({"X"}, {{1}}));
+    EXPECT_FALSE(lims.gateway.Run_SQL(kStatement, true).eof());
+    lims.gateway.Run_SQL(kStatement, true);
+    ASSERT_EQ(lims.driver.threads.size(), 3u);
+    const std::thread::id worker = lims.driver.threads.front().opened;
+    EXPECT_NE(worker, std::this_thread::get_id());
+    for (const auto& t : lims.driver.threads) {
+        EXPECT_EQ(t.opened, worker);
+        EXPECT_EQ(t.executed, worker);
+        EXPECT_EQ(t.closed, worker);
+    }
+    EXPECT_EQ(lims.gateway.attemptsRunning(), 0);
+    EXPECT_EQ(lims.driver.liveConnections, 0);
+}
+
+// A waiter that gives up as soon as the LIMS holds the attempt (the technician's "Stop
+// waiting"), and remembers what it was told.
+struct GiveUp : pcb::StatementWaiter {
+    explicit GiveUp(std::shared_ptr<testsupport::Gate> g) : gate(std::move(g)) {}
+    bool wait(pcb::DbAttempt& attempt, const pcb::WaitInfo& info) override {
+        infos.push_back(info);
+        if (!gate->waitHeld(++waits)) return attempt.waitFor(std::chrono::seconds(2));
+        if (!attempt.abandon()) {
+            attempt.wait();
+            return true;
+        }
+        return false;
+    }
+    void done() override { ++dones; }
+    std::shared_ptr<testsupport::Gate> gate;
+    std::vector<pcb::WaitInfo> infos;
+    int waits = 0;
+    int dones = 0;
+};
+
+// Stopping the wait: the statement fails as an unreachable LIMS does (empty result, the one
+// alert of the outage, naming the data source only); the attempt's late answer is discarded
+// and its connection closed; nothing is ever executed on a connection that was still being
+// opened, and a running execution is cancelled.
+TEST(Gateway, StoppedWaitCountsAsFailedAndLeavesNothingBehind) {
+    for (const bool duringOpen : {true, false}) {
+        SCOPED_TRACE(duringOpen ? "stopped while connecting" : "stopped while executing");
+        FakeLims lims;
+        lims.app.ConnectionString =
+            QStringLiteral("DSN=LIMSLINK_ODBC;UID=labclient;PWD=s3cr3t;QuotedID=No");
+        auto gate = duringOpen ? lims.driver.holdOpens() : lims.driver.holdExecutions();
+        lims.driver.setDefault(FakeAnswer::rows({"ERROR"}, {{0}}));
+        GiveUp waiter(gate);
+        lims.gateway.setWaiter(&waiter);
+
+        pcb::ResultSet rs = lims.gateway.Run_SQL(kStatement, true);
+        EXPECT_FALSE(rs.isOpen());
+        EXPECT_EQ(waiter.dones, 1);
+        ASSERT_EQ(lims.alerts.size(), 1);
+        EXPECT_TRUE(lims.alerts.front().contains(QStringLiteral("LIMSLINK_ODBC")));
+        EXPECT_TRUE(lims.alerts.front().contains(QStringLiteral("stopped waiting")));
+        EXPECT_FALSE(lims.alerts.front().contains(QStringLiteral("s3cr3t")));
+        EXPECT_EQ(waiter.infos.front().dataSource, QStringLiteral("LIMSLINK_ODBC"));
+        EXPECT_FALSE(waiter.infos.front().outage);
+
+        // Still frozen: the next statement runs on another thread, and is told that the
+        // outage is known; stopping it again brings no second alert.
+        pcb::ResultSet again = lims.gateway.Run_SQL(kStatement, true);
+        EXPECT_FALSE(again.isOpen());
+        EXPECT_EQ(lims.alerts.size(), 1);
+        ASSERT_EQ(waiter.infos.size(), 2u);
+        EXPECT_TRUE(waiter.infos.back().outage);
+        if (duringOpen) {
+            EXPECT_EQ(lims.gateway.attemptsRunning(), 2);  // both still held by the LIMS
+        }
+
+        // The LIMS lets go: the answers that come late are dropped, the connections closed.
+        gate->release();
+        for (int i = 0; i < 200 && lims.gateway.attemptsRunning() > 0; ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        EXPECT_EQ(lims.gateway.attemptsRunning(), 0);
+        EXPECT_EQ(lims.driver.liveConnections, 0);
+        EXPECT_EQ(lims.driver.executions, 0);
+        EXPECT_EQ(lims.driver.cancels, duringOpen ? 0 : 2);
+
+        // Back to normal: rows again, and a later outage would be told again.
+        lims.gateway.setWaiter(nullptr);
+        EXPECT_FALSE(lims.gateway.Run_SQL(kStatement, true).eof());
+    }
+}
+
+// The answer that arrives just before the technician gives up stands.
+TEST(Gateway, AnAnsweredAttemptCannotBeAbandoned) {
+    testsupport::FakeDriver driver;
+    driver.setDefault(FakeAnswer::rows({"X"}, {{1}}));
+    pcb::DbWorkers workers(driver);
+    auto attempt = workers.start(QStringLiteral("DSN=X"), 300, 20, kStatement);
+    attempt->wait();
+    EXPECT_FALSE(attempt->abandon());
+    EXPECT_FALSE(attempt->abandoned());
+    pcb::AttemptOutcome o = attempt->takeOutcome();
+    EXPECT_TRUE(o.opened);
+    EXPECT_TRUE(o.exec.ok);
+    EXPECT_EQ(workers.threads(), 1);
 }
 
 }  // namespace

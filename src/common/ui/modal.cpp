@@ -18,7 +18,9 @@ void setModalObserver(ModalObserver o) {
 int showModal(QDialog& dialog) {
     if (observer()) {
         QDialog* d = &dialog;
-        QTimer::singleShot(0, d, [d]() {
+        // A timer, not a queued call: while a statement is waited for, the station's timers
+        // do not fire, so the hook (like any handler) runs only once the wait is over.
+        QTimer::singleShot(1, d, [d]() {
             if (observer()) observer()(*d);
         });
     }

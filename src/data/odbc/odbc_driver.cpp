@@ -8,6 +8,7 @@
 #include <QDateTime>
 #include <QTime>
 #include <cstdint>
+#include <mutex>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -283,6 +284,12 @@ public:
         ExecResult r;
         StmtHandle st;
         if (!st.allocate(dbc_.get(), r.errors)) return r;
+        Running running(*this, st.get());
+        if (running.cancelled()) {
+            r.errors.push_back(
+                {QStringLiteral("HY008"), 0, QStringLiteral("Operation canceled before it began")});
+            return r;
+        }
         // Errors in setting the attributes are not fatal (the driver keeps its defaults);
         // they are collected and dropped.
         std::vector<DbDiag> ignored;
@@ -345,7 +352,37 @@ public:
         }
     }
 
+    // SQLCancel on the running statement, from the waiting thread: the driver sends the server
+    // an attention, the server drops a statement it has not run yet, and the execution on the
+    // connection's own thread fails with HY008.
+    void cancel() override {
+        std::lock_guard lock(cancelMutex_);
+        cancelRequested_ = true;
+        if (running_ != SQL_NULL_HANDLE) SQLCancel(running_);
+    }
+
 private:
+    // The statement handle that cancel() may reach, for the length of one execute().
+    class Running {
+    public:
+        Running(OdbcConnection& c, SQLHSTMT st) : c_(c) {
+            std::lock_guard lock(c_.cancelMutex_);
+            cancelled_ = c_.cancelRequested_;
+            if (!cancelled_) c_.running_ = st;
+        }
+        ~Running() {
+            std::lock_guard lock(c_.cancelMutex_);
+            c_.running_ = SQL_NULL_HANDLE;
+        }
+        Running(const Running&) = delete;
+        Running& operator=(const Running&) = delete;
+        bool cancelled() const { return cancelled_; }
+
+    private:
+        OdbcConnection& c_;
+        bool cancelled_ = false;
+    };
+
     ExecResult readResult(const StmtHandle& st, SQLSMALLINT count, ExecResult r) {
         std::vector<Column> columns(static_cast<std::size_t>(count));
         QStringList names;
@@ -400,6 +437,9 @@ private:
     std::shared_ptr<OdbcDriver::Environment> env_;  // outlives the connection handle
     DbcHandle dbc_;
     int queryTimeout_;
+    std::mutex cancelMutex_;
+    bool cancelRequested_ = false;
+    SQLHSTMT running_ = SQL_NULL_HANDLE;
 };
 
 }  // namespace
@@ -415,24 +455,31 @@ std::unique_ptr<DbConnection> OdbcDriver::open(const QString& connectionString,
         if (error) *error = std::move(diags);
         return nullptr;
     };
-    if (!env_) {
-        auto env = std::make_shared<Environment>();
-        if (!env->env.allocate(SQL_NULL_HANDLE, diags)) {
-            if (diags.empty())
-                diags.push_back({QStringLiteral("HY000"), 0,
-                                 QStringLiteral("The ODBC driver manager could not start")});
-            return fail();
+    std::shared_ptr<Environment> environment;
+    {
+        // Attempts may open connections on several worker threads at once; the environment
+        // handle itself is safe to share between them.
+        std::lock_guard lock(envMutex_);
+        if (!env_) {
+            auto env = std::make_shared<Environment>();
+            if (!env->env.allocate(SQL_NULL_HANDLE, diags)) {
+                if (diags.empty())
+                    diags.push_back({QStringLiteral("HY000"), 0,
+                                     QStringLiteral("The ODBC driver manager could not start")});
+                return fail();
+            }
+            const SQLRETURN rc = env->env.call(diags, [&] {
+                return SQLSetEnvAttr(env->env.get(), SQL_ATTR_ODBC_VERSION,
+                                     reinterpret_cast<SQLPOINTER>(SQL_OV_ODBC3), 0);
+            });
+            if (!SQL_SUCCEEDED(rc)) return fail();
+            env_ = std::move(env);
         }
-        const SQLRETURN rc = env->env.call(diags, [&] {
-            return SQLSetEnvAttr(env->env.get(), SQL_ATTR_ODBC_VERSION,
-                                 reinterpret_cast<SQLPOINTER>(SQL_OV_ODBC3), 0);
-        });
-        if (!SQL_SUCCEEDED(rc)) return fail();
-        env_ = std::move(env);
+        environment = env_;
     }
 
     DbcHandle dbc;
-    if (!dbc.handle().allocate(env_->env.get(), diags)) return fail();
+    if (!dbc.handle().allocate(environment->env.get(), diags)) return fail();
     std::vector<DbDiag> ignored;
     dbc.handle().call(ignored, [&] {
         return SQLSetConnectAttrW(
@@ -452,7 +499,8 @@ std::unique_ptr<DbConnection> OdbcDriver::open(const QString& connectionString,
     });
     if (!SQL_SUCCEEDED(rc)) return fail();
     dbc.setConnected();
-    return std::make_unique<OdbcConnection>(env_, std::move(dbc), queryTimeoutSeconds);
+    return std::make_unique<OdbcConnection>(std::move(environment), std::move(dbc),
+                                            queryTimeoutSeconds);
 }
 
 }  // namespace pcb::odbc

@@ -8,9 +8,13 @@
 // forward-only cursor): it reaches the server as a plain SQL batch. All rows of the first
 // result that has columns are read at once into the ResultSet, so nothing keeps the
 // connection after execute() returns.
+//
+// The gateway calls open() and execute() on a worker thread and frees the connection there;
+// cancel() comes from the waiting thread (SQLCancel is the ODBC call meant for that).
 #pragma once
 
 #include <memory>
+#include <mutex>
 
 #include "data/gateway.h"
 
@@ -30,6 +34,7 @@ public:
     struct Environment;  // the shared environment handle
 
 private:
+    std::mutex envMutex_;
     std::shared_ptr<Environment> env_;  // created on first open; connections share it
 };
 
