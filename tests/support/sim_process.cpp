@@ -178,8 +178,18 @@ void SimProcess::launch() {
     writeOdbcConfig(folder_, port_, options_.encrypted ? (tls / "ca.pem").string() : "");
 }
 
+void SimProcess::freeze() {
+    if (pid_ > 0 && ::kill(pid_, SIGSTOP) == 0) frozen_ = true;
+}
+
+void SimProcess::thaw() {
+    if (pid_ > 0 && frozen_) ::kill(pid_, SIGCONT);
+    frozen_ = false;
+}
+
 void SimProcess::stop() {
     if (pid_ <= 0) return;
+    thaw();  // a stopped process would not see the SIGTERM
     ::kill(pid_, SIGTERM);
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
     int status = 0;

@@ -48,6 +48,10 @@ public:
     void stop();     // kill and wait; the port stays reserved for restart()
     void restart();  // start again on the same port and database
     bool running() const { return pid_ > 0; }
+    // A LIMS that accepts connections but does not answer: SIGSTOP, and SIGCONT to resume.
+    // The destructor resumes a frozen simulator before stopping it.
+    void freeze();
+    void thaw();
 
 private:
     void start();
@@ -57,6 +61,7 @@ private:
     std::filesystem::path runFolder_;
     int port_ = 0;
     int pid_ = -1;
+    bool frozen_ = false;
 };
 
 }  // namespace testsupport
