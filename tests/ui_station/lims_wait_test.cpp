@@ -28,6 +28,8 @@ struct LimsWaitTest : FakeStation {
     ModalScript script;
 
     Form_Login& start() {
+        app.settings.connectionString =
+            QStringLiteral("DSN=LIMSLINK_ODBC;UID=labclient;PWD=s3cr3t;QuotedID=No");
         makeStation();
         script.expect(QStringLiteral("Form_Search"), closeSearch());
         Form_Login& login = station->start();
