@@ -27,30 +27,28 @@ std::optional<QString> addToBatchStatement(const QString& sampleId, const QStrin
            QStringLiteral("@test = 0");
 }
 
-bool Add_To_Batch(AppState& app, const Value& sSampleId, std::int16_t Index, bool* refused) {
-    if (refused) *refused = false;
+PlacementOutcome Add_To_Batch(AppState& app, const Placement& placement) {
     Batch& batch = app.currentBatch();
+    const std::int16_t Index = placement.batchPosition.toInt16().value_or(0);
     const bool has = batch.hasRecord(Index);
-    const QString type = app.BatchWindowMode == QLatin1String("EDIT")
-                             ? (has ? batch.sample(Index).Sample_Type : QString())
-                             : app.SampleKind;
+    const QString type =
+        placement.editing() ? (has ? batch.sample(Index).Sample_Type : QString()) : placement.kind;
     const QString extra1 = has ? batch.sample(Index).Extra_1 : QString();
     const auto sql =
-        addToBatchStatement(sSampleId.toText(), link::rackDesc(app), link::rackId(app), extra1,
-                            link::employeeNumber(app), app.BatchPosition, type);
-    if (!sql) return false;
+        addToBatchStatement(placement.sampleId, link::rackDesc(app), link::rackId(app), extra1,
+                            link::employeeNumber(app), placement.batchPosition, type);
+    if (!sql) return {PlacementOutcome::Kind::Unanswered, QString()};
     ResultSet rs = app.db().Run_SQL(*sql, true);
-    if (rs.eof()) return false;
-    const auto error = rs.field(QStringLiteral("ERROR")).toInt16();
-    const bool placed = error == std::int16_t{0};
+    const bool answered = !rs.eof();
+    const PlacementOutcome out = answered
+                                     ? placementOutcome(true, rs.field(QStringLiteral("ERROR")),
+                                                        rs.field(QStringLiteral("MESSAGE")))
+                                     : placementOutcome(false, Value(), Value());
     // A refusal says why (a place taken by another station, say): the technician would
     // otherwise see the dialog close and the sample not go in.
-    if (!placed) {
-        if (refused) *refused = true;
-        Show_Alert(app, refusalMessage(rs));
-    }
-    rs.close();
-    return placed;
+    if (out.refused()) Show_Alert(app, out.message);
+    if (answered) rs.close();
+    return out;
 }
 
 void Load_Active_Batch(AppState& app) {

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <optional>
 
+#include "batches/placement.h"
 #include "common/value.h"
 
 namespace pcb {
@@ -18,12 +19,10 @@ std::optional<QString> addToBatchStatement(const QString& sampleId, const QStrin
                                            const Value& empNum, const Value& batchPosition,
                                            const QString& sampleType);
 
-// Records sSampleId at batch position Index (1-based record of CurrentBatch) with that
-// record's sample line; true when the LIMS answered ERROR 0. A refusal shows the LIMS's
-// MESSAGE (or its ERROR number) in an alert and sets *refused (a statement without an answer
-// does not).
-bool Add_To_Batch(AppState& app, const Value& sSampleId, std::int16_t Index,
-                  bool* refused = nullptr);
+// Places the placement's sample at its batch place (1-based record of CurrentBatch) with that
+// record's sample line. The sample type is the placement's kind, or in edit mode the record's
+// own. A refusal shows the LIMS's MESSAGE (or its ERROR number) in an alert.
+PlacementOutcome Add_To_Batch(AppState& app, const Placement& placement);
 
 // Looks up the open batch of ActiveTestGroup: one row sets ActiveBatchName and ActiveBatchId,
 // two or more clear both (they count as none), no row leaves both as they were.

@@ -18,17 +18,6 @@ QString rackId(AppState& app) {
     return app.currentRack().Rack_id;
 }
 
-RackItem currentRackPosition(AppState& app) {
-    RackItem item;
-    if (const RackPositions* p = app.currentRack().curr_Position) {
-        item.set = true;
-        item.KV40C_Actual = p->KV40C_Actual;
-        item.KV40C_Fluid = p->KV40C_Fluid;
-        item.Sample_Desc = p->Sample_Desc;
-    }
-    return item;
-}
-
 void markRackPositionDone(AppState& app, int k) {
     if (RackPositions* p = app.currentRack().Pos.find(k)) {
         p->isSaved = false;

@@ -18,15 +18,6 @@ Value employeeNumber(AppState& app);
 QString rackDesc(AppState& app);
 QString rackId(AppState& app);
 
-// The rack position handed to the test panel (curr_Position of CurrentRack), if any.
-struct RackItem {
-    bool set = false;
-    Value KV40C_Actual;
-    Value KV40C_Fluid;
-    QString Sample_Desc;
-};
-RackItem currentRackPosition(AppState& app);
-
 // Rack position record Pos(k) (1-based): isSaved := false, Status := "DONE". Nothing when k
 // is out of range.
 void markRackPositionDone(AppState& app, int k);

@@ -47,6 +47,9 @@ public:
     // their toolkit's colour.
     std::array<std::uint32_t, 7> Palette{};
     std::uint32_t ColourBlack = 0, ColourAmber = 0, ColourWhite = 0, ColourLightBlue = 0;
+    // The record of the last placement (BatchWindowMode, BatchPosition, BatchUpdated,
+    // SampleKind, CurrentSampleId): the placement itself travels as a value down the road;
+    // only the batch button, which starts none, reads the lab number last in hand.
     QString BatchWindowMode;  // "DEFAULT", "EDIT" or ""
     Value ActiveBatchId;      // "" when none, null after a reset
     Value ActiveBatchName;

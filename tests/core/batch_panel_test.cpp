@@ -28,34 +28,89 @@ TEST(AddToBatch, StatementOfTheExampleAndOutcome) {
     st.app.currentRack().Rack_Desc = S("R1");
     st.app.currentRack().Rack_id = S("88");
     st.app.currentEmployee().Emp_Num = 417;
-    st.app.BatchPosition = Value(7);
-    st.app.SampleKind = S("SAMPLE");
-    st.app.BatchWindowMode = S("DEFAULT");
+    pcb::Placement placement;
+    placement.sampleId = S(" 12345 ");
+    placement.batchPosition = Value(7);
+    placement.kind = S("SAMPLE");
+    placement.mode = S("DEFAULT");
     pcb::Batch& b = st.app.currentBatch();
     addRecords(b, 8);
     b.sample(7).Extra_1 = S("E");
     b.sample(7).Sample_Type = S("STANDARD");  // read only in edit mode
     st.lims.outcome(S("exec labrack.dbo.set_PC_D76457_10_Bath"), 0);
 
-    EXPECT_TRUE(pcb::Add_To_Batch(st.app, Value(S(" 12345 ")), 7));
+    EXPECT_TRUE(pcb::Add_To_Batch(st.app, placement).placed());
     ASSERT_EQ(st.lims.statements.size(), 1u);
     EXPECT_EQ(st.lims.statements[0],
               S("exec labrack.dbo.set_PC_D76457_10_Bath @sampleId = '12345', @extra = "
                 "'RD=R1RID=88', @extra1 = 'E', @empNum = 417, @position = 7, @sampleType = "
                 "'SAMPLE', @action = 'ADD', @test = 0"));
 
-    st.app.BatchWindowMode = S("EDIT");
+    placement.sampleId = S("12345");
+    placement.mode = S("EDIT");
     st.lims.answers.clear();
     st.lims.outcome(S("exec labrack.dbo.set_PC_D76457_10_Bath"), 4, S("refused"));
-    EXPECT_FALSE(pcb::Add_To_Batch(st.app, Value(S("12345")), 7));
+    const pcb::PlacementOutcome refused = pcb::Add_To_Batch(st.app, placement);
+    EXPECT_TRUE(refused.refused());
+    EXPECT_EQ(refused.message, S("refused"));
     EXPECT_TRUE(st.lims.statements[1].contains(S("@sampleType = 'STANDARD'")));
 
-    // No row, or no position: false; a position that is not a number sends nothing.
+    // No row, or no position: not placed; a position that is not a number sends nothing.
     st.lims.answers.clear();
-    EXPECT_FALSE(pcb::Add_To_Batch(st.app, Value(S("12345")), 7));
-    st.app.BatchPosition = Value::null();
-    EXPECT_FALSE(pcb::Add_To_Batch(st.app, Value(S("12345")), 7));
+    EXPECT_EQ(pcb::Add_To_Batch(st.app, placement).kind, pcb::PlacementOutcome::Kind::Unanswered);
+    placement.batchPosition = Value::null();
+    EXPECT_EQ(pcb::Add_To_Batch(st.app, placement).kind, pcb::PlacementOutcome::Kind::Unanswered);
     EXPECT_EQ(st.lims.statements.size(), 3u);
+}
+
+TEST(AddToBatch, OutcomeOfTheAnswer) {
+    using K = pcb::PlacementOutcome::Kind;
+    const struct {
+        bool answered;
+        Value error;
+        Value message;
+        K kind;
+        const char* text;
+    } cases[] = {
+        {false, Value(), Value(), K::Unanswered, ""},
+        {true, Value(0), Value(S("ignored")), K::Placed, ""},
+        {true, Value(S("0")), Value::null(), K::Placed, ""},
+        {true, Value(4), Value(S("  place taken  ")), K::Refused, "place taken"},
+        {true, Value(4), Value(S("  ")), K::Refused,
+         "The LIMS refused the change (error 4) without saying why."},
+        // An ERROR that does not read as a number is no success.
+        {true, Value(S("x")), Value::null(), K::Refused,
+         "The LIMS refused the change (error x) without saying why."},
+        {true, Value::null(), Value::null(), K::Refused,
+         "The LIMS refused the change (error unknown) without saying why."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.error.toText().toStdString());
+        const pcb::PlacementOutcome out = pcb::placementOutcome(c.answered, c.error, c.message);
+        EXPECT_EQ(out.kind, c.kind);
+        EXPECT_EQ(out.message, S(c.text));
+    }
+}
+
+TEST(AddToBatch, PlacementsOfARackPositionAndTheStandard) {
+    FakeStation st;
+    pcb::Rack& rack = st.app.currentRack();
+    rack.Pos.append();
+    pcb::RackPositions& second = rack.Pos.append();
+    second.KV40C_Actual = Value(S("150"));
+    second.KV40C_Fluid = Value(46);
+    second.Sample_Desc = S("0012345");
+    const pcb::Placement p = pcb::rackPlacement(rack, 1, S("0012345"));
+    EXPECT_EQ(p.kind, S("SAMPLE"));
+    EXPECT_TRUE(p.fromRack);
+    EXPECT_EQ(p.rackIndex, 1);
+    EXPECT_EQ(p.KV40C_Actual, Value(S("150")));
+    EXPECT_EQ(p.KV40C_Fluid, Value(46));
+    EXPECT_FALSE(pcb::rackPlacement(rack, 2, S("0012346")).fromRack);  // not on the rack
+    const pcb::Placement standard = pcb::standardPlacement();
+    EXPECT_EQ(standard.sampleId, S("PRCCTRL"));
+    EXPECT_TRUE(standard.standard());
+    EXPECT_FALSE(standard.fromRack);
 }
 
 TEST(AddToBatch, QuotedValuesCannotLeaveTheirLiteral) {

@@ -47,7 +47,7 @@ struct SimStation {
     void open(const QString& mode, ModalScript& script) {
         app.BatchWindowMode = mode;
         pcb::Load_Active_Batch(app);
-        Form_Batch_PC w(app, windows);
+        Form_Batch_PC w(app, windows, batchtest::placementInHand(app));
         pcb::ui::showModal(w);
         app.BatchWindowMode.clear();
         EXPECT_TRUE(script.failures().empty()) << script.failures().front();

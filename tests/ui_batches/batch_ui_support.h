@@ -7,11 +7,14 @@
 #include <QPushButton>
 #include <QTest>
 
+#include "batches/placement.h"
+#include "common/app_state.h"
 #include "common/ui/controls.h"
 #include "common/ui/fonts.h"
 #include "common/ui/painted_controls.h"
 #include "common/ui/windows.h"
 #include "fake_lims.h"
+#include "racks/rack.h"
 #include "support/ui_driver.h"
 
 namespace batchtest {
@@ -24,6 +27,24 @@ inline QApplication& application() {
     static QApplication* app = new QApplication(argc, argv);
     pcb::ui::installFontSubstitutes();
     return *app;
+}
+
+// The placement a test's station has in hand, as the touch that opens the batch window would
+// hand it over: the sample id and kind, the rack position (curr_Position), the batch place and
+// the window mode.
+inline pcb::Placement placementInHand(pcb::AppState& app) {
+    pcb::Placement p;
+    p.sampleId = app.CurrentSampleId;
+    p.kind = app.SampleKind;
+    p.mode = app.BatchWindowMode;
+    p.batchPosition = app.BatchPosition;
+    if (const pcb::RackPositions* r = app.currentRack().curr_Position) {
+        p.fromRack = true;
+        p.KV40C_Actual = r->KV40C_Actual;
+        p.KV40C_Fluid = r->KV40C_Fluid;
+        p.Sample_Desc = r->Sample_Desc;
+    }
+    return p;
 }
 
 template <class T>

@@ -76,7 +76,7 @@ TEST(BatchWindow, DefaultModePlacesByTouchAndByAppend) {
                   batchtest::batchRow(41, 6, T("0012398"), Value::null())});
     st.lims.outcome(S("exec labrack.dbo.set_PC_D76457_10_Bath"), 0);
 
-    Form_Batch_PC w(st.app, st.windows);
+    Form_Batch_PC w(st.app, st.windows, batchtest::placementInHand(st.app));
     ModalScript script;
     script
         .expect(S("Form_Batch_PC"),
@@ -167,7 +167,7 @@ TEST(BatchWindow, TheMarkerIsOnScreenWhileThePreDilutionDialogIsOpen) {
         sampleInHand(st);
         st.app.CurrentSampleId = S(c.item);
         st.batchRows({batchtest::batchRow(41, 3, T("0011111"), T("SAMPLE"))});
-        Form_Batch_PC w(st.app, st.windows);
+        Form_Batch_PC w(st.app, st.windows, batchtest::placementInHand(st.app));
         ModalScript script;
         script
             .expect(S("Form_Batch_PC"),
@@ -216,7 +216,7 @@ TEST(BatchWindow, EditModeChangesAndDeletesWithReloadThenSavesTheFile) {
     st.batchRows({batchtest::batchRow(41, 3, T("0012345"), T("SAMPLE"), T("3,0012345,2,1,15")),
                   batchtest::batchRow(41, 4, T("0012346"), T("SAMPLE"), T("4,0012346,2,3,10"))});
 
-    Form_Batch_PC w(st.app, st.windows);
+    Form_Batch_PC w(st.app, st.windows, batchtest::placementInHand(st.app));
     ModalScript script;
     script
         .expect(S("Form_Batch_PC"),
@@ -287,7 +287,7 @@ TEST(BatchWindow, MissingFolderKeepsTheWindowAndTheBatch) {
     st.batchRows({batchtest::batchRow(41, 3, T("0012345"), T("SAMPLE"), T("3,0012345,2,1,15"))});
     st.lims.on(S("select batchfile_location"), {S("BATCHFILE_LOCATION")},
                {{Value(S("/nonexistent/pcbench/runs/"))}});
-    Form_Batch_PC w(st.app, st.windows);
+    Form_Batch_PC w(st.app, st.windows, batchtest::placementInHand(st.app));
     ModalScript script;
     script
         .expect(S("Form_Batch_PC"),
@@ -312,7 +312,7 @@ TEST(BatchWindow, KfBlankAndTheLastPlaceOutOfRange) {
     st.app.ActiveTestGroup = S("KF");
     sampleInHand(st);
     st.batchRows({batchtest::batchRow(41, 1, T("x"), T("SAMPLE"))});
-    Form_Batch_PC w(st.app, st.windows);
+    Form_Batch_PC w(st.app, st.windows, batchtest::placementInHand(st.app));
     ModalScript script;
     script
         .expect(S("Form_Batch_PC"),
@@ -347,6 +347,7 @@ TEST(DilutionDialog, ChoicesLineAndRefusal) {
     st.lims.outcome(S("exec labrack.dbo.set_PC_D76457_10_Bath"), 1, S("no"));
 
     Form_Dil_Details d(st.app, st.windows);
+    d.placement = batchtest::placementInHand(st.app);
     d.Sample_Position = S("17");
     d.Sample_ID = S("0012345");
     d.KV40C_Actual = T("");
@@ -386,7 +387,7 @@ TEST(BatchWindow, UnsafeBatchNameIsRefusedWithAnAlertAndNoLinesHideSaveToFile) {
             {batchtest::batchRow(41, 3, T("0012345"), T("SAMPLE"), T("3,0012345,2,1,15"))});
         st.lims.on(S("select batchfile_location"), {S("BATCHFILE_LOCATION")},
                    {{Value(dir.path() + S("/"))}});
-        Form_Batch_PC w(st.app, st.windows);
+        Form_Batch_PC w(st.app, st.windows, batchtest::placementInHand(st.app));
         ModalScript script;
         script.expect(S("Form_Batch_PC"), [&](QDialog&) {
             touch(w.cmd_saveNow);
@@ -404,7 +405,7 @@ TEST(BatchWindow, UnsafeBatchNameIsRefusedWithAnAlertAndNoLinesHideSaveToFile) {
     {
         BatchStation st(S("EDIT"));
         st.batchRows({batchtest::batchRow(41, 3, T("0012345"), T("SAMPLE"), T(""))});
-        Form_Batch_PC w(st.app, st.windows);
+        Form_Batch_PC w(st.app, st.windows, batchtest::placementInHand(st.app));
         ModalScript script;
         script.expect(S("Form_Batch_PC"), [&](QDialog&) {
             EXPECT_FALSE(w.cmd_saveNow->isVisible());

@@ -7,7 +7,6 @@
 
 #include "batches/batch.h"
 #include "batches/run_file.h"
-#include "batches/station_link.h"
 #include "common/app_state.h"
 #include "common/station_log.h"
 #include "common/ui/fonts.h"
@@ -60,8 +59,12 @@ void styleControl(QWidget* w, const QString& caption, const QString& font, int s
 
 }  // namespace
 
-Form_Batch_PC::Form_Batch_PC(AppState& app, Windows& windows, QWidget* owner)
-    : QDialog(owner), app_(app), windows_(windows), batchTray_(app.currentBatch()) {
+Form_Batch_PC::Form_Batch_PC(AppState& app, Windows& windows, Placement placement, QWidget* owner)
+    : QDialog(owner),
+      app_(app),
+      windows_(windows),
+      batchTray_(app.currentBatch()),
+      placement_(std::move(placement)) {
     setObjectName(QStringLiteral("Form_Batch_PC"));
     setWindowTitle(QStringLiteral("Instrument batch"));
     setWindowFlag(Qt::FramelessWindowHint);
@@ -162,15 +165,15 @@ void Form_Batch_PC::showTray() {
 void Form_Batch_PC::Form_Load() {
     if (!loaded_) updatesPerformed = false;
     loaded_ = true;
-    const bool edit = app_.BatchWindowMode == QLatin1String("EDIT");
+    const bool edit = placement_.editing();
     cmd_saveNow->setVisible(edit && batchTray_.sampleLineCount() > 0);  // counted again once loaded
-    app_.BatchUpdated = false;
+    setOutcome(PlacementOutcome::cancelled());
 
     if (!app_.AllSamplesWeighed) {
         const Twips placing = twips(frame_actions[0]);
         setTwipsTop(frame_actions[1], placing.top);
         setTwipsLeft(frame_actions[1], placing.left);
-        if (app_.BatchWindowMode == QLatin1String("DEFAULT")) {
+        if (placement_.mode == QLatin1String("DEFAULT")) {
             frame_actions[0]->setVisible(true);
             frame_actions[1]->setVisible(false);
             lbl_WODesc->setVisible(true);
@@ -193,9 +196,10 @@ void Form_Batch_PC::Form_Load() {
         app_.ActiveInstrumentId = QStringLiteral("PC002");
         frame_actions[0]->setVisible(true);
 
-        app_.SampleKind = Value(app_.CurrentSampleId).isNumeric() ? QStringLiteral("SAMPLE")
-                                                                  : QStringLiteral("STANDARD");
-        const bool standard = app_.SampleKind == QLatin1String("STANDARD");
+        // A lab number is all digits; anything else in hand is the control standard.
+        placement_.kind = Value(placement_.sampleId).isNumeric() ? QStringLiteral("SAMPLE")
+                                                                 : QStringLiteral("STANDARD");
+        const bool standard = placement_.standard();
         shp_SampleID->setFillColour(standard ? kRed : kOrange);
         const Twips plate = twips(shp_SampleID);
         const Twips lab = twips(lbl_LabNumber);
@@ -214,7 +218,7 @@ void Form_Batch_PC::Form_Load() {
         }
         // Every place dark grey and cleared, no marker.
         batchTray_.reset(
-            {app_.CurrentSampleId, app_.SampleKind, app_.SampleWeight, app_.ActiveBatchId},
+            {placement_.sampleId, placement_.kind, app_.SampleWeight, app_.ActiveBatchId},
             app_.ActiveTestGroup);
         showTray();
 
@@ -223,10 +227,10 @@ void Form_Batch_PC::Form_Load() {
             styleControl(b, QString(), QStringLiteral("Arial"), 8, true);
         styleControl(lbl_woDel, QString(), QStringLiteral("Arial"), 12, true,
                      toQColor(app_.ColourWhite == 0 ? rgb(255, 255, 255) : app_.ColourWhite));
-        styleControl(lbl_LabNumber, QStringLiteral(" ") + app_.CurrentSampleId,
+        styleControl(lbl_LabNumber, QStringLiteral(" ") + placement_.sampleId,
                      QStringLiteral("Arial"), 11, true, palette().color(QPalette::Base));
         lbl_LabNumber->setForeColour(Qt::white);  // the system's window background colour
-        lbl_LabNumber->tag = app_.SampleKind;
+        lbl_LabNumber->tag = placement_.kind;
 
         Show_Batch();
         // Counted on the batch as loaded: the first opening of a run has no records before
@@ -309,9 +313,20 @@ void Form_Batch_PC::messageBox(const QString& text) {
     showModal(box);
 }
 
+void Form_Batch_PC::choosePlace(const Value& batchPosition) {
+    placement_.batchPosition = batchPosition;
+    app_.BatchPosition = batchPosition;
+}
+
+void Form_Batch_PC::setOutcome(const PlacementOutcome& o) {
+    outcome_ = o;
+    app_.BatchUpdated = o.placed();
+}
+
 bool Form_Batch_PC::Open_Dilution(int i, const QString& sampleId, const Value& kvActual,
                                   const Value& kvFluid) {
     Form_Dil_Details dialog(app_, windows_, this);
+    dialog.placement = placement_;
     dialog.KV40C_Actual = kvActual;
     dialog.KV40C_Fluid = kvFluid;
     dialog.Sample_Position = QString::number(i + 1);
@@ -325,7 +340,8 @@ bool Form_Batch_PC::Open_Dilution(int i, const QString& sampleId, const Value& k
     repaint();
     showModal(dialog);
     if (!updatesPerformed) updatesPerformed = dialog.updatesPerformed;
-    if (dialog.placementRefused && app_.BatchWindowMode == QLatin1String("DEFAULT")) {
+    if (dialog.outcome.kind != PlacementOutcome::Kind::Cancelled) setOutcome(dialog.outcome);
+    if (dialog.outcome.refused() && placement_.mode == QLatin1String("DEFAULT")) {
         batchTray_.markerAction(-1, QStringLiteral("UNDO"));
         showTray();
     }
@@ -337,20 +353,20 @@ bool Form_Batch_PC::Open_Dilution(int i, const QString& sampleId, const Value& k
 
 void Form_Batch_PC::lbl_Sample_Click(int i) {
     const QString tag = batchTray_.place(i).sampleId;
-    const QString& mode = app_.BatchWindowMode;
+    const QString& mode = placement_.mode;
     const bool defaultMode = mode == QLatin1String("DEFAULT");
     const bool editMode = mode == QLatin1String("EDIT");
     const BatchTray::Touch touch = batchTray_.touch(i, mode);
     showTray();
     if (!touch.opensDialog) return;
-    app_.BatchPosition = touch.batchPosition;
+    choosePlace(touch.batchPosition);
     if (editMode) lbl_woDel->setText(tag);
 
     // Editing works on the placed sample itself: its id and viscosities come from the place
     // and its record, whatever item was last in hand (an empty or "PRCCTRL" item would
     // otherwise re-send the position under the wrong sample id).
     Value kvActual, kvFluid;
-    const bool standard = app_.SampleKind == QLatin1String("STANDARD");
+    const bool standard = placement_.standard();
     if (editMode) {
         if (app_.currentBatch().hasRecord(i + 1)) {
             kvActual = app_.currentBatch().sample(i + 1).KV40C_Actual;
@@ -359,16 +375,12 @@ void Form_Batch_PC::lbl_Sample_Click(int i) {
     } else if (standard) {
         kvActual = Value(QString());
         kvFluid = Value(QString());
-    } else {
-        const link::RackItem item = link::currentRackPosition(app_);
-        if (item.set) {
-            kvActual = item.KV40C_Actual;
-            kvFluid = item.KV40C_Fluid;
-        }
+    } else if (placement_.fromRack) {
+        kvActual = placement_.KV40C_Actual;
+        kvFluid = placement_.KV40C_Fluid;
     }
-    const QString sampleId = (standard && !editMode) ? app_.CurrentSampleId : tag;
+    const QString sampleId = (standard && !editMode) ? placement_.sampleId : tag;
     if (Open_Dilution(i, sampleId, kvActual, kvFluid)) {
-        app_.BatchUpdated = true;
         if (defaultMode) {
             accept();
         } else {
@@ -380,7 +392,7 @@ void Form_Batch_PC::lbl_Sample_Click(int i) {
 }
 
 void Form_Batch_PC::cmd_Append_Click() {
-    app_.BatchPosition = Value::null();
+    choosePlace(Value::null());
     if (cmd_Append->text().toUpper() != QLatin1String("APPEND")) {
         batchTray_.markerAction(-1, QStringLiteral("UNDO"));
         showTray();
@@ -389,22 +401,19 @@ void Form_Batch_PC::cmd_Append_Click() {
     const int f = batchTray_.append();
     showTray();
     if (f == -1) return;
-    app_.BatchPosition = Value(f + 1);
+    choosePlace(Value(f + 1));
     Value kvActual, kvFluid;
-    const bool standard = app_.SampleKind == QLatin1String("STANDARD");
-    if (!standard) {
-        const link::RackItem item = link::currentRackPosition(app_);
-        if (item.set) {
-            kvActual = item.KV40C_Actual;
-            kvFluid = item.KV40C_Fluid;
+    if (!placement_.standard()) {
+        if (placement_.fromRack) {
+            kvActual = placement_.KV40C_Actual;
+            kvFluid = placement_.KV40C_Fluid;
         }
     } else {
         kvActual = Value(QString());
         kvFluid = Value(QString());
     }
     // The marked place shows the current item's lab number: that is the sample id.
-    if (Open_Dilution(f, app_.CurrentSampleId, kvActual, kvFluid)) {
-        app_.BatchUpdated = true;
+    if (Open_Dilution(f, placement_.sampleId, kvActual, kvFluid)) {
         accept();
     }
     setUpdatesEnabled(true);

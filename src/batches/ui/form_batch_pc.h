@@ -13,6 +13,7 @@
 #include <cstdint>
 
 #include "batches/batch_tray.h"
+#include "batches/placement.h"
 #include "common/ui/controls.h"
 #include "common/ui/painted_controls.h"
 #include "common/value.h"
@@ -30,11 +31,18 @@ class Form_Batch_PC : public QDialog {
 public:
     static constexpr int kPlaces = BatchTray::kPlaces;
 
-    Form_Batch_PC(AppState& app, Windows& windows, QWidget* owner = nullptr);
+    // Opened for one placement: the item in hand (a rack sample or the standard) and the mode.
+    Form_Batch_PC(AppState& app, Windows& windows, Placement placement, QWidget* owner = nullptr);
 
     // ---- public values ----
     std::int16_t intRackPosition = 0;  // rack position being placed (kept, not used)
     bool updatesPerformed = false;     // the pre-dilution dialog changed the batch
+
+    // What became of the placement once the window is closed.
+    const PlacementOutcome& outcome() const { return outcome_; }
+    // Sets it, and the station's record of it (BatchUpdated): cancelled when the window loads,
+    // then what the pre-dilution dialog's OK came to.
+    void setOutcome(const PlacementOutcome& o);
 
     // ---- the run file ----
     void Make_ImportFile();
@@ -75,10 +83,12 @@ private:
     // placing and editing: the engine decides, the window shows and opens the dialog
     void lbl_Sample_Click(int i);
     void cmd_Append_Click();
-    // Shows the pre-dilution dialog for place i; returns its updatesPerformed. A placement the
-    // LIMS refused (OK pressed, nothing placed) takes the marker off: the place shows again
-    // what it showed before.
+    // Shows the pre-dilution dialog for place i with the placement; returns its
+    // updatesPerformed. OK pressed makes the dialog's outcome the window's. A placement the
+    // LIMS refused takes the marker off: the place shows again what it showed before.
     bool Open_Dilution(int i, const QString& sampleId, const Value& kvActual, const Value& kvFluid);
+    // The place chosen for the placement (null before one is), kept as the station's record.
+    void choosePlace(const Value& batchPosition);
     void messageBox(const QString& text);
 
     AppState& app_;
@@ -86,6 +96,8 @@ private:
     bool loaded_ = false;
     QString ExportFolder;
     BatchTray batchTray_;
+    Placement placement_;
+    PlacementOutcome outcome_;
 };
 
 }  // namespace pcb::ui

@@ -9,6 +9,7 @@
 #include <cmath>
 #include <memory>
 
+#include "batches/placement.h"
 #include "common/app_state.h"
 #include "common/twips.h"
 #include "common/ui/fonts.h"
@@ -710,27 +711,24 @@ void Form_Rack::lbl_sample_Click(int Index) {
         lbl_RackStatus->setText(rack.Rack_Status);
         Form_Test& test = windows_.get<Form_Test>();
         test.Quick_Hide();
-        app_.CurrentSampleId = workOrderOf(Index);
-        app_.SampleKind = QStringLiteral("SAMPLE");
-        rack.curr_Position = rack.Pos.find(Index + 1);
-        const QString status = rack.curr_Position ? rack.curr_Position->Status : QString();
-        const bool processed = test.Process_Sample(static_cast<std::int16_t>(Index),
-                                                   Value(app_.CurrentSampleId), status);
+        const Placement placement = rackPlacement(rack, Index, workOrderOf(Index));
+        recordPlacement(app_, placement);
+        const RackPositions* position = rack.Pos.find(Index + 1);
+        const QString status = position ? position->Status : QString();
+        const bool processed = test.Process_Sample(placement, status).placed();
         if (processed) {
             if (RackPositions* r = rack.Pos.find(Index + 1)) r->isSaved = false;
             app_.ResultsSaved = false;
             // The sample under edit is the whole work-order number.
             app_.EditedLabNumber = workOrderOf(Index);
-            app_.CurrentSampleId = app_.EditedLabNumber;
             app_.SelectedPosition = static_cast<std::int16_t>(Index);
             Rack_Pos_Activate(static_cast<std::int16_t>(Index));
             test.Quick_Show(Value(Index));
         } else {
             app_.EditedLabNumber.clear();
-            app_.CurrentSampleId.clear();
             app_.SelectedPosition = -1;
         }
-        rack.curr_Position = nullptr;
+        recordPlacementDone(app_, processed, app_.EditedLabNumber);
     }
     Set_Status_Text(app_, Value(previous));
 }

@@ -6,7 +6,6 @@
 #include "batches/batch.h"
 #include "batches/batch_tray.h"
 #include "batches/sample_line.h"
-#include "batches/station_link.h"
 #include "common/app_state.h"
 #include "common/ui/fonts.h"
 #include "common/ui/twip_geometry.h"
@@ -146,7 +145,7 @@ void Form_Dil_Details::showEvent(QShowEvent* e) {
 
 void Form_Dil_Details::Form_Load() {
     updatesPerformed = false;
-    cmdAction[2]->setVisible(app_.BatchWindowMode == QLatin1String("EDIT"));
+    cmdAction[2]->setVisible(placement.editing());
     const Twips me = twips(this);
     setTwips(shpBg, {0, 0, me.width, me.height});
     shpBg->lower();
@@ -207,10 +206,7 @@ QString Form_Dil_Details::Make_DilutionString() {
                 if (backColour(v) == QColor(kChosen)) volume = tag(v);
         }
     }
-    if (Sample_ID.isEmpty()) {
-        const link::RackItem item = link::currentRackPosition(app_);
-        if (item.set) Sample_ID = item.Sample_Desc;
-    }
+    if (Sample_ID.isEmpty() && placement.fromRack) Sample_ID = placement.Sample_Desc;
     const QString line = BatchTray::sampleLine(Sample_Position, Sample_ID, viscosityClass, volume);
     cmdAction[0]->setEnabled(!line.isEmpty());
     return line;
@@ -222,9 +218,9 @@ void Form_Dil_Details::Load_Dilution_Details() {
     const auto position = Value(Sample_Position).toInt16();
     const bool hasLine =
         position && batch.hasRecord(*position) && !batch.sample(*position).Extra_1.isEmpty();
-    if (app_.BatchWindowMode == QLatin1String("EDIT") && hasLine) {
+    if (placement.editing() && hasLine) {
         c = dilution::fromSampleLine(batch.sample(*position).Extra_1);
-    } else if (app_.BatchWindowMode == QLatin1String("DEFAULT")) {
+    } else if (placement.mode == QLatin1String("DEFAULT")) {
         c.viscosityClass = dilution::viscosityClass(KV40C_Actual, KV40C_Fluid);
     }
     cmdVisc_Click(c.viscosityClass);
@@ -245,12 +241,15 @@ void Form_Dil_Details::cmdAction_Click(int i) {
             previous = batch.sample(position).Extra_1;
             batch.sample(position).Extra_1 = DilutionString;
         }
-        updatesPerformed = Add_To_Batch(app_, Value(Sample_ID), position, &placementRefused);
+        Placement sent = placement;
+        sent.sampleId = Sample_ID;
+        outcome = Add_To_Batch(app_, sent);
+        updatesPerformed = outcome.placed();
         // The LIMS did not take the line: memory keeps what the LIMS holds.
         if (!updatesPerformed && has && batch.hasRecord(position))
             batch.sample(position).Extra_1 = previous;
     } else if (tag(cmdAction[i]) == QLatin1String("DELETE")) {
-        updatesPerformed = batch.Del_Sample_Position(app_.ActiveBatchId, app_.BatchPosition);
+        updatesPerformed = batch.Del_Sample_Position(app_.ActiveBatchId, placement.batchPosition);
     } else {
         DilutionString.clear();
     }

@@ -10,6 +10,7 @@
 #include <QPushButton>
 #include <array>
 
+#include "batches/placement.h"
 #include "common/ui/controls.h"
 #include "common/value.h"
 
@@ -27,9 +28,10 @@ public:
     Form_Dil_Details(AppState& app, Windows& windows, QWidget* owner = nullptr);
 
     // ---- public values ----
+    Placement placement;            // in: what is being placed, where, in which mode
     bool updatesPerformed = false;  // out: the LIMS took the change
+    PlacementOutcome outcome;       // out: what became of the placement (OK pressed)
     QString DilutionString;         // the sample line last composed; "" after CANCEL
-    bool placementRefused = false;  // OK was pressed and the LIMS answered a refusal
     QString Sample_Position;        // in: the batch position, 1-based, as text
     QString Sample_ID;              // in: lab number or "PRCCTRL"; may be ""
     Value KV40C_Actual;             // in: measured KV40C or ""

@@ -163,18 +163,22 @@ void Form_Test::Set_Standard_Button(bool active) {
     img_std->setVisible(true);
 }
 
-bool Form_Test::Open_Batch_Window(const QString& mode, std::int16_t rackPosition) {
+PlacementOutcome Form_Test::Open_Batch_Window(Placement placement, const QString& mode) {
     app_.AppStatus = QStringLiteral("IDLE");
+    placement.mode = mode;
     app_.BatchWindowMode = mode;
     Load_Active_Batch();
     const bool batchKnown = !app_.ActiveBatchId.toText().isEmpty();
+    PlacementOutcome outcome;
     {
-        auto window = std::make_unique<Form_Batch_PC>(app_, windows_, this);
+        const auto rackPosition = static_cast<std::int16_t>(placement.rackIndex);
+        auto window = std::make_unique<Form_Batch_PC>(app_, windows_, std::move(placement), this);
         window->updatesPerformed = false;
         window->intRackPosition = rackPosition;
         showModal(*window);
+        outcome = window->outcome();
     }  // dropped: the next opening builds a fresh window
-    const bool result = app_.BatchUpdated;
+    const bool result = outcome.placed();
     // The first placement of a batch opens it in the LIMS: look again so the button shows it.
     // A change to a batch already known here changes nothing to look up.
     if (result && !batchKnown) Load_Active_Batch();
@@ -182,24 +186,35 @@ bool Form_Test::Open_Batch_Window(const QString& mode, std::int16_t rackPosition
     app_.BatchWindowMode.clear();
     app_.AppStatus = QStringLiteral("ACTIVE");
     app_.LastActivity = QDateTime::currentDateTime();
-    return result;
+    return outcome;
 }
 
 // ---------------------------------------------------------------- public operations
 
-bool Form_Test::Process_Sample(std::int16_t Index, const Value&, const QString& sStatus) {
-    if (sStatus == QLatin1String("DONE")) return false;
-    app_.AllSamplesWeighed = false;
-    const bool ok = Open_Batch_Window(QStringLiteral("DEFAULT"), Index);
-    if (ok && sStatus != QLatin1String("STANDARD")) {
-        link::markRackPositionDone(app_, Index + 1);
-        if (windows_.isLoaded<Form_Rack>()) windows_.get<Form_Rack>().Init_Rack_Position(Index);
-    }
-    return ok;
+bool Form_Test::Process_Sample(std::int16_t Index, const Value& sSampleId, const QString& sStatus) {
+    Placement placement = sStatus == QLatin1String("STANDARD")
+                              ? standardPlacement()
+                              : rackPlacement(app_.currentRack(), Index, QString());
+    placement.sampleId = sSampleId.toText();
+    placement.rackIndex = Index;
+    return Process_Sample(placement, sStatus).placed();
 }
 
-bool Form_Test::Add_To_Batch(const Value& sSampleId, std::int16_t Index) {
-    return pcb::Add_To_Batch(app_, sSampleId, Index);
+PlacementOutcome Form_Test::Process_Sample(const Placement& placement, const QString& sStatus) {
+    if (sStatus == QLatin1String("DONE")) return PlacementOutcome::cancelled();
+    app_.AllSamplesWeighed = false;
+    const PlacementOutcome outcome = Open_Batch_Window(placement, QStringLiteral("DEFAULT"));
+    if (outcome.placed() && sStatus != QLatin1String("STANDARD")) {
+        const int Index = placement.rackIndex;
+        link::markRackPositionDone(app_, Index + 1);
+        if (windows_.isLoaded<Form_Rack>())
+            windows_.get<Form_Rack>().Init_Rack_Position(static_cast<std::int16_t>(Index));
+    }
+    return outcome;
+}
+
+PlacementOutcome Form_Test::Add_To_Batch(const Placement& placement) {
+    return pcb::Add_To_Batch(app_, placement);
 }
 
 bool Form_Test::Rack_Refresh(bool) {
@@ -226,19 +241,19 @@ void Form_Test::img_std_Click() {
     app_.LastActivity = QDateTime::currentDateTime();
     if (app_.SelectedPosition != -1 && windows_.isLoaded<Form_Rack>())
         windows_.get<Form_Rack>().Rack_Pos_DeActivate(app_.SelectedPosition);
-    app_.CurrentSampleId = QStringLiteral("PRCCTRL");
-    app_.SampleKind = QStringLiteral("STANDARD");
-    const bool ok = Process_Sample(-1, Value(app_.CurrentSampleId), QStringLiteral("STANDARD"));
-    if (ok) {
-        Quick_Show(Value(-1));
-    } else {
-        app_.SampleKind.clear();
-        app_.CurrentSampleId.clear();
-    }
+    const Placement placement = standardPlacement();
+    recordPlacement(app_, placement);
+    const bool ok = Process_Sample(placement, QStringLiteral("STANDARD")).placed();
+    recordPlacementDone(app_, ok, placement.sampleId);
+    if (ok) Quick_Show(Value(-1));
 }
 
 void Form_Test::img_Batch_Click() {
-    if (img_Batch->tag == QLatin1String("ON")) Open_Batch_Window(QStringLiteral("EDIT"), -1);
+    // Editing works on the placed samples themselves; the window shows the item last in hand.
+    if (img_Batch->tag != QLatin1String("ON")) return;
+    Placement placement;
+    placement.sampleId = app_.CurrentSampleId;
+    Open_Batch_Window(placement, QStringLiteral("EDIT"));
 }
 
 }  // namespace pcb::ui

@@ -4,6 +4,7 @@
 
 #include <QCheckBox>
 
+#include "batches/placement.h"
 #include "common/ui/controls.h"
 #include "common/ui/windows.h"
 #include "common/value.h"
@@ -17,8 +18,11 @@ public:
     void Form_Load() override;
 
     // ---- public operations (the rack window's hooks and the dialogs' calls) ----
+    // Places the sample sSampleId of rack position Index (-1 and "STANDARD" for the standard);
+    // true when it went onto the batch. A "DONE" position opens nothing.
     bool Process_Sample(std::int16_t Index, const Value& sSampleId, const QString& sStatus);
-    bool Add_To_Batch(const Value& sSampleId, std::int16_t Index);
+    PlacementOutcome Process_Sample(const Placement& placement, const QString& sStatus);
+    PlacementOutcome Add_To_Batch(const Placement& placement);
     bool Rack_Refresh(bool bIsStartUp);
     std::int16_t Save_Results();
     Value AllSaved();
@@ -40,7 +44,9 @@ public:
     QCheckBox* chk_Debug = nullptr;
 
 private:
-    bool Open_Batch_Window(const QString& mode, std::int16_t rackPosition);
+    // The batch window for the placement in a mode ("DEFAULT" to place, "EDIT" to change the
+    // batch); what became of the placement.
+    PlacementOutcome Open_Batch_Window(Placement placement, const QString& mode);
     void Load_Active_Batch();
     void Refresh_Batch_Button();
     void Arrange_Windows();
