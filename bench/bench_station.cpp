@@ -4,11 +4,26 @@
 //                           lims-sim, up to the login window shown and idle (the start-up
 //                           rack choice's one-second timer answered at once)
 //   bench_station scenario  start-up, login, one placement, save to file
+//   bench_station first     the station up to its first picture painted (StationApp's
+//                           onFirstPicture), before any statement
+//   bench_station bare-first  a bare Qt program up to its full-screen window exposed and
+//                           painted the same way (its floor)
+//   bench_station network   the scenario through a delaying relay (support/delay_relay.h),
+//                           timed action by action, then each action's statements again on
+//                           one kept-open connection (the floor); prints "phase" lines
+//   bench_station pool      the gateway with the driver manager's connection pooling across
+//                           a restart of lims-sim (the runner restarts it on request)
 // Each prints "ready <VmHWM in kB> <CPU ms of this process>" on stdout when done and exits.
 #include <sys/resource.h>
 
+#include <chrono>
+#include <iostream>
+#include <memory>
+#include <vector>
+
 #include <QApplication>
 #include <QDialog>
+#include <QElapsedTimer>
 #include <QTest>
 #include <QTimer>
 #include <cstdio>
@@ -16,12 +31,14 @@
 #include <fstream>
 #include <string>
 
+#include "app/startup_screen.h"
 #include "app/station_app.h"
 #include "batches/ui/form_batch_pc.h"
 #include "common/app_state.h"
 #include "common/settings.h"
 #include "common/ui/fonts.h"
 #include "common/ui/modal.h"
+#include "data/gateway.h"
 #include "data/odbc/odbc_driver.h"
 #include "dialogs/keymap.h"
 #include "dialogs/ui/form_alert.h"
@@ -32,6 +49,8 @@
 #include "results/ui/form_search.h"
 #include "station/ui/form_login.h"
 #include "station/ui/form_test.h"
+#include "support/delay_relay.h"
+#include "support/odbc_client.h"
 
 namespace {
 
@@ -40,6 +59,16 @@ long peakKb() {
     for (std::string line; std::getline(in, line);)
         if (line.rfind("VmHWM:", 0) == 0) return std::atol(line.c_str() + 6);
     return -1;
+}
+
+void reportNow() {
+    rusage ru{};
+    ::getrusage(RUSAGE_SELF, &ru);
+    const double cpuMs = static_cast<double>(ru.ru_utime.tv_sec + ru.ru_stime.tv_sec) * 1e3 +
+                         static_cast<double>(ru.ru_utime.tv_usec + ru.ru_stime.tv_usec) / 1e3;
+    std::printf("ready %ld %.1f\n", peakKb(), cpuMs);
+    std::fflush(stdout);
+    std::_Exit(0);
 }
 
 // Reports once the event loop has nothing left to do for what was shown, then ends.
@@ -55,6 +84,94 @@ void reportWhenIdle() {
         std::_Exit(0);
     });
 }
+
+// The actions of the network figures: each one's wall time, the relay's connections and
+// round trips, and the statements lims-sim logged meanwhile (its --log-statements file).
+class Phases {
+public:
+    Phases(benchsupport::DelayRelay& relay, std::string log) : relay_(relay), log_(std::move(log)) {
+        begin();
+    }
+    void begin() {
+        t_ = Clock::now();
+        conns_ = relay_.connections();
+        trips_ = relay_.roundTrips();
+        lines_ = readLog().size();
+    }
+    // Ends the action begun last and begins the next.
+    void mark(const char* name) {
+        const auto now = Clock::now();
+        std::vector<std::string> all = readLog();
+        Phase p;
+        p.name = name;
+        p.ms = std::chrono::duration<double, std::milli>(now - t_).count();
+        p.connections = relay_.connections() - conns_;
+        p.roundTrips = relay_.roundTrips() - trips_;
+        p.statements.assign(all.begin() + static_cast<std::ptrdiff_t>(lines_), all.end());
+        done_.push_back(std::move(p));
+        begin();
+    }
+    // Each action's statements again on one connection kept open through the relay.
+    void floor(const std::string& cs) {
+        static benchsupport::OdbcEnv env;
+        benchsupport::OdbcConnection c(env, cs);
+        for (Phase& p : done_) {
+            const long trips = relay_.roundTrips();
+            const auto t0 = Clock::now();
+            for (const std::string& st : p.statements) {
+                try {
+                    c.run(st);
+                } catch (const std::exception&) {
+                    // A replayed write may be refused (already done): its answer still came.
+                }
+            }
+            p.floorMs = std::chrono::duration<double, std::milli>(Clock::now() - t0).count();
+            p.floorTrips = relay_.roundTrips() - trips;
+        }
+    }
+    void print() const {
+        for (const Phase& p : done_)
+            std::printf("phase %s %.3f %ld %ld %zu %.3f %ld\n", p.name.c_str(), p.ms, p.connections,
+                        p.roundTrips, p.statements.size(), p.floorMs, p.floorTrips);
+        std::fflush(stdout);
+    }
+
+private:
+    using Clock = std::chrono::steady_clock;
+    struct Phase {
+        std::string name;
+        double ms = 0;
+        long connections = 0, roundTrips = 0;
+        std::vector<std::string> statements;
+        double floorMs = 0;
+        long floorTrips = 0;
+    };
+    std::vector<std::string> readLog() const {
+        std::ifstream in(log_);
+        std::vector<std::string> lines;
+        for (std::string line; std::getline(in, line);) {
+            std::string text;  // the log writes \\, \n and \r escaped
+            for (std::size_t i = 0; i < line.size(); ++i) {
+                if (line[i] == '\\' && i + 1 < line.size()) {
+                    const char e = line[++i];
+                    text.push_back(e == 'n' ? '\n' : e == 'r' ? '\r' : e);
+                } else {
+                    text.push_back(line[i]);
+                }
+            }
+            lines.push_back(std::move(text));
+        }
+        return lines;
+    }
+    benchsupport::DelayRelay& relay_;
+    std::string log_;
+    Clock::time_point t_;
+    long conns_ = 0, trips_ = 0;
+    std::size_t lines_ = 0;
+    std::vector<Phase> done_;
+};
+
+Phases* g_phases = nullptr;
 
 int g_batchOpenings = 0;
 bool g_failed = false;
@@ -82,7 +199,8 @@ void answer(QDialog& d) {
     }
     if (auto* b = qobject_cast<pcb::ui::Form_Batch_PC*>(&d)) {
         // First the placement (DEFAULT), then the batch button's EDIT with "Save to File".
-        click(++g_batchOpenings == 1 ? b->cmd_Append : b->cmd_saveNow);
+        if (++g_batchOpenings == 2 && g_phases) g_phases->mark("batch_window");
+        click(g_batchOpenings == 1 ? b->cmd_Append : b->cmd_saveNow);
         return;
     }
     if (auto* dil = qobject_cast<pcb::ui::Form_Dil_Details*>(&d)) {
@@ -103,7 +221,21 @@ int bare(QApplication&) {
     return QApplication::exec();
 }
 
-int station(QApplication&, bool scenario) {
+// As the station's first picture is shown: mapped, exposed, then painted at once.
+int bareFirst() {
+    QWidget w;
+    w.showFullScreen();
+    QElapsedTimer t;
+    t.start();
+    while (!(w.windowHandle() && w.windowHandle()->isExposed()) && t.elapsed() < 200)
+        QCoreApplication::processEvents(
+            QEventLoop::ExcludeUserInputEvents | QEventLoop::X11ExcludeTimers, 10);
+    w.repaint();
+    reportNow();
+    return 0;
+}
+
+int station(QApplication&, bool scenario, Phases* phases = nullptr) {
     pcb::ui::installFontSubstitutes();
     pcb::ui::setModalObserver(answer);
     static pcb::AppState app;
@@ -114,12 +246,18 @@ int station(QApplication&, bool scenario) {
     }
     static pcb::odbc::OdbcDriver driver;
     static pcb::StationApp st(app, driver);
+    if (std::getenv("PCBENCH_BENCH_FIRST_PICTURE"))
+        st.onFirstPicture = [](pcb::ui::StartupScreen&) { reportNow(); };
+    if (phases) phases->begin();
     pcb::ui::Form_Login& login = st.start();
+    if (phases) phases->mark("startup");
     if (!scenario) {
         reportWhenIdle();
         return QApplication::exec();
     }
+    if (phases) phases->begin();
     click(login.cmd_Login);
+    if (phases) phases->mark("login");
     if (app.AppStatus != QLatin1String("ACTIVE")) {
         std::fprintf(stderr, "login failed\n");
         return 1;
@@ -134,15 +272,74 @@ int station(QApplication&, bool scenario) {
                      qPrintable(app.currentRack().Rack_Desc));
         return 1;
     }
+    if (phases) phases->begin();
     click(rack.lbl_sample[static_cast<std::size_t>(index)]);  // placement
+    if (phases) phases->mark("placement");
     click(st.windows().get<pcb::ui::Form_Test>().img_Batch);  // save to file
+    if (phases) phases->mark("save_to_file");
     if (g_batchOpenings != 2 || g_failed) {
         std::fprintf(stderr, "the scenario did not run through (%d batch openings)\n",
                      g_batchOpenings);
         return 1;
     }
+    if (phases) {
+        phases->floor(app.settings.connectionString.toStdString());
+        phases->print();
+        std::_Exit(0);
+    }
     reportWhenIdle();
     return QApplication::exec();
+}
+
+// The connection string of the relay: PCBENCH_BENCH_RELAY_CS with "{port}" for its port.
+std::string relayConnectionString(int port) {
+    std::string cs = benchsupport::envOrDie("PCBENCH_BENCH_RELAY_CS");
+    cs.replace(cs.find("{port}"), 6, std::to_string(port));
+    return cs;
+}
+
+// PCBENCH_BENCH_SIM_PORT: lims-sim's port; PCBENCH_BENCH_DELAY_MS: one-way delay;
+// PCBENCH_BENCH_STATEMENT_LOG: lims-sim's statement log.
+int network(QApplication& qapp) {
+    static benchsupport::DelayRelay relay(
+        std::atoi(benchsupport::envOrDie("PCBENCH_BENCH_SIM_PORT").c_str()),
+        std::chrono::microseconds(static_cast<long>(
+            std::atof(benchsupport::envOr("PCBENCH_BENCH_DELAY_MS", "10").c_str()) * 1000)));
+    const std::string cs = relayConnectionString(relay.port());
+    ::setenv("PCBENCH_BENCH_CS", cs.c_str(), 1);
+    static Phases phases(relay, benchsupport::envOrDie("PCBENCH_BENCH_STATEMENT_LOG"));
+    g_phases = &phases;
+    return station(qapp, true, &phases);
+}
+
+// Three times the one-row statement through the gateway (PCBENCH_BENCH_CS, pooling as the
+// driver manager's set-up says); between the first and the second the runner restarts
+// lims-sim: the program prints "restart" and waits for a line on stdin. Each statement
+// prints "statement <n> ok|failed <ms> <alert>".
+int pool() {
+    QString cs = QString::fromStdString(benchsupport::envOrDie("PCBENCH_BENCH_CS"));
+    pcb::odbc::OdbcDriver driver;
+    QString alerted;
+    pcb::Gateway gateway(driver, cs, [&alerted](const QString& text) { alerted = text; });
+    const QString statement = QString::fromLatin1(benchsupport::kOneRowStatement);
+    for (int n = 1; n <= 3; ++n) {
+        if (n == 2) {
+            std::printf("restart\n");
+            std::fflush(stdout);
+            std::string line;
+            std::getline(std::cin, line);
+        }
+        alerted.clear();
+        const auto t0 = std::chrono::steady_clock::now();
+        pcb::ResultSet rs = gateway.Run_SQL(statement, true);
+        const double ms =
+            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0)
+                .count();
+        std::printf("statement %d %s %.3f %s\n", n, rs.eof() ? "failed" : "ok", ms,
+                    qPrintable(alerted.simplified()));
+        std::fflush(stdout);
+    }
+    std::_Exit(0);  // the gateway's worker threads are not waited for
 }
 
 }  // namespace
@@ -154,6 +351,13 @@ int main(int argc, char** argv) {
     if (mode == "bare") return bare(qapp);
     if (mode == "startup") return station(qapp, false);
     if (mode == "scenario") return station(qapp, true);
-    std::fprintf(stderr, "usage: bench_station bare|startup|scenario\n");
+    if (mode == "first") {
+        ::setenv("PCBENCH_BENCH_FIRST_PICTURE", "1", 1);
+        return station(qapp, false);
+    }
+    if (mode == "bare-first") return bareFirst();
+    if (mode == "network") return network(qapp);
+    if (mode == "pool") return pool();
+    std::fprintf(stderr, "usage: bench_station bare|startup|scenario|network|pool\n");
     return 2;
 }

@@ -71,15 +71,17 @@ def find_tds_driver():
 class Sim:
     """A lims-sim on a free loopback port; stopped by cleanup()."""
 
-    def __init__(self, exe, folder, seed=None, tls=None):
+    def __init__(self, exe, folder, seed=None, tls=None, port=0, log=None):
         folder.mkdir(parents=True, exist_ok=True)
         db = folder / "lims.db"
         for f in folder.glob("lims.db*"):
             f.unlink()
         run = folder / "run"
         run.mkdir(exist_ok=True)
-        args = [str(exe), "--db", str(db), "--port", "0", "--print-port", "--run-folder",
+        args = [str(exe), "--db", str(db), "--port", str(port), "--print-port", "--run-folder",
                 str(run) + "/"]
+        if log:
+            args += ["--log-statements", str(log)]
         if seed:
             args += ["--seed", str(seed)]
         if tls:
@@ -97,6 +99,10 @@ class Sim:
             sys.exit("lims-sim did not start: " + (folder / "sim.stderr").read_text())
         self.port = int(line)
         self.folder = folder
+
+    def stop(self):
+        self.proc.terminate()
+        self.proc.wait(timeout=10)
 
 
 def make_certificates(folder):
@@ -436,6 +442,187 @@ def section_station(build, reps, _min_time):
     ]
 
 
+def section_first(build, reps, _min_time):
+    """Launch to the first window painted, under X11 (an Xvfb of its own)."""
+    exe = build / "bench" / "bench_station"
+    display = next(n for n in range(90, 200) if not os.path.exists("/tmp/.X%d-lock" % n))
+    xvfb = subprocess.Popen(["Xvfb", ":%d" % display, "-screen", "0", "1920x1080x24",
+                             "-nolisten", "tcp"], stdout=subprocess.DEVNULL,
+                            stderr=subprocess.DEVNULL)
+    children.append(xvfb)
+    for _ in range(100):
+        if os.path.exists("/tmp/.X11-unix/X%d" % display):
+            break
+        time.sleep(0.05)
+    env = dict(os.environ, QT_QPA_PLATFORM="xcb", DISPLAY=":%d" % display)
+    runs = max(reps, 5)
+    bare, first, bare_cpu, first_cpu = [], [], [], []
+    try:
+        timed_process(exe, "bare-first", env)  # the libraries into the page cache
+        timed_process(exe, "first", env)
+        for _ in range(runs):
+            ms, _, cpu = timed_process(exe, "bare-first", env)
+            bare.append(ms)
+            bare_cpu.append(cpu)
+            ms, _, cpu = timed_process(exe, "first", env)
+            first.append(ms)
+            first_cpu.append(cpu)
+    finally:
+        xvfb.terminate()
+        xvfb.wait()
+    return [Figure("start-up", "launch to the first picture painted, X11 (before any LIMS "
+                   "statement)", "ms", first, "bare Qt program, full-screen window exposed and "
+                   "painted", bare, "<= 300 ms and <= 2x",
+                   lambda f: f.median <= 300 and f.ratio <= 2,
+                   cpu="station %.0f ms, bare %.0f ms" % (statistics.median(first_cpu),
+                                                          statistics.median(bare_cpu)))]
+
+
+# ---- the LIMS over a delaying relay ---------------------------------------------------
+
+ACTIONS = [("startup", "start-up to the login window (search timer answered at once)"),
+           ("login", "login (touch on Login to the rack window)"),
+           ("placement", "a placement (touch on a READY position to the position DONE)"),
+           ("batch_window", "opening the batch window (batch button to the window shown)"),
+           ("save_to_file", "\"Save to File\" (touch to the file written, window closed)")]
+
+
+def driver_cs(port_text):
+    return ("Driver=FreeTDS;Server=127.0.0.1;Port=%s;TDS_Version=7.4;ClientCharset=UTF-8;"
+            "UID=%s;PWD=%s;" % (port_text, LOGIN, PASSWORD))
+
+
+def pooled_odbc(folder):
+    """An ODBC set-up like write_odbc's with the driver manager's connection pooling on."""
+    folder.mkdir(parents=True, exist_ok=True)
+    (folder / "odbcinst.ini").write_text(
+        "[ODBC]\nPooling = Yes\n\n[FreeTDS]\nDescription = FreeTDS\nDriver = %s\n"
+        "CPTimeout = 120\n" % find_tds_driver())
+    (folder / "odbc.ini").write_text("")
+    return dict(os.environ, ODBCSYSINI=str(folder), ODBCINI=str(folder / "odbc.ini"))
+
+
+def network_run(build, work, delay_ms, env):
+    """One scenario through the relay on a fresh demo store: {action: phase figures}."""
+    folder = work / "net"
+    log = folder / "statements.log"
+    if log.exists():
+        log.unlink()
+    sim = Sim(build / "sim" / "lims-sim", folder, log=log)
+    try:
+        env = dict(env, QT_QPA_PLATFORM="offscreen", PCBENCH_BENCH_SIM_PORT=str(sim.port),
+                   PCBENCH_BENCH_STATEMENT_LOG=str(log), PCBENCH_BENCH_DELAY_MS=str(delay_ms),
+                   PCBENCH_BENCH_RELAY_CS=driver_cs("{port}"))
+        env.setdefault("QT_QPA_OFFSCREEN_CONFIG", str(ROOT / "tests" / "offscreen.json"))
+        out = subprocess.run([str(build / "bench" / "bench_station"), "network"], env=env,
+                             capture_output=True, text=True, timeout=300)
+        if out.returncode != 0:
+            raise RuntimeError("bench_station network: " + out.stderr[-2000:])
+        phases = {}
+        for line in out.stdout.splitlines():
+            f = line.split()
+            if f and f[0] == "phase":
+                phases[f[1]] = {"ms": float(f[2]), "conns": int(f[3]), "trips": int(f[4]),
+                                "statements": int(f[5]), "floor_ms": float(f[6]),
+                                "floor_trips": int(f[7])}
+        return phases
+    finally:
+        sim.stop()
+
+
+def pool_restart(build, work, env):
+    """The gateway's statements across a restart of lims-sim: what each one gave, and how
+    often lims-sim received each."""
+    folder = work / "pool"
+    first_log, second_log = folder / "before.log", folder / "after.log"
+    for f in (first_log, second_log):
+        if f.exists():
+            f.unlink()
+    exe = build / "sim" / "lims-sim"
+    sim = Sim(exe, folder, log=first_log)
+    port = sim.port
+    p = subprocess.Popen([str(build / "bench" / "bench_station"), "pool"],
+                         env=dict(env, PCBENCH_BENCH_CS=driver_cs(str(port))),
+                         stdin=subprocess.PIPE, stdout=subprocess.PIPE, text=True)
+    children.append(p)
+    lines = []
+    try:
+        while True:
+            line = p.stdout.readline()  # the program ends itself (no select: buffered)
+            if not line:
+                break
+            lines.append(line.strip())
+            if line.startswith("restart"):
+                sim.stop()
+                sim = Sim(exe, folder, port=port, log=second_log)
+                p.stdin.write("\n")
+                p.stdin.flush()
+        p.wait(timeout=30)
+    finally:
+        sim.stop()
+    count = lambda f: len(f.read_text().splitlines()) if f.exists() else 0
+    return lines, count(first_log), count(second_log)
+
+
+def section_network(build, reps, _min_time):
+    work = build / "bench-run"
+    runs = max(reps, 3)
+    plain_env = dict(os.environ)
+    pooled_env = pooled_odbc(work / "pooled-odbc")
+    samples = {}  # (kind, action) -> [phase]
+    for _ in range(runs):  # interleaved, so load on the machine falls on all alike
+        for kind, delay, env in (("rtt20", 10, plain_env), ("rtt0", 0, plain_env),
+                                 ("pooled20", 10, pooled_env)):
+            for action, ph in network_run(build, work, delay, env).items():
+                samples.setdefault((kind, action), []).append(ph)
+    restart = {name: pool_restart(build, work, env)
+               for name, env in (("pooling off", plain_env), ("pooling on", pooled_env))}
+    NETWORK.clear()
+    NETWORK.update(samples=samples, restart=restart, runs=runs)
+    print(network_markdown(), flush=True)
+    return []
+
+
+NETWORK = {}
+
+
+def network_markdown():
+    if not NETWORK:
+        return ""
+    samples = NETWORK["samples"]
+
+    def med(kind, action, key):
+        return statistics.median(p[key] for p in samples[(kind, action)])
+
+    def span(kind, action, key):
+        v = [p[key] for p in samples[(kind, action)]]
+        return "%.0f (%.0f..%.0f)" % (statistics.median(v), min(v), max(v))
+
+    head = ["action", "statements", "connections", "round trips", "wall at 20 ms RTT, ms",
+            "wall at 0 ms, ms", "added by the network, ms", "kept-open floor at 20 ms: round "
+            "trips, ms", "ratio", "pooled: connections, wall ms"]
+    lines = ["| " + " | ".join(head) + " |", "|" + "---|" * len(head)]
+    for action, label in ACTIONS:
+        if ("rtt20", action) not in samples:
+            continue
+        added = med("rtt20", action, "ms") - med("rtt0", action, "ms")
+        floor = med("rtt20", action, "floor_ms")
+        lines.append("| " + " | ".join([
+            label, "%d" % med("rtt20", action, "statements"),
+            "%d" % med("rtt20", action, "conns"), "%d" % med("rtt20", action, "trips"),
+            span("rtt20", action, "ms"), span("rtt0", action, "ms"), "%.0f" % added,
+            "%d, %s" % (med("rtt20", action, "floor_trips"), span("rtt20", action, "floor_ms")),
+            "%.1fx" % (added / floor) if floor > 0 else "-",
+            "%d, %s" % (med("pooled20", action, "conns"), span("pooled20", action, "ms"))]) + " |")
+    text = "\n".join(lines)
+    text += "\n\nConnection pooling across a restart of lims-sim (one-row statement through "
+    text += "the gateway; statement 1 before the restart, 2 and 3 after):\n\n"
+    for name, (out, before, after) in NETWORK["restart"].items():
+        text += "- %s: %s; lims-sim received %d before and %d after the restart\n" % (
+            name, "; ".join(l for l in out if l.startswith("statement")), before, after)
+    return text
+
+
 def main():
     ap = argparse.ArgumentParser()
     ap.add_argument("--build", default=str(ROOT / "build" / "bench"))
@@ -481,7 +668,8 @@ def main():
             env.setdefault("QT_QPA_OFFSCREEN_CONFIG", str(ROOT / "tests" / "offscreen.json"))
             return subprocess.run(args.run, env=env).returncode
         sections = [("sim", section_sim), ("gateway", section_gateway),
-                    ("ui", section_ui), ("station", section_station)]
+                    ("ui", section_ui), ("station", section_station),
+                    ("first", section_first), ("network", section_network)]
         only = set(filter(None, args.only.split(",")))
         for name, fn in sections:
             if only and name not in only:

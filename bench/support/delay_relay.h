@@ -1,0 +1,44 @@
+// A TCP relay on loopback that plays a site network between the station's ODBC road and
+// lims-sim: every chunk read on one side is written to the other once a fixed one-way delay
+// has passed (10 ms each way: a round trip costs 20 ms). Bytes keep their order. A TCP connect
+// to the relay completes at once on loopback, so the first chunk a client sends on a
+// connection waits one extra round trip: that is what the connect handshake costs it on a
+// real link. One thread serves every connection (poll with timed queues); it listens on
+// 127.0.0.1 only and connects to 127.0.0.1 only.
+#pragma once
+
+#include <atomic>
+#include <chrono>
+#include <thread>
+
+namespace benchsupport {
+
+class DelayRelay {
+public:
+    // Relays to 127.0.0.1:targetPort; listens on a free loopback port (port()).
+    DelayRelay(int targetPort, std::chrono::microseconds oneWay);
+    ~DelayRelay();
+    DelayRelay(const DelayRelay&) = delete;
+    DelayRelay& operator=(const DelayRelay&) = delete;
+    int port() const { return port_; }
+
+    // Counted since start: connections accepted, and round trips the clients waited for
+    // (the connect handshake of each connection, then the client's first request and each
+    // one it sends after the server has answered).
+    long connections() const { return connections_.load(); }
+    long roundTrips() const { return roundTrips_.load(); }
+
+private:
+    void loop();
+    int targetPort_;
+    std::chrono::microseconds delay_;
+    int listener_ = -1;
+    int port_ = 0;
+    int wake_[2] = {-1, -1};
+    std::atomic<bool> stopping_{false};
+    std::atomic<long> connections_{0};
+    std::atomic<long> roundTrips_{0};
+    std::thread thread_;
+};
+
+}  // namespace benchsupport
