@@ -586,6 +586,26 @@ def section_network(build, reps, _min_time):
 NETWORK = {}
 
 
+def network_doc():
+    if not NETWORK:
+        return ""
+    return ("## LIMS over a real network\n\nMedians of %d runs with the spread (min..max), "
+            "the machine shared with other work. %s\n%s\n" % (NETWORK["runs"], NETWORK_HOW,
+                                                               network_markdown()))
+
+
+NETWORK_HOW = """`bench/bench_station.cpp network` runs start-up, login, one placement and
+"Save to File" (the batch window opened on the way) through `support/delay_relay.h`, a relay on
+loopback in the benchmark process that holds every chunk 10 ms in each direction (20 ms round
+trip; the first chunk of a connection one round trip more, for the TCP handshake), against a
+fresh lims-sim (demo store) whose statement log gives each action's statements. Each action's
+statements are then sent again, in order, on one connection kept open through the same relay:
+the floor. "Added by the network" is the wall time at 20 ms less the wall time of the same run
+through the relay at 0 ms; the ratio is that over the floor. The pooled column is the same
+scenario with the driver manager's pooling on (`[ODBC] Pooling = Yes`, `CPTimeout = 120`).
+"""
+
+
 def network_markdown():
     if not NETWORK:
         return ""
@@ -710,8 +730,8 @@ wall time of a figure approaches the sum of those CPU times.
 %s
 
 %s
-""" % (datetime.datetime.utcnow().strftime("%Y-%m-%d %H:%M"), elapsed, os.cpu_count(), cpu,
-       args.reps, markdown(figures), NOTES)
+%s""" % (datetime.datetime.utcnow().strftime("%Y-%m-%d %H:%M"), elapsed, os.cpu_count(), cpu,
+       args.reps, markdown(figures), network_doc(), NOTES)
     (ROOT / "docs" / "benchmarks.md").write_text(text)
 
 
@@ -719,7 +739,7 @@ NOTES = """## Running
 
 `scripts/bench` builds the release benchmarks in `build/bench` and runs them all (about 2-3
 minutes after the build); options go to `bench/run_benchmarks.py`: `--reps N` repetitions
-(default 5), `--only sim,gateway,ui,station`, `--no-write` (leave this file alone),
+(default 5), `--only sim,gateway,ui,station,first,network`, `--no-write` (leave this file alone),
 `--run CMD...` (start the simulators and run one command in their ODBC environment, e.g. a
 single benchmark program with its own `--benchmark_filter`). Everything stays on loopback and
 every process the run starts is stopped when it ends.
