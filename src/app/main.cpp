@@ -119,6 +119,8 @@ int readCommandLine(int argc, char** argv) {
 // loop's exit does, so the windows are unloaded and the station log says so. The handler only
 // writes the signal's number into a pipe that the event loop reads.
 int signalPipe[2] = {-1, -1};
+// 128 + the number of a stop signal once one was taken, else 0.
+int stopStatus = 0;
 
 void onSignal(int sig) {
     const char byte = static_cast<char>(sig);
@@ -132,7 +134,8 @@ void catchStopSignals() {
         char sig = 0;
         if (::read(signalPipe[0], &sig, 1) != 1) return;
         qCInfo(pcb::lcApp).noquote() << QStringLiteral("signal %1 received").arg(int(sig));
-        QCoreApplication::exit(128 + sig);
+        stopStatus = 128 + sig;
+        QCoreApplication::exit(stopStatus);
     });
     struct sigaction action {};
     action.sa_handler = onSignal;
@@ -169,7 +172,9 @@ int main(int argc, char** argv) {
         pcb::StationApp station(app, driver);
         station.start();
         pcb::stationlog::loginWindowShown();
-        status = QApplication::exec();
+        // A stop signal taken before the event loop runs (while start-up waits for the LIMS)
+        // ends the program here: exit() does nothing to an event loop that has not started.
+        status = stopStatus != 0 ? stopStatus : QApplication::exec();
         // A statement the technician stopped waiting for may still be held by a frozen LIMS
         // (up to the 300 s login timeout): the program ends at once rather than wait for it.
         if (station.gateway().attemptsRunning() > 0) {

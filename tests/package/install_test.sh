@@ -161,9 +161,16 @@ xvfb-run -a -s "-screen 0 1920x1080x24 -dpi 96" env -u QT_QPA_PLATFORM \
       import -window root "$4" 2>/dev/null || continue
       corner=$(convert "$4" -format "%[fx:int(255*max(p{5,5}.r,p{5,5}.g,p{5,5}.b))]" info:)
       middle=$(convert "$4" -format "%[fx:int(255*max(p{960,500}.r,p{960,500}.g,p{960,500}.b))]" info:)
+      # The first picture looks alike: the station log says when the login window is shown.
+      grep -q "app: login window shown" "$3/state/pcbench/station.log" 2>/dev/null || continue
       if [ "$corner" = 0 ] && [ "$middle" -gt 10 ]; then echo shown > "$3/login"; break; fi
     done
-    kill $app 2>/dev/null; wait $app 2>/dev/null || true' _ \
+    # SIGTERM ends the station in order at any moment; one that does not stop is killed so
+    # that the test ends (and fails on its exit line below).
+    kill $app 2>/dev/null
+    for _ in $(seq 100); do kill -0 $app 2>/dev/null || break; sleep 0.1; done
+    kill -9 $app 2>/dev/null
+    wait $app 2>/dev/null || true' _ \
   "$root/usr/bin/pcbench" "$run/pcbench.ini" "$run" "$shot"
 if [ -f "$run/login" ]; then
   echo "ok: the installed station shows its login window"

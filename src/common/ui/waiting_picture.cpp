@@ -173,6 +173,13 @@ void LimsWait::showPicture(const WaitInfo& info, std::chrono::steady_clock::dura
 
 bool LimsWait::wait(DbAttempt& attempt, const WaitInfo& info) {
     if (attempt.waitFor(kSlice)) return true;
+    if (!qobject_cast<QApplication*>(QCoreApplication::instance())) {
+        // No windows (a program or test without a QApplication): nothing to paint or to
+        // swallow, so the statement is simply waited for.
+        while (!attempt.waitFor(kSlice)) {
+        }
+        return true;
+    }
 
     // Swallowing input for the rest of this wait, including what arrives in the last slice.
     struct Filter {
