@@ -10,7 +10,12 @@
 //                           painted the same way (its floor)
 //   bench_station network   the scenario through a delaying relay (support/delay_relay.h),
 //                           timed action by action, then each action's statements again on
-//                           one kept-open connection (the floor); prints "phase" lines
+//                           one kept-open connection (the floor); prints "phase" lines (and
+//                           with PCBENCH_BENCH_TRANSCRIPTS what each connection said)
+//   bench_station connect   the gateway's one-row statement, each on its own connection,
+//                           through the relay with the connection string and ODBC/FreeTDS
+//                           set-up the runner gives: time, connections, round trips, bytes
+//                           and what each connection said
 //   bench_station pool      the gateway with the driver manager's connection pooling across
 //                           a restart of lims-sim (the runner restarts it on request)
 // Each prints "ready <VmHWM in kB> <CPU ms of this process>" on stdout when done and exits.
@@ -19,6 +24,7 @@
 #include <chrono>
 #include <iostream>
 #include <memory>
+#include <thread>
 #include <vector>
 
 #include <QApplication>
@@ -96,6 +102,7 @@ public:
         t_ = Clock::now();
         conns_ = relay_.connections();
         trips_ = relay_.roundTrips();
+        down_ = relay_.bytesDown();
         lines_ = readLog().size();
     }
     // Ends the action begun last and begins the next.
@@ -107,6 +114,7 @@ public:
         p.ms = std::chrono::duration<double, std::milli>(now - t_).count();
         p.connections = relay_.connections() - conns_;
         p.roundTrips = relay_.roundTrips() - trips_;
+        p.bytesDown = relay_.bytesDown() - down_;
         p.statements.assign(all.begin() + static_cast<std::ptrdiff_t>(lines_), all.end());
         done_.push_back(std::move(p));
         begin();
@@ -129,10 +137,12 @@ public:
             p.floorTrips = relay_.roundTrips() - trips;
         }
     }
+    benchsupport::DelayRelay& relay() const { return relay_; }
     void print() const {
         for (const Phase& p : done_)
-            std::printf("phase %s %.3f %ld %ld %zu %.3f %ld\n", p.name.c_str(), p.ms, p.connections,
-                        p.roundTrips, p.statements.size(), p.floorMs, p.floorTrips);
+            std::printf("phase %s %.3f %ld %ld %zu %.3f %ld %ld\n", p.name.c_str(), p.ms,
+                        p.connections, p.roundTrips, p.statements.size(), p.floorMs, p.floorTrips,
+                        p.bytesDown);
         std::fflush(stdout);
     }
 
@@ -141,7 +151,7 @@ private:
     struct Phase {
         std::string name;
         double ms = 0;
-        long connections = 0, roundTrips = 0;
+        long connections = 0, roundTrips = 0, bytesDown = 0;
         std::vector<std::string> statements;
         double floorMs = 0;
         long floorTrips = 0;
@@ -166,7 +176,7 @@ private:
     benchsupport::DelayRelay& relay_;
     std::string log_;
     Clock::time_point t_;
-    long conns_ = 0, trips_ = 0;
+    long conns_ = 0, trips_ = 0, down_ = 0;
     std::size_t lines_ = 0;
     std::vector<Phase> done_;
 };
@@ -285,31 +295,79 @@ int station(QApplication&, bool scenario, Phases* phases = nullptr) {
     if (phases) {
         phases->floor(app.settings.connectionString.toStdString());
         phases->print();
+        if (std::getenv("PCBENCH_BENCH_TRANSCRIPTS")) {
+            int k = 0;
+            for (const std::string& t : phases->relay().transcripts())
+                std::printf("said %d %s\n", ++k, t.c_str());
+            std::fflush(stdout);
+        }
         std::_Exit(0);
     }
     reportWhenIdle();
     return QApplication::exec();
 }
 
-// The connection string of the relay: PCBENCH_BENCH_RELAY_CS with "{port}" for its port.
+// The connection string of the relay: PCBENCH_BENCH_RELAY_CS with "{port}" for its port (a
+// data source that names a FreeTDS entry has the port there instead).
 std::string relayConnectionString(int port) {
     std::string cs = benchsupport::envOrDie("PCBENCH_BENCH_RELAY_CS");
-    cs.replace(cs.find("{port}"), 6, std::to_string(port));
+    if (const auto at = cs.find("{port}"); at != std::string::npos)
+        cs.replace(at, 6, std::to_string(port));
     return cs;
 }
 
 // PCBENCH_BENCH_SIM_PORT: lims-sim's port; PCBENCH_BENCH_DELAY_MS: one-way delay;
-// PCBENCH_BENCH_STATEMENT_LOG: lims-sim's statement log.
-int network(QApplication& qapp) {
-    static benchsupport::DelayRelay relay(
+// PCBENCH_BENCH_RELAY_PORT: the relay's own port (default: a free one).
+benchsupport::DelayRelay& relay() {
+    static benchsupport::DelayRelay r(
         std::atoi(benchsupport::envOrDie("PCBENCH_BENCH_SIM_PORT").c_str()),
         std::chrono::microseconds(static_cast<long>(
-            std::atof(benchsupport::envOr("PCBENCH_BENCH_DELAY_MS", "10").c_str()) * 1000)));
+            std::atof(benchsupport::envOr("PCBENCH_BENCH_DELAY_MS", "10").c_str()) * 1000)),
+        std::atoi(benchsupport::envOr("PCBENCH_BENCH_RELAY_PORT", "0").c_str()));
+    return r;
+}
+
+// PCBENCH_BENCH_STATEMENT_LOG: lims-sim's statement log.
+int network(QApplication& qapp) {
+    benchsupport::DelayRelay& relay = ::relay();
     const std::string cs = relayConnectionString(relay.port());
     ::setenv("PCBENCH_BENCH_CS", cs.c_str(), 1);
     static Phases phases(relay, benchsupport::envOrDie("PCBENCH_BENCH_STATEMENT_LOG"));
     g_phases = &phases;
     return station(qapp, true, &phases);
+}
+
+// PCBENCH_BENCH_CONNECT_REPS times the one-row statement through the gateway and the relay,
+// each on its own connection (as every statement of the station). Prints per statement
+// "connect <n> ok|failed <ms> <connections> <round trips> <bytes up> <bytes down>", then
+// "said <n> <transcript>" for each connection the relay saw.
+int connect() {
+    benchsupport::DelayRelay& relay = ::relay();
+    QString cs = QString::fromStdString(relayConnectionString(relay.port()));
+    pcb::odbc::OdbcDriver driver;
+    pcb::Gateway gateway(driver, cs, [](const QString& text) {
+        std::fprintf(stderr, "alert: %s\n", qPrintable(text.simplified()));
+    });
+    const QString statement = QString::fromLatin1(benchsupport::kOneRowStatement);
+    const int reps = std::atoi(benchsupport::envOr("PCBENCH_BENCH_CONNECT_REPS", "5").c_str());
+    for (int n = 1; n <= reps; ++n) {
+        const long conns = relay.connections(), trips = relay.roundTrips();
+        const long up = relay.bytesUp(), down = relay.bytesDown();
+        const auto t0 = std::chrono::steady_clock::now();
+        pcb::ResultSet rs = gateway.Run_SQL(statement, true);
+        const double ms =
+            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0)
+                .count();
+        std::printf("connect %d %s %.3f %ld %ld %ld %ld\n", n, rs.eof() ? "failed" : "ok", ms,
+                    relay.connections() - conns, relay.roundTrips() - trips, relay.bytesUp() - up,
+                    relay.bytesDown() - down);
+    }
+    // The last connection's closing reaches the relay a moment after the answer.
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    int k = 0;
+    for (const std::string& t : relay.transcripts()) std::printf("said %d %s\n", ++k, t.c_str());
+    std::fflush(stdout);
+    std::_Exit(0);  // the gateway's worker threads are not waited for
 }
 
 // Three times the one-row statement through the gateway (PCBENCH_BENCH_CS, pooling as the
@@ -358,6 +416,9 @@ int main(int argc, char** argv) {
     if (mode == "bare-first") return bareFirst();
     if (mode == "network") return network(qapp);
     if (mode == "pool") return pool();
-    std::fprintf(stderr, "usage: bench_station bare|startup|scenario|network|pool\n");
+    if (mode == "connect") return connect();
+    std::fprintf(
+        stderr,
+        "usage: bench_station bare|startup|scenario|first|bare-first|network|connect|pool\n");
     return 2;
 }

@@ -16,9 +16,11 @@ import json
 import os
 import pathlib
 import signal
+import socket
 import statistics
 import subprocess
 import sys
+import threading
 import time
 
 ROOT = pathlib.Path(__file__).resolve().parent.parent
@@ -71,7 +73,7 @@ def find_tds_driver():
 class Sim:
     """A lims-sim on a free loopback port; stopped by cleanup()."""
 
-    def __init__(self, exe, folder, seed=None, tls=None, port=0, log=None):
+    def __init__(self, exe, folder, seed=None, tls=None, port=0, log=None, require=True):
         folder.mkdir(parents=True, exist_ok=True)
         db = folder / "lims.db"
         for f in folder.glob("lims.db*"):
@@ -85,8 +87,9 @@ class Sim:
         if seed:
             args += ["--seed", str(seed)]
         if tls:
-            args += ["--tls-cert", str(tls / "lims.pem"), "--tls-key", str(tls / "lims.key"),
-                     "--require-encryption"]
+            args += ["--tls-cert", str(tls / "lims.pem"), "--tls-key", str(tls / "lims.key")]
+            if require:
+                args.append("--require-encryption")
         err = open(folder / "sim.stderr", "w")
         env = dict(os.environ)
         env["LIMSSIM_PASSWORD"] = (ROOT / "packaging/sim/password").read_text().splitlines()[0]
@@ -99,6 +102,7 @@ class Sim:
             sys.exit("lims-sim did not start: " + (folder / "sim.stderr").read_text())
         self.port = int(line)
         self.folder = folder
+        self.log = log
 
     def stop(self):
         self.proc.terminate()
@@ -478,6 +482,174 @@ def section_first(build, reps, _min_time):
                                                           statistics.median(bare_cpu)))]
 
 
+# ---- opening one connection, setting by setting ---------------------------------------
+
+def free_port():
+    s = socket.socket()
+    s.bind(("127.0.0.1", 0))
+    port = s.getsockname()[1]
+    s.close()
+    return port
+
+
+class Browser:
+    """Answers SQL Browser queries (UDP 127.0.0.1:1434) after one round trip's delay: every
+    instance is on `port`. Counts the queries."""
+
+    def __init__(self, port, rtt_s):
+        self.sock = socket.socket(socket.AF_INET, socket.SOCK_DGRAM)
+        self.sock.bind(("127.0.0.1", 1434))
+        self.sock.settimeout(0.2)
+        self.port, self.rtt, self.queries, self.stopping = port, rtt_s, 0, False
+        self.thread = threading.Thread(target=self.serve, daemon=True)
+        self.thread.start()
+
+    def serve(self):
+        while not self.stopping:
+            try:
+                data, peer = self.sock.recvfrom(2048)
+            except socket.timeout:
+                continue
+            if not data or data[0] not in (3, 4):  # broadcast or one instance
+                continue
+            self.queries += 1
+            time.sleep(self.rtt)
+            body = ("ServerName;LIMS;InstanceName;LAB;IsClustered;No;Version;16.0.1000.6;tcp;%d;;"
+                    % self.port).encode()
+            self.sock.sendto(b"\x05" + len(body).to_bytes(2, "little") + body, peer)
+
+    def stop(self):
+        self.stopping = True
+        self.thread.join()
+        self.sock.close()
+
+
+# (key, what, which lims-sim: "clear" has no certificate, "cert" has one (not required),
+#  freetds.conf entry or None, connection string before UID/PWD)
+CONNECT_SETTINGS = [
+    ("clear", "the station's data source: address and port, TDS 7.4 (README), a LIMS without "
+     "a certificate", "clear", None,
+     "Driver=FreeTDS;Server=127.0.0.1;Port={port};TDS_Version=7.4;ClientCharset=UTF-8"),
+    ("entry", "the same through a freetds.conf entry (Servername)", "clear",
+     {"host": "127.0.0.1", "port": "{port}", "tds version": "7.4", "client charset": "UTF-8"},
+     "Driver=FreeTDS;Servername=lims"),
+    ("auto", "TDS_Version=auto (the [global] default of Debian's freetds.conf)", "clear", None,
+     "Driver=FreeTDS;Server=127.0.0.1;Port={port};TDS_Version=auto;ClientCharset=UTF-8"),
+    ("name", "a host name (localhost, from /etc/hosts) instead of the address", "clear", None,
+     "Driver=FreeTDS;Server=localhost;Port={port};TDS_Version=7.4;ClientCharset=UTF-8"),
+    ("instance", "an instance name instead of the port (SQL Browser on UDP 1434)", "clear",
+     {"host": "127.0.0.1", "instance": "LAB", "tds version": "7.4", "client charset": "UTF-8"},
+     "Driver=FreeTDS;Servername=lims"),
+    ("textsize", "TextSize=64512 in the connection string", "clear", None,
+     "Driver=FreeTDS;Server=127.0.0.1;Port={port};TDS_Version=7.4;ClientCharset=UTF-8;"
+     "TextSize=64512"),
+    ("request", "the station's data source against a LIMS with a certificate, as every SQL "
+     "Server has (FreeTDS's default encryption = request: the login packet encrypted)", "cert",
+     None, "Driver=FreeTDS;Server=127.0.0.1;Port={port};TDS_Version=7.4;ClientCharset=UTF-8"),
+    ("off", "encryption = off against a LIMS with a certificate (nothing encrypted)", "cert",
+     {"host": "127.0.0.1", "port": "{port}", "tds version": "7.4", "client charset": "UTF-8",
+      "encryption": "off"}, "Driver=FreeTDS;Servername=lims"),
+    ("require", "the encrypted link (README): encryption = require, the CA file, host name "
+     "checked (TLS 1.2)", "cert",
+     {"host": "127.0.0.1", "port": "{port}", "tds version": "7.4", "client charset": "UTF-8",
+      "encryption": "require", "ca file": "{ca}", "check certificate hostname": "yes"},
+     "Driver=FreeTDS;Servername=lims"),
+]
+
+
+def connect_run(build, work, sim, setting, reps, delay_ms, ca):
+    """One setting: `reps` statements, each on its own connection through the relay."""
+    key, _what, _which, entry, cs = setting
+    relay_port = free_port()
+    conf = work / ("freetds-%s.conf" % key)
+    text = "[global]\n\ttds version = 7.4\n"
+    if entry:
+        text += "\n[lims]\n" + "".join(
+            "\t%s = %s\n" % (k, v.format(port=relay_port, ca=ca)) for k, v in entry.items())
+    conf.write_text(text)
+    env = dict(os.environ, FREETDSCONF=str(conf), PCBENCH_BENCH_SIM_PORT=str(sim.port),
+               PCBENCH_BENCH_RELAY_PORT=str(relay_port), PCBENCH_BENCH_DELAY_MS=str(delay_ms),
+               PCBENCH_BENCH_CONNECT_REPS=str(reps),
+               PCBENCH_BENCH_RELAY_CS=cs.replace("{port}", str(relay_port)) +
+               ";UID=%s;PWD=%s;" % (LOGIN, PASSWORD))
+    log = sim.log
+    before = len(log.read_text().splitlines()) if log.exists() else 0
+    browser = Browser(relay_port, 2 * delay_ms / 1000.0) if entry and "instance" in entry \
+        else None
+    try:
+        out = subprocess.run([str(build / "bench" / "bench_station"), "connect"], env=env,
+                             capture_output=True, text=True, timeout=120)
+    finally:
+        if browser:
+            browser.stop()
+    statements = log.read_text().splitlines()[before:] if log.exists() else []
+    result = {"ms": [], "trips": [], "conns": [], "failed": 0, "said": "",
+              "udp": browser.queries if browser else 0,
+              "extra": sorted(set(l for l in statements if "get_batchfile_directory" not in l))}
+    for line in out.stdout.splitlines():
+        f = line.split()
+        if f and f[0] == "connect":
+            result["failed"] += f[2] != "ok"
+            result["ms"].append(float(f[3]))
+            result["conns"].append(int(f[4]))
+            result["trips"].append(int(f[5]))
+        elif f and f[0] == "said" and f[1] == "2":  # the second: the libraries are loaded
+            result["said"] = line.split(" ", 2)[2]
+    if not result["ms"]:
+        raise RuntimeError("bench_station connect (%s): %s" % (key, out.stderr[-2000:]))
+    return result
+
+
+def section_connect(build, reps, _min_time):
+    work = build / "bench-run" / "connect"
+    work.mkdir(parents=True, exist_ok=True)
+    tls = make_certificates(work / "tls")
+    exe = build / "sim" / "lims-sim"
+    sims = {"clear": Sim(exe, work / "clear", log=work / "clear.log"),
+            "cert": Sim(exe, work / "cert", log=work / "cert.log", tls=tls, require=False)}
+    runs = max(reps, 5)
+    results = {}
+    try:
+        for setting in CONNECT_SETTINGS:
+            try:
+                results[setting[0]] = connect_run(build, work, sims[setting[2]], setting,
+                                                  runs + 1, 10, tls / "ca.pem")
+            except OSError as e:  # UDP 1434 taken: that setting is left out
+                print("connect %s left out: %s" % (setting[0], e), file=sys.stderr)
+    finally:
+        for s in sims.values():
+            s.stop()
+    CONNECT.clear()
+    CONNECT.update(results=results, runs=runs)
+    print(connect_markdown(), flush=True)
+    return []
+
+
+CONNECT = {}
+
+
+def connect_markdown():
+    if not CONNECT:
+        return ""
+    head = ["setting", "round trips per statement (TCP)", "UDP round trips", "statements "
+            "lims-sim received besides the station's", "statement on its own connection at 20 ms "
+            "RTT, ms", "what the connection said"]
+    lines = ["| " + " | ".join(head) + " |", "|" + "---|" * len(head)]
+    for key, what, _which, _entry, _cs in CONNECT_SETTINGS:
+        r = CONNECT["results"].get(key)
+        if not r:
+            continue
+        ms = r["ms"][1:]  # the first statement also loads the driver and its TLS library
+        per = sorted(set(t // max(c, 1) for t, c in zip(r["trips"], r["conns"])))
+        lines.append("| " + " | ".join([
+            what + (" (%d failed)" % r["failed"] if r["failed"] else ""),
+            "/".join("%d" % p for p in per), "%d per statement" % (r["udp"] // len(r["ms"]))
+            if r["udp"] else "0", "; ".join("`%s`" % e for e in r["extra"]) or "none",
+            "%.0f (%.0f..%.0f)" % (statistics.median(ms), min(ms), max(ms)),
+            "`%s`" % r["said"]]) + " |")
+    return "\n".join(lines) + "\n"
+
+
 # ---- the LIMS over a delaying relay ---------------------------------------------------
 
 ACTIONS = [("startup", "start-up to the login window (search timer answered at once)"),
@@ -502,17 +674,30 @@ def pooled_odbc(folder):
     return dict(os.environ, ODBCSYSINI=str(folder), ODBCINI=str(folder / "odbc.ini"))
 
 
-def network_run(build, work, delay_ms, env):
-    """One scenario through the relay on a fresh demo store: {action: phase figures}."""
-    folder = work / "net"
+def network_run(build, work, delay_ms, env, tls=None):
+    """One scenario through the relay on a fresh demo store: {action: phase figures}. With
+    `tls` (the certificates' folder) lims-sim requires encryption and the station's data
+    source is the README's encrypted one: a freetds.conf entry with encryption = require, the
+    CA file and the host name checked."""
+    folder = work / ("net-tls" if tls else "net")
     log = folder / "statements.log"
     if log.exists():
         log.unlink()
-    sim = Sim(build / "sim" / "lims-sim", folder, log=log)
+    sim = Sim(build / "sim" / "lims-sim", folder, log=log, tls=tls)
     try:
+        relay_port = free_port()
+        cs = driver_cs("{port}")
+        if tls:
+            conf = folder / "freetds.conf"
+            conf.write_text("[global]\n\ttds version = 7.4\n\n[lims]\n\thost = 127.0.0.1\n"
+                            "\tport = %d\n\ttds version = 7.4\n\tclient charset = UTF-8\n"
+                            "\tencryption = require\n\tca file = %s\n"
+                            "\tcheck certificate hostname = yes\n" % (relay_port, tls / "ca.pem"))
+            env = dict(env, FREETDSCONF=str(conf))
+            cs = "Driver=FreeTDS;Servername=lims;UID=%s;PWD=%s;" % (LOGIN, PASSWORD)
         env = dict(env, QT_QPA_PLATFORM="offscreen", PCBENCH_BENCH_SIM_PORT=str(sim.port),
                    PCBENCH_BENCH_STATEMENT_LOG=str(log), PCBENCH_BENCH_DELAY_MS=str(delay_ms),
-                   PCBENCH_BENCH_RELAY_CS=driver_cs("{port}"))
+                   PCBENCH_BENCH_RELAY_PORT=str(relay_port), PCBENCH_BENCH_RELAY_CS=cs)
         env.setdefault("QT_QPA_OFFSCREEN_CONFIG", str(ROOT / "tests" / "offscreen.json"))
         out = subprocess.run([str(build / "bench" / "bench_station"), "network"], env=env,
                              capture_output=True, text=True, timeout=300)
@@ -524,7 +709,7 @@ def network_run(build, work, delay_ms, env):
             if f and f[0] == "phase":
                 phases[f[1]] = {"ms": float(f[2]), "conns": int(f[3]), "trips": int(f[4]),
                                 "statements": int(f[5]), "floor_ms": float(f[6]),
-                                "floor_trips": int(f[7])}
+                                "floor_trips": int(f[7]), "bytes_down": int(f[8])}
         return phases
     finally:
         sim.stop()
@@ -569,11 +754,15 @@ def section_network(build, reps, _min_time):
     runs = max(reps, 3)
     plain_env = dict(os.environ)
     pooled_env = pooled_odbc(work / "pooled-odbc")
+    tls = make_certificates(work / "net-certificates")
     samples = {}  # (kind, action) -> [phase]
     for _ in range(runs):  # interleaved, so load on the machine falls on all alike
-        for kind, delay, env in (("rtt20", 10, plain_env), ("rtt0", 0, plain_env),
-                                 ("pooled20", 10, pooled_env)):
-            for action, ph in network_run(build, work, delay, env).items():
+        for kind, delay, env, certs in (("rtt20", 10, plain_env, None),
+                                        ("rtt0", 0, plain_env, None),
+                                        ("pooled20", 10, pooled_env, None),
+                                        ("tls20", 10, plain_env, tls),
+                                        ("tls0", 0, plain_env, tls)):
+            for action, ph in network_run(build, work, delay, env, certs).items():
                 samples.setdefault((kind, action), []).append(ph)
     restart = {name: pool_restart(build, work, env)
                for name, env in (("pooling off", plain_env), ("pooling on", pooled_env))}
@@ -618,22 +807,26 @@ def network_markdown():
         v = [p[key] for p in samples[(kind, action)]]
         return "%.0f (%.0f..%.0f)" % (statistics.median(v), min(v), max(v))
 
-    head = ["action", "statements", "connections", "round trips", "wall at 20 ms RTT, ms",
-            "wall at 0 ms, ms", "added by the network, ms", "kept-open floor at 20 ms: round "
-            "trips, ms", "ratio", "pooled: connections, wall ms"]
+    head = ["action", "link", "statements", "connections", "round trips",
+            "wall at 20 ms RTT, ms", "wall at 0 ms, ms", "added by the network, ms",
+            "kept-open floor at 20 ms: round trips, ms", "ratio", "pooled: connections, wall ms"]
     lines = ["| " + " | ".join(head) + " |", "|" + "---|" * len(head)]
     for action, label in ACTIONS:
-        if ("rtt20", action) not in samples:
-            continue
-        added = med("rtt20", action, "ms") - med("rtt0", action, "ms")
-        floor = med("rtt20", action, "floor_ms")
-        lines.append("| " + " | ".join([
-            label, "%d" % med("rtt20", action, "statements"),
-            "%d" % med("rtt20", action, "conns"), "%d" % med("rtt20", action, "trips"),
-            span("rtt20", action, "ms"), span("rtt0", action, "ms"), "%.0f" % added,
-            "%d, %s" % (med("rtt20", action, "floor_trips"), span("rtt20", action, "floor_ms")),
-            "%.1fx" % (added / floor) if floor > 0 else "-",
-            "%d, %s" % (med("pooled20", action, "conns"), span("pooled20", action, "ms"))]) + " |")
+        for at20, at0, link in (("rtt20", "rtt0", "clear"), ("tls20", "tls0", "encrypted")):
+            if (at20, action) not in samples or (at0, action) not in samples:
+                continue
+            added = med(at20, action, "ms") - med(at0, action, "ms")
+            floor = med(at20, action, "floor_ms")
+            pooled = "-"
+            if link == "clear" and ("pooled20", action) in samples:
+                pooled = "%d, %s" % (med("pooled20", action, "conns"),
+                                     span("pooled20", action, "ms"))
+            lines.append("| " + " | ".join([
+                label if link == "clear" else "", link, "%d" % med(at20, action, "statements"),
+                "%d" % med(at20, action, "conns"), "%d" % med(at20, action, "trips"),
+                span(at20, action, "ms"), span(at0, action, "ms"), "%.0f" % added,
+                "%d, %s" % (med(at20, action, "floor_trips"), span(at20, action, "floor_ms")),
+                "%.1fx" % (added / floor) if floor > 0 else "-", pooled]) + " |")
     text = "\n".join(lines)
     text += "\n\nConnection pooling across a restart of lims-sim (one-row statement through "
     text += "the gateway; statement 1 before the restart, 2 and 3 after):\n\n"
@@ -689,7 +882,8 @@ def main():
             return subprocess.run(args.run, env=env).returncode
         sections = [("sim", section_sim), ("gateway", section_gateway),
                     ("ui", section_ui), ("station", section_station),
-                    ("first", section_first), ("network", section_network)]
+                    ("first", section_first), ("connect", section_connect),
+                    ("network", section_network)]
         only = set(filter(None, args.only.split(",")))
         for name, fn in sections:
             if only and name not in only:

@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <deque>
 #include <memory>
 #include <stdexcept>
@@ -41,6 +42,8 @@ struct Link {
     Direction down;  // server to client
     bool firstChunk = true;
     bool serverSpokeLast = false;
+    std::size_t transcript = 0;  // index into the relay's transcripts
+    char lastSpeaker = 0;
     bool done() const { return !up.writeOpen && !down.writeOpen; }
 };
 
@@ -85,12 +88,12 @@ bool flush(Direction& d, Clock::time_point now) {
 
 }  // namespace
 
-DelayRelay::DelayRelay(int targetPort, std::chrono::microseconds oneWay)
+DelayRelay::DelayRelay(int targetPort, std::chrono::microseconds oneWay, int listenPort)
     : targetPort_(targetPort), delay_(oneWay) {
     listener_ = ::socket(AF_INET, SOCK_STREAM, 0);
     int one = 1;
     ::setsockopt(listener_, SOL_SOCKET, SO_REUSEADDR, &one, sizeof one);
-    sockaddr_in a = loopback(0);
+    sockaddr_in a = loopback(listenPort);
     if (::bind(listener_, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0 ||
         ::listen(listener_, 64) != 0)
         throw std::runtime_error("relay: cannot listen");
@@ -99,6 +102,11 @@ DelayRelay::DelayRelay(int targetPort, std::chrono::microseconds oneWay)
     port_ = ntohs(a.sin_port);
     if (::pipe(wake_) != 0) throw std::runtime_error("relay: pipe failed");
     thread_ = std::thread([this] { loop(); });
+}
+
+std::vector<std::string> DelayRelay::transcripts() const {
+    std::lock_guard<std::mutex> hold(transcriptLock_);
+    return transcripts_;
 }
 
 DelayRelay::~DelayRelay() {
@@ -155,6 +163,11 @@ void DelayRelay::loop() {
                     auto l = std::make_unique<Link>();
                     l->up.from = l->down.to = c;
                     l->up.to = l->down.from = s;
+                    {
+                        std::lock_guard<std::mutex> hold(transcriptLock_);
+                        l->transcript = transcripts_.size();
+                        transcripts_.emplace_back();
+                    }
                     links.push_back(std::move(l));
                     ++connections_;
                     ++roundTrips_;  // the connect handshake
@@ -172,10 +185,28 @@ void DelayRelay::loop() {
             if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) continue;
             auto due = readAt + delay_;
             if (n <= 0) {
+                std::lock_guard<std::mutex> hold(transcriptLock_);
+                transcripts_[link->transcript] += &d == &link->up ? " / C closes" : " / S closes";
+                link->lastSpeaker = 0;
                 d.readOpen = false;
                 d.queue.push_back({due, std::string()});
                 continue;
             }
+            const char speaker = &d == &link->up ? 'C' : 'S';
+            {
+                char chunk[24];
+                std::snprintf(chunk, sizeof chunk, "%02x:%zd", static_cast<unsigned char>(buf[0]),
+                              n);
+                std::lock_guard<std::mutex> hold(transcriptLock_);
+                std::string& t = transcripts_[link->transcript];
+                if (link->lastSpeaker == speaker)
+                    t += ", ";
+                else
+                    t += std::string(t.empty() ? "" : " / ") + speaker + ' ';
+                t += chunk;
+            }
+            link->lastSpeaker = speaker;
+            (speaker == 'C' ? bytesUp_ : bytesDown_) += n;
             if (&d == &link->up) {
                 if (link->firstChunk) due += 2 * delay_;  // the handshake's round trip
                 if (link->firstChunk || link->serverSpokeLast) ++roundTrips_;

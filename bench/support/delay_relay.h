@@ -9,14 +9,18 @@
 
 #include <atomic>
 #include <chrono>
+#include <mutex>
+#include <string>
 #include <thread>
+#include <vector>
 
 namespace benchsupport {
 
 class DelayRelay {
 public:
-    // Relays to 127.0.0.1:targetPort; listens on a free loopback port (port()).
-    DelayRelay(int targetPort, std::chrono::microseconds oneWay);
+    // Relays to 127.0.0.1:targetPort; listens on 127.0.0.1:listenPort, or on a free loopback
+    // port when it is 0 (port()).
+    DelayRelay(int targetPort, std::chrono::microseconds oneWay, int listenPort = 0);
     ~DelayRelay();
     DelayRelay(const DelayRelay&) = delete;
     DelayRelay& operator=(const DelayRelay&) = delete;
@@ -27,6 +31,17 @@ public:
     // one it sends after the server has answered).
     long connections() const { return connections_.load(); }
     long roundTrips() const { return roundTrips_.load(); }
+    // Bytes relayed since start, client to server and server to client.
+    long bytesUp() const { return bytesUp_.load(); }
+    long bytesDown() const { return bytesDown_.load(); }
+
+    // What each connection said, in turns: one entry per connection (in the order they were
+    // accepted), e.g. "C 12:63 / S 04:49 / C 10:298 / S 04:371 / C 01:226 / S 04:60": who
+    // spoke ("C" client, "S" server), then each chunk as its first byte in hex and its
+    // length. A TDS packet starts with its type (12 PRELOGIN, 10 LOGIN7, 01 SQL batch,
+    // 04 answer); inside TLS the records start with 16 (handshake), 14 (change cipher spec)
+    // or 17 (application data). A new turn begins when the other side speaks.
+    std::vector<std::string> transcripts() const;
 
 private:
     void loop();
@@ -38,6 +53,10 @@ private:
     std::atomic<bool> stopping_{false};
     std::atomic<long> connections_{0};
     std::atomic<long> roundTrips_{0};
+    std::atomic<long> bytesUp_{0};
+    std::atomic<long> bytesDown_{0};
+    mutable std::mutex transcriptLock_;
+    std::vector<std::string> transcripts_;
     std::thread thread_;
 };
 
