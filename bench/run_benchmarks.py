@@ -776,11 +776,42 @@ NETWORK = {}
 
 
 def network_doc():
-    if not NETWORK:
+    if not NETWORK and not CONNECT:
         return ""
-    return ("## LIMS over a real network\n\nMedians of %d runs with the spread (min..max), "
-            "the machine shared with other work. %s\n%s\n" % (NETWORK["runs"], NETWORK_HOW,
-                                                               network_markdown()))
+    text = "## LIMS over a real network\n\n"
+    if CONNECT:
+        text += ("### Opening one connection\n\nMedians of %d statements per setting (the "
+                 "first, which loads the driver, left out), the machine shared with other work. "
+                 "%s\n%s\n" % (CONNECT["runs"], CONNECT_HOW, connect_markdown()))
+    if NETWORK:
+        text += ("### The station's actions\n\nMedians of %d runs with the spread (min..max), "
+                 "the machine shared with other work. %s\n%s\n" % (
+                     NETWORK["runs"], NETWORK_HOW, network_markdown()))
+    return text + NETWORK_READING
+
+
+CONNECT_HOW = """`bench/bench_station.cpp connect` sends the gateway's one-row statement
+several times through `support/delay_relay.h` (10 ms each way), each on its own connection as
+every statement of the station, under each ODBC/FreeTDS setting below (a private freetds.conf
+per setting), against a lims-sim without a certificate or one with a certificate that does not
+require encryption. The relay counts the round trips the client waited for (the TCP handshake,
+then each request sent after the server answered) and records what each connection said: "C"
+the client, "S" the server, each chunk as its first byte and length (12 PRELOGIN, 10 LOGIN7,
+01 SQL batch, 04 answer; 16/14/17 TLS records after the handshake).
+"""
+
+NETWORK_READING = """
+Why the actions stay above 1.5x their kept-open floor: a statement on a connection of its own
+waits for at least the TCP handshake, PRELOGIN (required from TDS 7.1 on, and the only way to
+negotiate encryption), LOGIN7 and the statement itself: 4 round trips on a clear link, 6 on an
+encrypted one (TLS 1.2 inside PRELOGIN: ClientHello, then the key exchange and Finished; FreeTDS
+neither resumes a TLS session nor sends its login before the server's Finished). On a
+connection kept open the statement is 1 round trip. An action of n statements therefore costs
+4n against n (clear) or 6n against n (encrypted) round trips: about 4x and 6x its floor
+whatever n is. 1.5x would need 1.5 round trips per statement, and the TCP handshake plus the
+statement alone are already 2 (2x): no driver, data source or FreeTDS setting can reach it while
+every statement opens its own connection.
+"""
 
 
 NETWORK_HOW = """`bench/bench_station.cpp network` runs start-up, login, one placement and
@@ -933,7 +964,7 @@ NOTES = """## Running
 
 `scripts/bench` builds the release benchmarks in `build/bench` and runs them all (about 2-3
 minutes after the build); options go to `bench/run_benchmarks.py`: `--reps N` repetitions
-(default 5), `--only sim,gateway,ui,station,first,network`, `--no-write` (leave this file alone),
+(default 5), `--only sim,gateway,ui,station,first,connect,network`, `--no-write` (leave this file alone),
 `--run CMD...` (start the simulators and run one command in their ODBC environment, e.g. a
 single benchmark program with its own `--benchmark_filter`). Everything stays on loopback and
 every process the run starts is stopped when it ends.
