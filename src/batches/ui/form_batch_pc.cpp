@@ -26,6 +26,8 @@ constexpr int kPanelWidth = 1695;
 constexpr int kPlaceWidth = 1100;
 constexpr int kPlaceHeight = 615;
 constexpr int kColumnPitch = 1210;
+// Top of the panel under the edit panel (which ends at 240 + 2055), a button's gap below it.
+constexpr int kCheckPanelTop = 240 + 2055 + 105;
 
 int whole(double v) {
     return static_cast<int>(std::nearbyint(v));
@@ -131,6 +133,22 @@ Form_Batch_PC::Form_Batch_PC(AppState& app, Windows& windows, Placement placemen
     frame_actions[0]->raise();
     frame_actions[1]->raise();
 
+    // Below the edit panel, in the column the panels leave free.
+    frame_check = new QFrame(this);
+    frame_check->setObjectName(QStringLiteral("frame_check"));
+    frame_check->setAutoFillBackground(true);
+    {
+        QPalette pal = frame_check->palette();
+        pal.setColor(QPalette::Window, Qt::black);
+        frame_check->setPalette(pal);
+    }
+    setTwips(frame_check, {100, kCheckPanelTop, kPanelWidth, 1335});
+    cmd_TrayMap =
+        orangeButton(frame_check, QStringLiteral("cmd_TrayMap"), QStringLiteral("Tray map"), 0);
+    cmd_CheckTray = orangeButton(frame_check, QStringLiteral("cmd_CheckTray"),
+                                 QStringLiteral("Check tray"), 720);
+    frame_check->hide();
+
     // A place that may not be coloured: the tray as it stands is shown behind the message.
     batchTray_.onInvalidPlace = [this](int a) {
         showTray();
@@ -141,6 +159,9 @@ Form_Batch_PC::Form_Batch_PC(AppState& app, Windows& windows, Placement placemen
     connect(cmd_saveFile, &QPushButton::clicked, this, [this]() { accept(); });
     connect(cmd_Exit, &QPushButton::clicked, this, [this]() { accept(); });
     connect(cmd_saveNow, &QPushButton::clicked, this, [this]() { Make_ImportFile(); });
+    connect(cmd_TrayMap, &QPushButton::clicked, this, [this]() {
+        if (onTrayMap) onTrayMap();
+    });
 }
 
 void Form_Batch_PC::showEvent(QShowEvent* e) {
@@ -187,6 +208,9 @@ void Form_Batch_PC::Form_Load() {
             lbl_LabNumber->setVisible(false);
             shp_SampleID->setVisible(false);
         }
+        frame_check->setVisible(edit);
+        cmd_TrayMap->setVisible(edit && onTrayMap != nullptr);
+        cmd_CheckTray->setVisible(false);  // shown once the check is wired
         QPalette pal = palette();
         pal.setColor(QPalette::Window, Qt::black);
         setPalette(pal);
@@ -223,7 +247,8 @@ void Form_Batch_PC::Form_Load() {
         showTray();
 
         styleControl(lbl_WODesc, QString(), QStringLiteral("Arial"), 8, true, kOrange);
-        for (QPushButton* b : {cmd_Append, cmd_saveNow, cmd_Exit, cmd_saveFile})
+        for (QPushButton* b :
+             {cmd_Append, cmd_saveNow, cmd_Exit, cmd_saveFile, cmd_TrayMap, cmd_CheckTray})
             styleControl(b, QString(), QStringLiteral("Arial"), 8, true);
         styleControl(lbl_woDel, QString(), QStringLiteral("Arial"), 12, true,
                      toQColor(app_.ColourWhite == 0 ? rgb(255, 255, 255) : app_.ColourWhite));
@@ -257,6 +282,8 @@ void Form_Batch_PC::Arrange_Positions() {
         setTwipsTop(f, twips(lbl_WODesc).top);
         setTwipsLeft(f, 100);
     }
+    setTwipsTop(frame_check, kCheckPanelTop);
+    setTwipsLeft(frame_check, 100);
     const Twips panel = twips(frame_actions[0]);
     const double gridTop = plate.top + 2.0 * plate.height;
     const double gridLeft = panel.left + 1.2 * panel.width;

@@ -11,6 +11,7 @@
 #include <QPushButton>
 #include <array>
 #include <cstdint>
+#include <functional>
 
 #include "batches/batch_tray.h"
 #include "batches/placement.h"
@@ -63,6 +64,13 @@ public:
     std::array<PaintedLabel*, kPlaces> lbl_Sample{};
     std::array<PaintedLabel*, kPlaces> lbl_Num{};
     Shape* shp_bg = nullptr;
+
+    // ---- under the edit panel: checking the tray by scanning, and the tray map ----
+    QFrame* frame_check = nullptr;
+    QPushButton* cmd_TrayMap = nullptr;
+    QPushButton* cmd_CheckTray = nullptr;
+    // What "Tray map" does; the button is shown in "EDIT" mode only when this is set.
+    std::function<void()> onTrayMap;
 
     // The caption of a place exactly as held (a CR LF before the sample ID); the label shows
     // it with a plain line break.
