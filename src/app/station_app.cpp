@@ -7,7 +7,7 @@
 #include "racks/ui/form_rack.h"
 #include "station/ui/form_header.h"
 #include "station/ui/form_login.h"
-#include "station/ui/form_test.h"
+#include "station/ui/form_test_panel.h"
 
 namespace pcb {
 

@@ -18,8 +18,8 @@
 #include "core/fake_driver.h"
 #include "data/work_instruction.h"
 #include "e2e_support.h"
+#include "racks/ui/form_search.h"
 #include "results/ui/form_dil_details.h"
-#include "results/ui/form_search.h"
 #include "station/ui/form_header.h"
 
 namespace {

@@ -34,7 +34,7 @@
 #include "racks/ui/form_rack.h"
 #include "station/employee.h"
 #include "station/ui/form_login.h"
-#include "station/ui/form_test.h"
+#include "station/ui/form_test_panel.h"
 #include "support/sim_process.h"
 #include "support/station_settings.h"
 #include "support/ui_driver.h"

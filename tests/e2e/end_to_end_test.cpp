@@ -14,8 +14,8 @@
 #include "batches/batch.h"
 #include "batches/ui/form_batch_pc.h"
 #include "e2e_support.h"
+#include "racks/ui/form_search.h"
 #include "results/ui/form_dil_details.h"
-#include "results/ui/form_search.h"
 #include "station/ui/form_header.h"
 
 namespace {

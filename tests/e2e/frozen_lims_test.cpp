@@ -11,8 +11,8 @@
 #include "batches/ui/form_batch_pc.h"
 #include "common/ui/waiting_picture.h"
 #include "e2e_support.h"
+#include "racks/ui/form_search.h"
 #include "results/ui/form_dil_details.h"
-#include "results/ui/form_search.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 
 #include "e2e_support.h"
 #include "racks/ui/form_rack.h"
-#include "results/ui/form_search.h"
+#include "racks/ui/form_search.h"
 
 namespace {
 

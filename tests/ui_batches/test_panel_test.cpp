@@ -9,7 +9,7 @@
 #include "racks/ui/form_rack.h"
 #include "station/employee.h"
 #include "station/ui/form_header.h"
-#include "station/ui/form_test.h"
+#include "station/ui/form_test_panel.h"
 
 using batchtest::BatchStation;
 using batchtest::S;

@@ -16,7 +16,7 @@
 #include "racks/rack.h"
 #include "racks/ui/form_rack.h"
 #include "station/employee.h"
-#include "station/ui/form_test.h"
+#include "station/ui/form_test_panel.h"
 #include "support/ui_driver.h"
 
 namespace racktest {

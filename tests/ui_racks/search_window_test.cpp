@@ -3,7 +3,7 @@
 #include <QElapsedTimer>
 
 #include "common/ui/modal.h"
-#include "results/ui/form_search.h"
+#include "racks/ui/form_search.h"
 #include "ui_racks/rack_ui_support.h"
 
 using namespace racktest;

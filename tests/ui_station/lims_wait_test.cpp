@@ -7,7 +7,7 @@
 
 #include "common/ui/waiting_picture.h"
 #include "racks/ui/form_rack.h"
-#include "results/ui/form_search.h"
+#include "racks/ui/form_search.h"
 #include "station/ui/form_login.h"
 #include "station_fixture.h"
 

@@ -7,7 +7,7 @@
 #include "station/employee.h"
 #include "station/ui/form_header.h"
 #include "station/ui/form_login.h"
-#include "station/ui/form_test.h"
+#include "station/ui/form_test_panel.h"
 #include "station_fixture.h"
 
 using namespace pcb;

@@ -21,10 +21,10 @@
 #include "dialogs/ui/form_keyinput.h"
 #include "racks/rack.h"
 #include "racks/ui/form_rack.h"
+#include "racks/ui/form_search.h"
 #include "results/ui/form_dil_details.h"
-#include "results/ui/form_search.h"
 #include "station/ui/form_login.h"
-#include "station/ui/form_test.h"
+#include "station/ui/form_test_panel.h"
 
 namespace {
 

@@ -19,10 +19,10 @@
 #include "racks/employee_fields.h"
 #include "racks/rack.h"
 #include "racks/rack_rules.h"
-#include "results/ui/form_search.h"
+#include "racks/ui/form_search.h"
 #include "station/ui/form_header.h"
 #include "station/ui/form_login.h"
-#include "station/ui/form_test.h"
+#include "station/ui/form_test_panel.h"
 
 namespace pcb::ui {
 

@@ -1,4 +1,4 @@
-#include "station/ui/form_test.h"
+#include "station/ui/form_test_panel.h"
 
 #include <QGuiApplication>
 #include <QScreen>

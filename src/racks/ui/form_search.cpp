@@ -1,4 +1,4 @@
-#include "results/ui/form_search.h"
+#include "racks/ui/form_search.h"
 
 #include <QKeyEvent>
 #include <QPainter>
