@@ -818,11 +818,14 @@ NETWORK_HOW = """`bench/bench_station.cpp network` runs start-up, login, one pla
 "Save to File" (the batch window opened on the way) through `support/delay_relay.h`, a relay on
 loopback in the benchmark process that holds every chunk 10 ms in each direction (20 ms round
 trip; the first chunk of a connection one round trip more, for the TCP handshake), against a
-fresh lims-sim (demo store) whose statement log gives each action's statements. Each action's
-statements are then sent again, in order, on one connection kept open through the same relay:
-the floor. "Added by the network" is the wall time at 20 ms less the wall time of the same run
-through the relay at 0 ms; the ratio is that over the floor. The pooled column is the same
-scenario with the driver manager's pooling on (`[ODBC] Pooling = Yes`, `CPTimeout = 120`).
+fresh lims-sim (demo store) whose statement log gives each action's statements, on the clear
+link (the station's data source) and on the encrypted one (a freetds.conf entry with
+encryption = require, the CA file and the host name checked; lims-sim requiring encryption).
+Each action's statements are then sent again, in order, on one connection kept open through
+the same relay and link: the floor. "Added by the network" is the wall time at 20 ms less the
+wall time of the same run through the relay at 0 ms; the ratio is that over the floor. The
+pooled column is the clear scenario with the driver manager's pooling on
+(`[ODBC] Pooling = Yes`, `CPTimeout = 120`).
 """
 
 
