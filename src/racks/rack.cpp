@@ -136,6 +136,7 @@ bool Rack::isRackLoggedOut(bool) {
 
 void Rack::Initialize_pos() {
     Rack_id.clear();
+    Acquired_By.reset();
     Rack_Desc.clear();
     Pos_Release();
 }
@@ -215,6 +216,7 @@ bool Rack::Rack_Set(const ResultSet* rRS, std::int16_t vPosition, QString* why) 
 
 void Rack::Rack_Load(const QString& sId, const QString& sTestGroup) {
     Pos_Release();
+    const QString previousId = Rack_id;
     ResultSet rs =
         app_.db().Run_SQL(racksql::outstandingRackTests(sId, sTestGroup, emp::station(app_)), true);
 
@@ -234,6 +236,8 @@ void Rack::Rack_Load(const QString& sId, const QString& sTestGroup) {
         const Value station = rs.field(QStringLiteral("CURR_STATION"));
         if (!station.isNull()) Curr_Station = station.toText();
     }
+    // A hold belongs to the rack it was granted for.
+    if (Rack_id != previousId) Acquired_By.reset();
 
     auto appendEmpty = [this]() { Rack_Set(nullptr, static_cast<std::int16_t>(Pos.count())); };
     bool firstRow = true;
@@ -284,7 +288,12 @@ bool Rack::Rack_Status_Update(const Value& sAction) {
     if (!sAction.isText()) return false;
     const QString action = sAction.toText();
     if (action != QLatin1String("GET") && action != QLatin1String("PUT")) return false;
-    const Value empNum = emp::empNum(app_);
+    const bool release = action == QLatin1String("PUT");
+    // The LIMS lets only the holder release a rack; the technician at the station may have
+    // changed since it was acquired (an unlock by another technician, a refused password that
+    // left nobody logged in), so a release goes under the number the rack was granted to.
+    const Value empNum =
+        release && Acquired_By ? Value(static_cast<int>(*Acquired_By)) : emp::empNum(app_);
     const QString station = emp::station(app_);
     const auto sql = racksql::rackAcquisition(Rack_id, empNum, station, action);
     if (!sql) return false;  // not a rack (or employee) number: nothing is sent
@@ -296,9 +305,13 @@ bool Rack::Rack_Status_Update(const Value& sAction) {
     Rack_Status.clear();
     const auto error = rs.field(QStringLiteral("ERROR")).toInt16();
     const bool granted = error && *error == 0;
+    // A refusal means that this station does not hold the rack (any more).
+    Acquired_By.reset();
     if (granted) {
-        Curr_User = Value(static_cast<int>(empNum.toInt16().value_or(-1)));
+        const std::int16_t number = empNum.toInt16().value_or(-1);
+        Curr_User = Value(static_cast<int>(number));
         Curr_Station = conv::trim(station);
+        if (!release) Acquired_By = number;
     } else {
         const Value user = rs.field(QStringLiteral("CURR_USER"));
         if (!missing(user)) Curr_User = user;

@@ -107,13 +107,18 @@ public:
     QDateTime Rack_Date;
     QString Rack_Desc;  // "" = no rack loaded
     QString Rack_id;    // LIMS rack identifier (numeric text); "" when none
+    // The employee number the LIMS last granted this rack to (a "GET"), kept until the rack is
+    // released or another rack is loaded; empty while this station does not hold the rack. The
+    // release goes under this number, whoever is logged in by then.
+    std::optional<std::int16_t> Acquired_By;
     QString softWare_Name;
     Value softWare_id;
     RackPosList Pos;        // Pos(k), k from 1
     SettingsList Settings;  // keyed by setting name
 
     // ---- operations ----
-    // Acquires ("GET") or releases ("PUT") the rack for the logged-in employee at this station.
+    // Acquires ("GET") the rack for the logged-in employee at this station, or releases ("PUT")
+    // it: under Acquired_By while the station holds it, else under the logged-in employee.
     bool Rack_Status_Update(const Value& sAction);
     bool isRackLoggedOut(bool bForceLogout);
     void Initialize_pos();

@@ -104,6 +104,53 @@ TEST_F(RackStatements, AcquireAndRelease) {
     EXPECT_EQ(rack.Rack_Status, QStringLiteral("kept"));
 }
 
+// The LIMS lets only the holder release a rack: the release goes under the number the rack
+// was granted to, whoever is logged in by then, until the rack is released or refused.
+TEST_F(RackStatements, ReleaseUnderTheNumberTheRackWasAcquiredWith) {
+    rack.Rack_id = QStringLiteral("88");
+    const auto granted = [] { return FakeAnswer::rows({"ERROR"}, {{Value(0)}}); };
+    const auto release = [](int emp) {
+        return QStringLiteral("exec labrack.dbo.rack_acquisition_upd @rack_id = 88, @emp_num = ") +
+               QString::number(emp) +
+               QStringLiteral(", @station = 'PARTICLE COUNT BATCH', @action = 'PUT'");
+    };
+    lims.driver.script(granted());
+    ASSERT_TRUE(rack.Rack_Status_Update(Value(QStringLiteral("GET"))));
+    EXPECT_EQ(rack.Acquired_By, std::optional<std::int16_t>(417));
+
+    // Another technician, then nobody: the release still goes under 417; one the LIMS did not
+    // answer keeps the hold.
+    for (const std::int16_t now : {std::int16_t(418), std::int16_t(-1)}) {
+        employee.Emp_Num = now;
+        EXPECT_FALSE(rack.Rack_Status_Update(Value(QStringLiteral("PUT"))));
+        EXPECT_EQ(last(), release(417));
+        EXPECT_EQ(rack.Acquired_By, std::optional<std::int16_t>(417));
+    }
+    lims.driver.script(granted());
+    EXPECT_TRUE(rack.Rack_Status_Update(Value(QStringLiteral("PUT"))));
+    EXPECT_EQ(last(), release(417));
+    EXPECT_EQ(rack.Curr_User, Value(417));
+    EXPECT_FALSE(rack.Acquired_By);
+    // Released: a further release is the logged-in technician's.
+    lims.driver.script(FakeAnswer::rows({"ERROR"}, {{Value(2)}}));
+    rack.Rack_Status_Update(Value(QStringLiteral("PUT")));
+    EXPECT_EQ(last(), release(-1));
+
+    // A refusal, and loading another rack, end the hold.
+    employee.Emp_Num = 418;
+    lims.driver.script(granted());
+    rack.Rack_Status_Update(Value(QStringLiteral("GET")));
+    lims.driver.script(FakeAnswer::rows({"ERROR", "CURR_USER"}, {{Value(2), Value(1234)}}));
+    EXPECT_FALSE(rack.Rack_Status_Update(Value(QStringLiteral("PUT"))));
+    EXPECT_FALSE(rack.Acquired_By);
+    lims.driver.script(granted());
+    rack.Rack_Status_Update(Value(QStringLiteral("GET")));
+    ASSERT_TRUE(rack.Acquired_By);
+    lims.driver.script(FakeAnswer::rows({"RACK_ID", "POSITION"}, {{Value(89), Value(1)}}));
+    rack.Rack_Load(QStringLiteral("R89"), QStringLiteral("PrtCount"));
+    EXPECT_FALSE(rack.Acquired_By);
+}
+
 TEST_F(RackStatements, AcquisitionRefusedWithoutAStatement) {
     rack.Rack_id = QStringLiteral("88");
     for (const Value& action :

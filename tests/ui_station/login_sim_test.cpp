@@ -163,4 +163,85 @@ TEST(LoginAgainstLims, TheLoginHoldsTheRackOnScreenForTheTechnician) {
     EXPECT_TRUE(script.allConsumed());
 }
 
+// Lock, an unlock by another technician, a move to the next rack, a lock with a refused
+// password (nobody logged in), then the exit: the rack follows the technician at the station
+// and every release is granted, so nothing is left held at this station.
+TEST(LoginAgainstLims, AnUnlockByAnotherTechnicianTakesOverTheRack) {
+    application();
+    testsupport::SimProcess sim;
+    AppState app;
+    app.settings.connectionString = QString::fromStdString(sim.connectionString());
+    odbc::OdbcDriver driver;
+    ModalScript script;
+    script.deadlineMs = 30000;
+    const auto holder = [&sim](const char* desc) {
+        const auto rows = sim.query(
+            std::string("select coalesce(curr_user, ''), coalesce(curr_station, '') from racks "
+                        "where rack_desc = '") +
+            desc + "'");
+        return rows.empty() ? std::vector<std::string>{} : rows.front();
+    };
+    const std::vector<std::string> nobody{"", ""};
+    const auto acquisitions = [&sim]() {
+        std::vector<std::string> lines;
+        for (const std::string& line : sim.statementLog())
+            if (line.find("rack_acquisition_upd") != std::string::npos) lines.push_back(line);
+        return lines;
+    };
+    const auto acquisition = [](int rack, int emp, const char* action) {
+        return "exec labrack.dbo.rack_acquisition_upd @rack_id = " + std::to_string(rack) +
+               ", @emp_num = " + std::to_string(emp) +
+               ", @station = 'PARTICLE COUNT BATCH', @action = '" + action + "'";
+    };
+    {
+        StationApp station(app, driver);
+        script.expect(QStringLiteral("Form_Search"), [](QDialog&) {});  // picks R01 by itself
+        Form_Login& login = station.start();
+        Form_Rack& rack = station.windows().get<Form_Rack>();
+        Form_Header& header = station.windows().get<Form_Header>();
+        script.expect(QStringLiteral("Form_KeyInput"), typeAndEnter(QStringLiteral("demo1234")));
+        QTest::mouseClick(login.cmd_Login, Qt::LeftButton);
+        ASSERT_EQ(holder("R01"), (std::vector<std::string>{"417", "PARTICLE COUNT BATCH"}));
+
+        // Another technician unlocks: released under 417, acquired under 418.
+        sim.clearStatementLog();
+        QTest::mouseClick(header.img_Login, Qt::LeftButton);
+        script.expect(QStringLiteral("Form_KeyInput"), typeAndEnter(QStringLiteral("bench2026")));
+        QTest::mouseClick(login.cmd_Login, Qt::LeftButton);
+        ASSERT_EQ(app.currentEmployee().Emp_Num, 418);
+        EXPECT_EQ(acquisitions(), (std::vector<std::string>{acquisition(101, 417, "PUT"),
+                                                            acquisition(101, 418, "GET")}));
+        EXPECT_EQ(holder("R01"), (std::vector<std::string>{"418", "PARTICLE COUNT BATCH"}));
+        EXPECT_TRUE(rack.holdsRack());
+        EXPECT_EQ(rack.lbl_RackStatus->text().toStdString(),
+                  "Rack R01 in use by Marco Ruiz (418) at PARTICLE COUNT BATCH.");
+
+        // Moving on releases R01 under 418, who holds it.
+        sim.clearStatementLog();
+        script.expect(QStringLiteral("Form_Search"), [](QDialog&) {});  // picks the next rack
+        rack.bttn_Nav_Click(1);
+        ASSERT_EQ(app.currentRack().Rack_Desc, QStringLiteral("R02"));
+        EXPECT_EQ(acquisitions(), (std::vector<std::string>{acquisition(101, 418, "PUT"),
+                                                            acquisition(102, 418, "GET")}));
+        EXPECT_EQ(holder("R01"), nobody);
+        EXPECT_EQ(holder("R02"), (std::vector<std::string>{"418", "PARTICLE COUNT BATCH"}));
+
+        // Locked, a wrong password (nobody is logged in any more), the prompt cancelled.
+        QTest::mouseClick(header.img_Login, Qt::LeftButton);
+        script.expect(QStringLiteral("Form_KeyInput"), typeAndEnter(QStringLiteral("nope")))
+            .expect(QStringLiteral("Form_Alert"), noteAlert(script))
+            .expect(QStringLiteral("Form_KeyInput"), cancelPrompt());
+        QTest::mouseClick(login.cmd_Login, Qt::LeftButton);
+        EXPECT_EQ(app.AppStatus, QStringLiteral("HIBERNATE"));
+        EXPECT_EQ(app.currentEmployee().Emp_Num, -1);
+        sim.clearStatementLog();
+    }
+    EXPECT_TRUE(script.failures().empty()) << script.failures().front();
+    EXPECT_TRUE(script.allConsumed());
+    // Leaving the program released R02 under the technician who held it.
+    EXPECT_EQ(acquisitions(), (std::vector<std::string>{acquisition(102, 418, "PUT")}));
+    EXPECT_TRUE(sim.query("select rack_desc from racks where curr_station = 'PARTICLE COUNT BATCH'")
+                    .empty());
+}
+
 }  // namespace

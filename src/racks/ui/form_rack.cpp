@@ -298,9 +298,8 @@ void Form_Rack::Form_Unload() {
     Reset_Batch_State(app_);
     // Leaving the program frees the rack for other stations.
     Rack& rack = app_.currentRack();
-    if (heldByUs_ && !rack.Rack_id.isEmpty() && app_.hasGateway())
+    if (rack.Acquired_By && !rack.Rack_id.isEmpty() && app_.hasGateway())
         rack.Rack_Status_Update(Value(QStringLiteral("PUT")));
-    heldByUs_ = false;
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -538,10 +537,7 @@ void Form_Rack::bttn_Nav_Click(int Index) {
     test->Nav_Start();
     Set_Status_Text(app_, Value(QStringLiteral("RETRIEVING RACK INFORMATION")));
     Rack& rack = app_.currentRack();
-    if (!rack.Rack_id.isEmpty()) {
-        rack.Rack_Status_Update(Value(QStringLiteral("PUT")));
-        heldByUs_ = false;
-    }
+    if (!rack.Rack_id.isEmpty()) rack.Rack_Status_Update(Value(QStringLiteral("PUT")));
     if (!Requires_saving()) Get_Racks(Index, QString());
     Set_Status_Text(app_, Value(QString()));
     if (test) test->Nav_End();
@@ -572,8 +568,7 @@ void Form_Rack::Get_Racks(int Index, const QString& sRackName) {
         Show_Rack();
         lbl_RackDate->setText(conv::dateTimeText(rack.Rack_Date));
         lbl_RackStatus->setText(rack.Rack_Status);
-        if (!rack.Rack_id.isEmpty())
-            heldByUs_ = rack.Rack_Status_Update(Value(QStringLiteral("GET")));
+        if (!rack.Rack_id.isEmpty()) rack.Rack_Status_Update(Value(QStringLiteral("GET")));
 
         windows_.get<Form_Test>().Rack_OnClick();
         img_save->setPicture(img_save_idle->picture());
@@ -604,9 +599,20 @@ void Form_Rack::Get_Racks(int Index, const QString& sRackName) {
 
 void Form_Rack::Hold_Rack_For_Technician() {
     Rack& rack = app_.currentRack();
-    if (heldByUs_ || rack.Rack_id.isEmpty()) return;
-    heldByUs_ = rack.Rack_Status_Update(Value(QStringLiteral("GET")));
+    if (rack.Rack_id.isEmpty()) return;
+    const std::int16_t technician = app_.currentEmployee().Emp_Num;
+    if (rack.Acquired_By == technician) return;
+    // Held for the technician who locked the station: released under that number first, so
+    // that nothing stays held for somebody who has left the station.
+    if (rack.Acquired_By) rack.Rack_Status_Update(Value(QStringLiteral("PUT")));
+    // A release the LIMS did not answer leaves the rack as it was: still held, and a "GET"
+    // for the new technician would only be refused.
+    if (!rack.Acquired_By) rack.Rack_Status_Update(Value(QStringLiteral("GET")));
     lbl_RackStatus->setText(rack.Rack_Status);
+}
+
+bool Form_Rack::holdsRack() const {
+    return app_.currentRack().Acquired_By.has_value();
 }
 
 void Form_Rack::Select_Sample_By_Wo(const QString& workOrder) {
@@ -815,10 +821,7 @@ void Form_Rack::lbl_status_update() {
 
 void Form_Rack::img_Exit_Click() {
     Rack& rack = app_.currentRack();
-    if (!rack.Rack_id.isEmpty()) {
-        rack.Rack_Status_Update(Value(QStringLiteral("PUT")));
-        heldByUs_ = false;
-    }
+    if (!rack.Rack_id.isEmpty()) rack.Rack_Status_Update(Value(QStringLiteral("PUT")));
     // The exit unloads this window: nothing of it is touched afterwards.
     windows_.get<Form_Login>().App_Exit();
 }

@@ -32,11 +32,12 @@ public:
     // Navigation, search and the priority filters.
     void bttn_Nav_Click(int Index);
     void Get_Racks(int Index, const QString& sRackName);
-    // After a login or an unlock: when this station does not hold the rack on screen, it is
-    // acquired for the technician now logged in (at start-up nobody was, and the LIMS refuses
-    // a rack to nobody). The LIMS's answer goes to the rack status.
+    // After a login or an unlock: unless the rack on screen is held for the technician now
+    // logged in, it is acquired for them (at start-up nobody was logged in, and the LIMS refuses
+    // a rack to nobody); held for another technician (an unlock by someone else), it is
+    // released under that technician's number first. The LIMS's answer goes to the rack status.
     void Hold_Rack_For_Technician();
-    bool holdsRack() const { return heldByUs_; }
+    bool holdsRack() const;
     void Filter_By_Priority(const QString& priority);
     void img_Priority_Click();
     void Refresh_Priority();
@@ -115,7 +116,6 @@ private:
     Picture* currentPriority_ = nullptr;
     std::array<int, 4> filterSlots_{};  // left edges of the four filter images, twips
     bool positionsPlaced_ = false;
-    bool heldByUs_ = false;  // the LIMS granted this station the rack
     std::uint32_t SavedPositionColour = 0;
 };
 
