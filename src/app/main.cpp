@@ -2,18 +2,24 @@
 #include <unistd.h>
 #include <QApplication>
 #include <QCommandLineParser>
+#include <QDir>
 #include <QFileInfo>
+#include <QGuiApplication>
 #include <QSocketNotifier>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
 
 #include "app/station_app.h"
+#include "batches/batch.h"
+#include "batches/run_file.h"
+#include "batches/tray_map.h"
 #include "common/app_state.h"
 #include "common/core_dumps.h"
 #include "common/settings.h"
 #include "common/station_log.h"
 #include "common/ui/fonts.h"
+#include "data/gateway.h"
 
 #include "data/odbc/odbc_driver.h"
 
@@ -42,6 +48,14 @@ void printTo(std::FILE* out, const QString& text) {
     std::fwrite(bytes.constData(), 1, static_cast<std::size_t>(bytes.size()), out);
 }
 
+// pcbench --tray-map BATCH_ID --output FILE: the batch's tray map as a PDF, without a window.
+struct TrayMapRequest {
+    bool wanted = false;
+    QString batchId;
+    QString output;
+};
+TrayMapRequest trayMapRequest;
+
 // The command line is read before QApplication exists, so --help and --version work on a
 // computer without a display. Returns -1 to go on, else the program's exit status.
 int readCommandLine(int argc, char** argv) {
@@ -54,9 +68,14 @@ int readCommandLine(int argc, char** argv) {
     const QCommandLineOption help(QStringList{QStringLiteral("h"), QStringLiteral("help")});
     const QCommandLineOption version(QStringList{QStringLiteral("v"), QStringLiteral("version")});
     const QCommandLineOption config(QStringLiteral("config"), QString(), QStringLiteral("FILE"));
+    const QCommandLineOption trayMap(QStringLiteral("tray-map"), QString(),
+                                     QStringLiteral("BATCH_ID"));
+    const QCommandLineOption output(QStringLiteral("output"), QString(), QStringLiteral("FILE"));
     parser.addOption(help);
     parser.addOption(version);
     parser.addOption(config);
+    parser.addOption(trayMap);
+    parser.addOption(output);
     for (const char* name : kQtValueOptions) {
         QCommandLineOption o(QString::fromLatin1(name), QString(), QStringLiteral("value"));
         o.setFlags(QCommandLineOption::HiddenFromHelp);
@@ -68,8 +87,10 @@ int readCommandLine(int argc, char** argv) {
         parser.addOption(o);
     }
 
-    const QString usage =
-        QStringLiteral("Usage: pcbench [--config FILE]\n       pcbench --help | --version\n");
+    const QString usage = QStringLiteral(
+        "Usage: pcbench [--config FILE]\n"
+        "       pcbench [--config FILE] --tray-map BATCH_ID --output FILE.pdf\n"
+        "       pcbench --help | --version\n");
     if (!parser.parse(args) || !parser.positionalArguments().isEmpty()) {
         const QString why = parser.errorText().isEmpty()
                                 ? QStringLiteral("Unexpected argument '") +
@@ -89,6 +110,16 @@ int readCommandLine(int argc, char** argv) {
                             "  --config FILE   read the settings from FILE instead of "
                             "$PCBENCH_CONFIG and\n"
                             "                  the settings files searched by default\n"
+                            "  --tray-map BATCH_ID --output FILE.pdf\n"
+                            "                  write the tray map of the batch with that id "
+                            "(as the LIMS\n"
+                            "                  numbers it) as a one-page PDF, read through the "
+                            "station's\n"
+                            "                  settings and data source; no window opens. Exit "
+                            "status 0 when\n"
+                            "                  written, 1 no such batch, 3 the LIMS cannot be "
+                            "reached,\n"
+                            "                  4 the file cannot be written\n"
                             "  -h, --help      print this text and exit\n"
                             "  -v, --version   print the version and exit\n\n"
                             "Qt's own options (-platform NAME and the like) are accepted too.\n"
@@ -100,6 +131,27 @@ int readCommandLine(int argc, char** argv) {
     if (parser.isSet(version)) {
         printTo(stdout, QStringLiteral("pcbench " PCBENCH_VERSION "\n"));
         return 0;
+    }
+    if (parser.isSet(trayMap) != parser.isSet(output)) {
+        printTo(stderr, QStringLiteral("pcbench: --tray-map and --output go together.\n") + usage +
+                            QStringLiteral("Try 'pcbench --help'.\n"));
+        return 2;
+    }
+    if (parser.isSet(trayMap)) {
+        trayMapRequest.wanted = true;
+        trayMapRequest.batchId = parser.value(trayMap).trimmed();
+        trayMapRequest.output = parser.value(output);
+        bool number = false;
+        const qlonglong id = trayMapRequest.batchId.toLongLong(&number);
+        if (!number || id <= 0) {
+            printTo(stderr, QStringLiteral("pcbench: the batch id '") + parser.value(trayMap) +
+                                QStringLiteral("' is not a batch number of the LIMS.\n"));
+            return 2;
+        }
+        if (trayMapRequest.output.isEmpty()) {
+            printTo(stderr, QStringLiteral("pcbench: --output needs the name of the PDF file.\n"));
+            return 2;
+        }
     }
     if (parser.isSet(config)) {
         const QString file = parser.value(config);
@@ -145,10 +197,127 @@ void catchStopSignals() {
     sigaction(SIGINT, &action, nullptr);
 }
 
+// The one-line reason of a failed --tray-map, on standard error; returns the exit status.
+int trayMapFailed(int status, const QString& why) {
+    const QString line = pcb::stationlog::oneLine(why);
+    qCWarning(pcb::lcApp).noquote() << QStringLiteral("tray map not written: ") + line;
+    printTo(stderr, QStringLiteral("pcbench: ") + line + QLatin1Char('\n'));
+    return status;
+}
+
+// A script reads one line from --tray-map: Qt's own notes (about the session's folders and
+// the like) are left out; what goes wrong badly is still said.
+void quietQtNotes(QtMsgType type, const QMessageLogContext&, const QString& text) {
+    if (type != QtCriticalMsg && type != QtFatalMsg) return;
+    printTo(stderr, text + QLatin1Char('\n'));
+}
+
+int runTrayMap(int argc, char** argv) {
+    // Nothing is shown: the page is drawn without a display, whatever the session has.
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    qInstallMessageHandler(quietQtNotes);
+    QGuiApplication qapp(argc, argv);
+    QGuiApplication::setApplicationName(QStringLiteral("pcbench"));
+    QGuiApplication::setApplicationVersion(QStringLiteral(PCBENCH_VERSION));
+    pcb::stationlog::install();
+    const TrayMapRequest& req = trayMapRequest;
+    qCInfo(pcb::lcApp).noquote() << QStringLiteral("tray map of batch %1 to %2 (pcbench %3)")
+                                        .arg(req.batchId, req.output,
+                                             QStringLiteral(PCBENCH_VERSION));
+
+    pcb::AppState app;
+    app.settings = pcb::StationSettings::load();
+    app.ConnectionString = app.settings.connectionString;
+    app.ActiveTestGroup = QStringLiteral("PrtCount");
+    app.ActiveInstrumentId = QStringLiteral("PC002");
+    if (app.ConnectionString.isEmpty())
+        return trayMapFailed(3, QStringLiteral("the LIMS login is not configured in the settings "
+                                               "file ") +
+                                    app.settings.path + QLatin1Char('.'));
+
+    pcb::odbc::OdbcDriver driver;
+    QString unreachable;  // the gateway's alert of an outage, when there is one
+    pcb::Gateway gateway(driver, app.ConnectionString, [&unreachable](const QString& text) {
+        if (unreachable.isEmpty() && text.startsWith(QStringLiteral("The LIMS database cannot")))
+            unreachable = text;
+    });
+    app.setGateway(&gateway);
+    pcb::Batch& batch = app.currentBatch();
+    pcb::ResultSet rows =
+        batch.Get_Batch_Samples(pcb::Value(req.batchId), app.ActiveInstrumentId,
+                                QLatin1String(pcb::Batch::kLabCode), app.ActiveTestGroup);
+    if (!rows.isOpen()) {
+        const QString source = pcb::Gateway::dataSourceName(app.ConnectionString);
+        if (unreachable.isEmpty())
+            return trayMapFailed(3, QStringLiteral("the LIMS gave no answer for batch ") +
+                                        req.batchId + QStringLiteral(" (data source ") + source +
+                                        QStringLiteral(")."));
+        // The driver's words follow the alert's first paragraph (the password masked there).
+        const qsizetype words = unreachable.indexOf(QStringLiteral("\r\n\r\n"));
+        return trayMapFailed(3,
+                             QStringLiteral("the LIMS cannot be reached through the data "
+                                            "source ") +
+                                 source +
+                                 (words < 0 ? QStringLiteral(".")
+                                            : QStringLiteral(": ") + unreachable.mid(words + 4)));
+    }
+    // The batch's name comes with its rows where the LIMS sends it, else from the open batch.
+    QString name, refusal;
+    for (rows.moveFirst(); !rows.eof(); rows.moveNext()) {
+        const auto error = rows.field(QStringLiteral("ERROR")).toInt16();
+        if (error && *error == 0) {
+            if (name.isEmpty())
+                name = pcb::conv::trim(rows.field(QStringLiteral("BATCH")).toText());
+        } else if (refusal.isEmpty()) {
+            refusal = pcb::conv::trim(rows.field(QStringLiteral("MESSAGE")).toText());
+        }
+    }
+    rows.close();
+    if (batch.count() == 0)
+        return trayMapFailed(
+            1, QStringLiteral("there is no batch ") + req.batchId + QStringLiteral(" in the LIMS") +
+                   (refusal.isEmpty() ? QStringLiteral(".") : QStringLiteral(": ") + refusal));
+    if (name.isEmpty()) {
+        pcb::Batch lookup(app);
+        pcb::ResultSet open = lookup.get_active_batch(app.ActiveTestGroup);
+        for (; !open.eof(); open.moveNext())
+            if (pcb::conv::trim(open.field(QStringLiteral("BATCH_ID")).toText()) == req.batchId)
+                name = pcb::conv::trim(open.field(QStringLiteral("BATCH")).toText());
+        open.close();
+    }
+
+    pcb::TrayMap map = pcb::TrayMap::fromRecords(batch.sample());
+    map.batchName = name;
+    map.batchId = req.batchId;
+    map.made = QDateTime::currentDateTime();
+    const QByteArray pdf = pcb::traymap::pdf(map);
+
+    // The file is the caller's own: the folder is taken as the path names it (links in it
+    // included); the file itself is written whole under another name and then renamed, so a
+    // link at the name is replaced rather than followed and a half-written map never shows.
+    const QFileInfo out(req.output);
+    const QString folder = QFileInfo(out.absolutePath()).canonicalFilePath();
+    if (out.fileName().isEmpty() || folder.isEmpty() || !QFileInfo(folder).isDir())
+        return trayMapFailed(4, QStringLiteral("the tray map cannot be written to ") + req.output +
+                                    QStringLiteral(": no such folder."));
+    const pcb::runfile::WriteResult w = pcb::runfile::write(folder, out.fileName(), pdf);
+    if (!w.ok)
+        return trayMapFailed(4, QStringLiteral("the tray map cannot be written to ") + req.output +
+                                    QStringLiteral(": ") + w.error);
+    qCInfo(pcb::lcRunFile).noquote() << QStringLiteral("tray map written %1, %2 bytes")
+                                            .arg(out.absoluteFilePath())
+                                            .arg(pdf.size());
+    return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
     if (const int status = readCommandLine(argc, argv); status >= 0) return status;
+    if (trayMapRequest.wanted) {
+        if (!pcb::disableCoreDumps()) qWarning("pcbench: core dumps could not be turned off");
+        return runTrayMap(argc, argv);
+    }
 
     // Before anything holds a password.
     if (!pcb::disableCoreDumps())

@@ -164,12 +164,26 @@ WriteResult write(const QString& folder, const QString& fileName, const QByteArr
     return {true, {}};
 }
 
+WriteResult writePath(const QString& path, const QByteArray& bytes) {
+    // A folder text without its final separator glues the name to the folder's last component,
+    // as the path sent to the LIMS says.
+    const qsizetype slash = path.lastIndexOf(QLatin1Char('/'));
+    return write(slash < 0 ? QStringLiteral(".") : path.left(slash + 1), path.mid(slash + 1),
+                 bytes);
+}
+
+QString locateFolder(AppState& app, QString& exportFolder) {
+    Batch& batch = app.currentBatch();
+    if (batch.Set_BatchFile_Location(app.ActiveInstrumentId, app.ActiveTestGroup))
+        exportFolder = conv::trim(batch.Export_Dir);
+    return exportFolder;
+}
+
 }  // namespace runfile
 
 ImportOutcome Make_ImportFile(AppState& app, QString& exportFolder) {
     Batch& batch = app.currentBatch();
-    if (batch.Set_BatchFile_Location(app.ActiveInstrumentId, app.ActiveTestGroup))
-        exportFolder = conv::trim(batch.Export_Dir);
+    runfile::locateFolder(app, exportFolder);
 
     ImportOutcome out;
     const QString name = conv::trim(app.ActiveBatchName.toText());
@@ -201,12 +215,8 @@ ImportOutcome Make_ImportFile(AppState& app, QString& exportFolder) {
                         .arg(why);
         return out;
     }
-    // The file goes where its path points: a folder text without its final separator glues
-    // the name to the folder's last component, as the path sent to the LIMS says.
-    const qsizetype slash = out.path.lastIndexOf(QLatin1Char('/'));
     const QByteArray bytes = runfile::contents(records);
-    const runfile::WriteResult w = runfile::write(
-        slash < 0 ? QStringLiteral(".") : out.path.left(slash + 1), out.path.mid(slash + 1), bytes);
+    const runfile::WriteResult w = runfile::writePath(out.path, bytes);
     if (w.ok)
         stationlog::runFileWritten(out.path, bytes);
     else

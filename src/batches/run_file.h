@@ -46,6 +46,14 @@ struct WriteResult {
 };
 // Writes fileName (a plain name) into folder as described above.
 WriteResult write(const QString& folder, const QString& fileName, const QByteArray& bytes);
+// Writes a path built as the run file's is (folder text + name): the file goes where the path
+// points, into the folder before its last '/' ("." without one).
+WriteResult writePath(const QString& path, const QByteArray& bytes);
+
+// The run file's folder: asks the LIMS (Set_BatchFile_Location) and keeps its answer, trimmed,
+// in exportFolder; when the LIMS gives none, exportFolder keeps the previous attempt's.
+// Returns exportFolder.
+QString locateFolder(AppState& app, QString& exportFolder);
 
 }  // namespace runfile
 
