@@ -143,9 +143,9 @@ BENCHMARK(BM_OneRowBigStore)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
 
-// Fairness: a password check (refused at once above 128 characters, else hashed for every
-// employee of the lab) must not hold up another connection's statement. The checker runs on a
-// connection of its own, one check after another, for as long as the rack list is timed; its
+// Fairness: a password check (a text above 128 characters is cut to them; the check hashes it
+// for every employee of the lab) must not hold up another connection's statement. The checker runs
+// on a connection of its own, one check after another, for as long as the rack list is timed; its
 // mean check time is the counter "check_ms".
 void BM_RacksBesidePasswordChecks(benchmark::State& state) {
     const std::string cs = envOrDie("PCBENCH_BENCH_CS");
@@ -165,7 +165,7 @@ void BM_RacksBesidePasswordChecks(benchmark::State& state) {
                     try {
                         c.run(check);
                     } catch (const std::exception&) {
-                        // a password above the cap is refused with an error: expected
+                        // an error answer counts as a check like any other
                     }
                     checkNanos += std::chrono::duration_cast<std::chrono::nanoseconds>(
                                       std::chrono::steady_clock::now() - t0)

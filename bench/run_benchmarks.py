@@ -987,8 +987,8 @@ the ratios against floors measured in the same run are the steadier guides.
   statement that reads nothing from the store, and keeps one receive buffer per thread.
 - **rack list beside password checks (5 ms)**: a password check holds the store's lock only
   while it reads the lab's employees; the hashing (PBKDF2, 4,096 iterations per employee)
-  runs beside the other connections, and a password above 128 characters is refused before
-  any hashing. What is left of the difference to the floor is the CPU the checking
+  runs beside the other connections, and a password above 128 characters is cut to 128
+  before any hashing. What is left of the difference to the floor is the CPU the checking
   connection takes on a 2-core machine. Before, the lock was held for the whole check: a
   4,000-character password kept every other connection waiting 3.4-5.6 s.
 - **gateway against pyodbc (0.7x)**: both pay the same driver stack, so the ratio follows the
@@ -1035,7 +1035,7 @@ neither did their floors. They now wait for the window's first paint on its scre
   store of 100,000 samples on 5,000 racks (`bench/seed_big.py`), on a persistent connection.
   The fairness figures time the same text against the demo store (23 racks) while a second
   connection sends `validate_password` with a wrong password of 128 characters (hashed for
-  each of the lab's five employees) or of 4,000 (refused at once), one after another without
+  each of the lab's five employees) or of 4,000 (cut to 128 and hashed as those), one after another without
   pause; the floor is the same statement with no checks running. The CPU column gives the
   mean time of one check.
 - **gateway**: `pcb::Gateway::Run_SQL` over `pcb::odbc::OdbcDriver` with the DSN of the

@@ -199,17 +199,28 @@ Outcome failure(std::int32_t number, std::uint8_t severity, std::string text,
     return o;
 }
 
-// Passwords are capped as the server's own logins are.
+// validate_password declares @UserPassword nvarchar(128), as long as the server's own login
+// passwords may be.
 constexpr std::size_t kMaxPasswordChars = 128;
 
-// Length in UTF-16 code units (as an nvarchar counts) of a UTF-8 text.
-std::size_t utf16Length(const std::string& utf8) {
+// A UTF-8 text as a parameter of nvarchar(units) holds it: SQL Server silently cuts a longer
+// value passed to a procedure parameter to the declared length, counted in UTF-16 code units.
+// A cut inside a supplementary character leaves half of it, a text no password can equal: then
+// *halfCharacter is set.
+std::string asNvarchar(const std::string& utf8, std::size_t units, bool* halfCharacter) {
+    *halfCharacter = false;
     std::size_t n = 0;
-    for (unsigned char c : utf8) {
-        if ((c & 0xC0) != 0x80) ++n;
-        if (c >= 0xF0) ++n;  // a supplementary character takes two units
+    for (std::size_t i = 0; i < utf8.size(); ++i) {
+        const auto c = static_cast<unsigned char>(utf8[i]);
+        if ((c & 0xC0) == 0x80) continue;
+        const std::size_t width = c >= 0xF0 ? 2 : 1;  // a supplementary character takes two
+        if (n + width > units) {
+            *halfCharacter = n < units;
+            return utf8.substr(0, i);
+        }
+        n += width;
     }
-    return n;
+    return utf8;
 }
 
 Param paramOf(const std::optional<std::string>& s) {
@@ -615,18 +626,13 @@ Outcome SqliteEngine::validatePassword(const Args& a) {
         {"VAQ_FUNC", ColumnType::Text},  {"FULL_NAME", ColumnType::Text},
         {"LAB_CODE", ColumnType::Text},  {"JOB_DESC", ColumnType::Text}};
     ResultSet rs = emptyResult(cols);
-    const auto password = a.text("UserPassword");
+    bool halfCharacter = false;
+    std::optional<std::string> password = a.text("UserPassword");
+    if (password) password = asNvarchar(*password, kMaxPasswordChars, &halfCharacter);
     const auto lab = a.text("labcode");
-    // Refused before any hashing, so that the cost of a check does not grow with the text.
-    if (password && utf16Length(*password) > kMaxPasswordChars) {
-        return failure(
-            50000, 16,
-            "The password is longer than " + std::to_string(kMaxPasswordChars) + " characters.",
-            "validate_password");
-    }
     // An empty password never matches, whether sent or stored: an employee whose stored
     // password is the empty text cannot log in.
-    if (password && lab && !password->empty()) {
+    if (password && lab && !password->empty() && !halfCharacter) {
         struct Candidate {
             std::vector<Cell> row;
             std::string salt, hash;

@@ -79,8 +79,12 @@ TEST(BadInput, HostilePasswordsAreSentAsTheyWereTypedAndNeverChangeTheStatement)
         {"non-ASCII", QStringLiteral("Grüße-€-пароль"), 503},
         {"control characters", QStringLiteral("tab\tbell\aend"), 504},
         {"128 characters", QStringLiteral("a'") + QString(126, QLatin1Char('b')), 505},
-        {"1500 characters: longer than a password may be",
-         QStringLiteral("a'") + QString(1498, QLatin1Char('b')), 0},
+        // The LIMS's parameter holds 128 characters: a longer text is cut to them, as SQL
+        // Server cuts it, and checked as cut.
+        {"1500 characters, whose first 128 are no password",
+         QStringLiteral("b'") + QString(1498, QLatin1Char('a')), 0},
+        {"130 characters, whose first 128 are a password",
+         QStringLiteral("a'") + QString(126, QLatin1Char('b')) + QStringLiteral("zz"), 505},
         {"classic injection", QStringLiteral("' OR '1'='1"), 0},
         {"injection with comment", QStringLiteral("x' OR 1=1 --"), 0},
     };
@@ -119,12 +123,7 @@ TEST(BadInput, HostilePasswordsAreSentAsTheyWereTypedAndNeverChangeTheStatement)
             st.get<pcb::ui::Form_Header>().img_Login_Click();  // lock again for the next case
         } else {
             ASSERT_FALSE(alerts.empty());
-            // A password longer than the LIMS takes is answered with an error, not a refusal:
-            // the LIMS could not check it.
-            EXPECT_EQ(alerts.back(),
-                      p.text.size() > 128
-                          ? QString::fromLatin1(pcb::ui::Form_Login::kLoginUnchecked)
-                          : QStringLiteral("Invalid login provided, please try again."));
+            EXPECT_EQ(alerts.back(), QStringLiteral("Invalid login provided, please try again."));
             EXPECT_NE(st.app.AppStatus, QStringLiteral("ACTIVE"));
         }
         EXPECT_EQ(e2e::cell(sim, "select count(*) from employees"), "5");

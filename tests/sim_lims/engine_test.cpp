@@ -404,20 +404,26 @@ TEST(LimsStore, SeedFixtureReplacesDemoData) {
     ASSERT_NE(engine, nullptr) << error;
 }
 
-// An empty password never matches, sent or stored. Up to 128 characters (counted as the server
-// counts them, not in bytes) are checked; longer texts are refused before any hashing. A new
-// store and its journal are readable by their owner only.
+// An empty password never matches, sent or stored. @UserPassword holds 128 characters (counted
+// as an nvarchar counts them, not in bytes): a longer text is cut to them, as SQL Server cuts a
+// value passed to a shorter parameter, and checked as cut; a cut through a supplementary
+// character leaves half of it, which matches nothing. A new store and its journal are readable
+// by their owner only.
 TEST(LimsStore, PasswordLengthCapEmptyPasswordsAndPrivateFiles) {
     const auto dir = std::filesystem::path(TEST_BINARY_DIR) / "sim_lims_passwords";
     std::filesystem::create_directories(dir);
     std::string longest;
-    for (int i = 0; i < 128; ++i) longest += "\xc3\xa9";  // U+00E9, two bytes in UTF-8
+    for (int i = 0; i < 128; ++i) longest += "\xc3\xa9";   // U+00E9, two bytes in UTF-8
+    const std::string shorter = longest.substr(2);         // 127 characters
+    const std::string supplementary = "\xf0\x9f\x98\x80";  // U+1F600: two UTF-16 units
     const auto seed = dir / "seed.sql";
     std::ofstream(seed) << "INSERT INTO employees(emp_num, first_name, last_name, lab_code, "
                            "pw_salt, pw_hash) VALUES (5, 'No', 'Password', 'KESTRA', 's0', "
                            "pw_hash('s0', '')), (6, 'Long', 'Password', 'KESTRA', 's1', "
                            "pw_hash('s1', '"
-                        << longest << "'));\n";
+                        << longest
+                        << "')), (7, 'Shorter', 'Password', 'KESTRA', 's2', pw_hash('s2', '"
+                        << shorter << "'));\n";
     const auto db = dir / "store.db";
     for (const char* suffix : {"", "-wal", "-shm"}) std::filesystem::remove(db.string() + suffix);
     lims::StoreOptions options;
@@ -430,15 +436,16 @@ TEST(LimsStore, PasswordLengthCapEmptyPasswordsAndPrivateFiles) {
     struct Case {
         std::string argument;
         std::int64_t emp;  // 0: no row
-        bool refused;
     };
     const Case cases[] = {
-        {"''", 0, false},
-        {"N''", 0, false},
-        {"null", 0, false},
-        {"'" + longest + "'", 6, false},
-        {"'" + longest + "x'", 0, true},
-        {"'" + std::string(4000, 'x') + "'", 0, true},
+        {"''", 0},
+        {"N''", 0},
+        {"null", 0},
+        {"'" + longest + "'", 6},
+        {"'" + longest + "x'", 6},
+        {"'" + shorter + "'", 7},
+        {"'" + shorter + supplementary + "'", 0},
+        {"'" + std::string(4000, 'x') + "'", 0},
     };
     for (const Case& c : cases) {
         const std::string text =
@@ -446,12 +453,6 @@ TEST(LimsStore, PasswordLengthCapEmptyPasswordsAndPrivateFiles) {
             ", @labcode = 'KESTRA'";
         const Outcome o = engine->execute(text);
         const std::string what = c.argument.substr(0, 20);
-        if (c.refused) {
-            ASSERT_TRUE(o.error) << what;
-            EXPECT_EQ(o.error->number, 50000);
-            EXPECT_EQ(o.error->text, "The password is longer than 128 characters.");
-            continue;
-        }
         ASSERT_FALSE(o.error) << what << ": " << o.error->text;
         const auto& rs = o.resultSets.at(0);
         ASSERT_EQ(rs.rows.size(), c.emp ? 1u : 0u) << what;

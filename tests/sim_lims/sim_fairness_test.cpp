@@ -118,14 +118,12 @@ TEST(SimFairness, OtherConnectionsAreAnsweredWhileAPasswordIsChecked) {
     ASSERT_TRUE(check.ok) << check.messages;
     EXPECT_EQ(check.firstColumn, std::vector<std::string>{"2"});
 
-    // A 4,000-character password is refused at once, with a message that says why.
+    // A 4,000-character password is checked as the parameter holds it, cut to 128 characters:
+    // no employee, no error.
     const Answer tooLong = checker.run("exec lab.dbo.validate_password 'Vaq', '" +
                                        std::string(4000, 'p') + "', 'KESTRA'");
-    EXPECT_FALSE(tooLong.ok);
-    EXPECT_EQ(tooLong.natives, std::vector<long>{50000});
-    EXPECT_NE(tooLong.messages.find("The password is longer than 128 characters."),
-              std::string::npos)
-        << tooLong.messages;
+    EXPECT_TRUE(tooLong.ok) << tooLong.messages;
+    EXPECT_TRUE(tooLong.firstColumn.empty());
 
     EXPECT_TRUE(logHolds(sim, "validate_password 'Vaq', '*****', 'KESTRA'"));
     EXPECT_FALSE(logHolds(sim, "fair-pw"));

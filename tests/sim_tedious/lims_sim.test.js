@@ -207,9 +207,9 @@ test("another connection's statements are answered while a password is checked",
     for (let i = 0; i < 3; i++) await run(other, "labrack.dbo.outstanding_racks 'KESTRA', 'PrtCount', null, 0, 0, 0, 0");
     assert.equal(checked, false, 'the other connection waited for the password check');
     assert.deepEqual((await check).rows.map((r) => String(r[0])), ['2']);
-    // A 4,000-character password is refused at once, with a message that says why.
-    await assert.rejects(run(checker, `lab.dbo.validate_password 'Vaq', '${'p'.repeat(4000)}', 'KESTRA'`),
-      (err) => /longer than 128 characters/.test(err.message));
+    // A 4,000-character password is checked as the parameter holds it, cut to 128 characters:
+    // no employee, no error.
+    assert.deepEqual((await run(checker, `lab.dbo.validate_password 'Vaq', '${'p'.repeat(4000)}', 'KESTRA'`)).rows, []);
     await close(checker);
     await close(other);
   } finally {
