@@ -822,6 +822,8 @@ void Form_Rack::lbl_status_update() {
 void Form_Rack::img_Exit_Click() {
     Rack& rack = app_.currentRack();
     if (!rack.Rack_id.isEmpty()) rack.Rack_Status_Update(Value(QStringLiteral("PUT")));
+    // One release on the way out, answered or not: the unload does not send it again.
+    rack.Acquired_By.reset();
     // The exit unloads this window: nothing of it is touched afterwards.
     windows_.get<Form_Login>().App_Exit();
 }
