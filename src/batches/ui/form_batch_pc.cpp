@@ -7,6 +7,8 @@
 
 #include "batches/batch.h"
 #include "batches/run_file.h"
+#include "batches/tray_map.h"
+#include "batches/ui/tray_map_print.h"
 #include "common/app_state.h"
 #include "common/station_log.h"
 #include "common/ui/fonts.h"
@@ -14,6 +16,7 @@
 #include "common/ui/twip_geometry.h"
 #include "data/gateway.h"
 #include "results/ui/form_dil_details.h"
+#include "station/employee.h"
 
 namespace pcb::ui {
 
@@ -162,6 +165,7 @@ Form_Batch_PC::Form_Batch_PC(AppState& app, Windows& windows, Placement placemen
     connect(cmd_TrayMap, &QPushButton::clicked, this, [this]() {
         if (onTrayMap) onTrayMap();
     });
+    onTrayMap = [this]() { Tray_Map(); };
 }
 
 void Form_Batch_PC::showEvent(QShowEvent* e) {
@@ -478,6 +482,26 @@ void Form_Batch_PC::Make_ImportFile() {
             accept();
             return;
     }
+}
+
+// ---------------------------------------------------------------- the tray map
+
+void Form_Batch_PC::Tray_Map() {
+    TrayMap map = TrayMap::fromRecords(app_.currentBatch().sample());
+    // A place marked a moment ago is not placed yet: the map shows the batch as the LIMS has it.
+    if (const int m = batchTray_.marked(); m >= 0) {
+        TrayMap::Place empty;
+        empty.position = m + 1;
+        map.places.at(static_cast<std::size_t>(m)) = empty;
+    }
+    map.batchName = conv::trim(app_.ActiveBatchName.toText());
+    map.batchId = conv::trim(app_.ActiveBatchId.toText());
+    map.made = QDateTime::currentDateTime();
+    const Employee& who = app_.currentEmployee();
+    if (who.Emp_Num >= 0)
+        map.technician = conv::trim(who.Full_name.toText()) + QStringLiteral(" (") +
+                         QString::number(who.Emp_Num) + QLatin1Char(')');
+    saveAndPrintTrayMap(app_, *this, ExportFolder, map);
 }
 
 }  // namespace pcb::ui

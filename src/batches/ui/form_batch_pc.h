@@ -47,6 +47,9 @@ public:
 
     // ---- the run file ----
     void Make_ImportFile();
+    // The tray map of the batch as loaded: saved beside the run file, printed when a printer
+    // is set up (the window's onTrayMap until the opener gives another).
+    void Tray_Map();
 
     // ---- controls ----
     std::array<QFrame*, 2> frame_actions{};
