@@ -173,13 +173,13 @@ void paintPlace(Page& page, const TrayMap::Place& place) {
     if (!filled) return;
 
     // Row 2: the sample id; rows 3 and 4: viscosity class and dilution.
-    page.text({x + 2, y + 15, w - 4, 14}, Qt::AlignCenter, place.sampleId, Page::font(11, true));
+    page.text({x + 3, y + 14, w - 6, 13}, Qt::AlignCenter, place.sampleId, Page::font(11, true));
     if (place.lineMissing) {
-        page.text({x + 2, y + 30, w - 4, 8}, Qt::AlignCenter, QStringLiteral("no sample line"),
+        page.text({x + 2, y + 27.5, w - 4, 8}, Qt::AlignCenter, QStringLiteral("no sample line"),
                   Page::font(7, false, true));
     } else {
-        page.text({x + 2, y + 30, w - 4, 8}, Qt::AlignCenter, place.viscosity, Page::font(7));
-        page.text({x + 2, y + 38.5, w - 4, 8}, Qt::AlignCenter, place.dilution, Page::font(7));
+        page.text({x + 2, y + 27.5, w - 4, 8}, Qt::AlignCenter, place.viscosity, Page::font(7));
+        page.text({x + 2, y + 35.5, w - 4, 8}, Qt::AlignCenter, place.dilution, Page::font(7));
     }
     // Row 5: the control standard's band.
     if (standard) {
