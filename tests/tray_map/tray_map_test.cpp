@@ -30,7 +30,8 @@ void gui() {
     static int argc = 1;
     static char name[] = "test_tray_map";
     static char* argv[] = {name, nullptr};
-    new QGuiApplication(argc, argv);  // lives for the whole run
+    static QGuiApplication* app = new QGuiApplication(argc, argv);  // lives for the whole run
+    (void)app;
 }
 
 pcb::Samples record(int position, const QString& id, const QString& type, const QString& line) {
