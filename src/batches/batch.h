@@ -10,6 +10,7 @@
 #include <optional>
 #include <vector>
 
+#include "batches/tray_check.h"
 #include "common/value.h"
 
 namespace pcb {
@@ -55,6 +56,10 @@ public:
     QString Lab_Code;
     QString Instrument_Id;
     Value Batch_Id;
+
+    // The scan check of the tray loaded for this batch: it outlives the batch window, so a
+    // window opened again shows what was confirmed; it ends when another batch is loaded.
+    TrayCheck trayCheck;
 
     // The positions, in record order. sample(k) is record k, 1-based; k must be in range.
     std::vector<Samples>& sample() { return samples_; }

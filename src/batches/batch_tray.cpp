@@ -192,4 +192,13 @@ QString BatchTray::sampleLine(const QString& position, const QString& sampleId,
     return sampleline::compose(position, sampleId, *viscosityClass, *volume);
 }
 
+std::map<int, QString> BatchTray::filledPlaces() const {
+    std::map<int, QString> out;
+    for (int i = 0; i < kPlaces; ++i) {
+        const QString id = places_[static_cast<std::size_t>(i)].caption.trimmed();
+        if (shown(i) && !id.isEmpty()) out.emplace(i + 1, id);
+    }
+    return out;
+}
+
 }  // namespace pcb

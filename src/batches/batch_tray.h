@@ -9,6 +9,7 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <optional>
 
 #include "common/app_state.h"
@@ -76,6 +77,8 @@ public:
     void paint(ResultSet& rows);
     // Records of the open batch with a sample line (records 1 and 2 included).
     int sampleLineCount() const;
+    // The shown places that show a sample id: position -> the id.
+    std::map<int, QString> filledPlaces() const;
 
     // ---- placing ----
     // Lowest shown place whose kind, trimmed, is "EMPTY"; -1 when none is.

@@ -1,0 +1,141 @@
+// Checking the loaded tray by scanning: what each scan does to the check, the batch a check
+// belongs to, and what the technician is told.
+#include <gtest/gtest.h>
+
+#include "batches/batch.h"
+#include "batches/batch_tray.h"
+#include "batches/tray_check.h"
+#include "data/gateway.h"
+
+using pcb::TrayCheck;
+using Outcome = TrayCheck::Outcome;
+
+namespace {
+
+QString S(const char* s) {
+    return QString::fromUtf8(s);
+}
+
+// Position 3 the standard, 4 and 5 samples, 9 the standard again.
+std::map<int, QString> tray() {
+    return {{3, S("PRCCTRL")}, {4, S("00410041")}, {5, S("0410042")}, {9, S("PRCCTRL")}};
+}
+
+}  // namespace
+
+TEST(TrayCheck, ScansInPlaceOrderAndInAnyOrder) {
+    struct Step {
+        const char* typed;
+        Outcome outcome;
+        int position;   // where it goes (or was confirmed); 0 when it has no place
+        int confirmed;  // confirmed places after the scan
+    };
+    struct Case {
+        TrayCheck::Order order;
+        std::vector<Step> steps;
+    };
+    const Case cases[] = {
+        {TrayCheck::Order::ByPlace,
+         {
+             {"00410041", Outcome::OutOfOrder, 4, 0},  // position 3 comes first
+             {"prcctrl", Outcome::Confirmed, 3, 1},    // the standard, typed in lower case
+             {"410041", Outcome::Confirmed, 4, 2},     // padded as the work-order search does
+             {"00410041", Outcome::Twice, 4, 2},
+             {"00999999", Outcome::NotInBatch, 0, 2},
+             {"PRCCTRL", Outcome::OutOfOrder, 9, 2},  // its second place: 5 waits first
+             {" 00410042 ", Outcome::Confirmed, 5, 3},
+             {"PRCCTRL", Outcome::Confirmed, 9, 4},
+             {"PRCCTRL", Outcome::Twice, 9, 4},
+             {"   ", Outcome::Ignored, 0, 4},
+         }},
+        {TrayCheck::Order::Any,
+         {
+             {"00410042", Outcome::Confirmed, 5, 1},
+             {"PRCCTRL", Outcome::Confirmed, 3, 2},
+             {"PRCCTRL", Outcome::Confirmed, 9, 3},
+             {"00410042", Outcome::Twice, 5, 3},
+             {"123456789", Outcome::NotInBatch, 0, 3},  // nine digits: never a work order
+             {"00410041", Outcome::Confirmed, 4, 4},
+         }},
+    };
+    for (const Case& c : cases) {
+        TrayCheck check;
+        check.start(S("41"), tray(), c.order);
+        EXPECT_EQ(check.filledCount(), 4);
+        int lit = 0;
+        for (const Step& step : c.steps) {
+            SCOPED_TRACE(step.typed);
+            const TrayCheck::Scan s = check.scan(S(step.typed));
+            EXPECT_EQ(s.outcome, step.outcome);
+            EXPECT_EQ(s.position, step.position);
+            EXPECT_EQ(check.confirmedCount(), step.confirmed);
+            if (s.outcome == Outcome::Confirmed) lit = s.position;
+            EXPECT_EQ(check.lit(), lit);  // a refused scan leaves the lit place
+            EXPECT_EQ(TrayCheck::alertText(s).isEmpty(),
+                      s.outcome == Outcome::Confirmed || s.outcome == Outcome::Ignored);
+        }
+        EXPECT_EQ(check.next(), 0);
+    }
+}
+
+TEST(TrayCheck, AlertsSayWhichVialAndWhatIsWrong) {
+    TrayCheck check;
+    check.start(S("41"), tray());
+    EXPECT_EQ(TrayCheck::alertText(check.scan(S("00410041"))),
+              S("Vial 00410041 is out of order: it goes in position 4 (column 1, row 4), but "
+                "position 3 (vial PRCCTRL) comes first."));
+    check.scan(S("PRCCTRL"));
+    EXPECT_EQ(TrayCheck::alertText(check.scan(S("PRCCTRL"))),
+              S("Vial PRCCTRL is out of order: it goes in position 9 (column 2, row 1), but "
+                "position 4 (vial 00410041) comes first."));
+    EXPECT_EQ(TrayCheck::alertText(check.scan(S("999"))),
+              S("Vial 00000999 is not in this batch. Keep it out of the tray."));
+    check.scan(S("00410041"));
+    EXPECT_EQ(TrayCheck::alertText(check.scan(S("00410041"))),
+              S("Vial 00410041 was scanned twice: it is already confirmed in position 4 (column "
+                "1, row 4)."));
+    EXPECT_EQ(TrayCheck::placeWords(104), S("position 104 (column 13, row 8)"));
+}
+
+TEST(TrayCheck, BelongsToItsBatchAndFollowsItsPlaces) {
+    TrayCheck check;
+    EXPECT_EQ(check.scan(S("00410041")).outcome, Outcome::Ignored);  // nothing started
+    check.start(S("41"), tray(), TrayCheck::Order::Any);
+    check.scan(S("00410041"));
+    check.scan(S("00410042"));
+    check.scan(S("PRCCTRL"));
+
+    // The same batch loaded again, position 5 emptied and position 4 given another sample, a
+    // new sample at 6: only position 3 stays confirmed.
+    check.follow(S("41"),
+                 {{3, S("PRCCTRL")}, {4, S("00410099")}, {6, S("00410050")}, {9, S("PRCCTRL")}});
+    EXPECT_TRUE(check.active());
+    EXPECT_TRUE(check.confirmed(3));
+    EXPECT_FALSE(check.confirmed(4));
+    EXPECT_EQ(check.confirmedCount(), 1);
+    EXPECT_EQ(check.filledCount(), 4);
+    EXPECT_EQ(check.lit(), 3);
+    EXPECT_EQ(check.scan(S("00410042")).outcome, Outcome::NotInBatch);
+
+    // Another batch: the check is over.
+    check.follow(S("42"), tray());
+    EXPECT_FALSE(check.active());
+    EXPECT_EQ(check.confirmedCount(), 0);
+    EXPECT_EQ(check.scan(S("PRCCTRL")).outcome, Outcome::Ignored);
+}
+
+TEST(TrayCheck, FilledPlacesAreTheShownPlacesWithASampleId) {
+    pcb::AppState app;
+    pcb::Batch batch{app};
+    pcb::BatchTray t{batch};
+    t.reset({S("0012345"), S("SAMPLE"), pcb::Value(), pcb::Value(41)}, S("PrtCount"));
+    using pcb::Value;
+    pcb::ResultSet rows({S("POSITION"), S("SAMPLE_TYPE"), S("SAMPLE_ID")},
+                        {{Value(2), Value(S("SAMPLE")), Value(S("00410001"))},  // never shown
+                         {Value(3), Value(S("STANDARD")), Value(S("PRCCTRL"))},
+                         {Value(4), Value(S("STANDARD")), Value::null()},
+                         {Value(5), Value::null(), Value(S("00410005"))},
+                         {Value(7), Value(S("SAMPLE")), Value(S(" 00410007 "))}});
+    t.paint(rows);
+    EXPECT_EQ(t.filledPlaces(), (std::map<int, QString>{{3, S("PRCCTRL")}, {7, S("00410007")}}));
+}
