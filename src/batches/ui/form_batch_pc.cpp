@@ -1,6 +1,7 @@
 #include "batches/ui/form_batch_pc.h"
 
 #include <QGuiApplication>
+#include <QKeyEvent>
 #include <QMessageBox>
 #include <QScreen>
 #include <cmath>
@@ -15,6 +16,7 @@
 #include "common/ui/modal.h"
 #include "common/ui/twip_geometry.h"
 #include "data/gateway.h"
+#include "dialogs/ui/form_alertyesno.h"
 #include "results/ui/form_dil_details.h"
 #include "station/employee.h"
 
@@ -145,12 +147,32 @@ Form_Batch_PC::Form_Batch_PC(AppState& app, Windows& windows, Placement placemen
         pal.setColor(QPalette::Window, Qt::black);
         frame_check->setPalette(pal);
     }
-    setTwips(frame_check, {100, kCheckPanelTop, kPanelWidth, 1335});
+    setTwips(frame_check, {100, kCheckPanelTop, kPanelWidth, 3000});
     cmd_TrayMap =
         orangeButton(frame_check, QStringLiteral("cmd_TrayMap"), QStringLiteral("Tray map"), 0);
     cmd_CheckTray = orangeButton(frame_check, QStringLiteral("cmd_CheckTray"),
                                  QStringLiteral("Check tray"), 720);
+    cmd_CheckOrder = orangeButton(frame_check, QStringLiteral("cmd_CheckOrder"),
+                                  QStringLiteral("In place order"), 1440);
+    setTouchName(cmd_CheckOrder, QStringLiteral("Scan order"));
+    lbl_CheckCount = new Label(frame_check, QStringLiteral("lbl_CheckCount"));
+    lbl_CheckCount->setAlignment(Qt::AlignCenter);
+    lbl_CheckCount->setFont(designFont(QStringLiteral("Arial"), 12, true));
+    lbl_CheckCount->setForeColour(Qt::white);
+    setTwips(lbl_CheckCount, {0, 2160, kPanelWidth, 840});
     frame_check->hide();
+
+    // Over the grid, where the placing item's plate stands in "DEFAULT" mode.
+    lbl_CheckScan = new Label(this, QStringLiteral("lbl_CheckScan"));
+    lbl_CheckScan->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    lbl_CheckScan->setFont(designFont(QStringLiteral("Arial"), 18, true));
+    lbl_CheckScan->setForeColour(kLit);
+    lbl_CheckScan->hide();
+    shp_scan = tray->make<PaintedShape>(QStringLiteral("shp_scan"));
+    shp_scan->setFilled(false);
+    shp_scan->setBorderColour(kLit);
+    shp_scan->setBorderWidth(6);
+    shp_scan->hide();
 
     // A place that may not be coloured: the tray as it stands is shown behind the message.
     batchTray_.onInvalidPlace = [this](int a) {
@@ -166,6 +188,8 @@ Form_Batch_PC::Form_Batch_PC(AppState& app, Windows& windows, Placement placemen
         if (onTrayMap) onTrayMap();
     });
     onTrayMap = [this]() { Tray_Map(); };
+    connect(cmd_CheckTray, &QPushButton::clicked, this, [this]() { cmd_CheckTray_Click(); });
+    connect(cmd_CheckOrder, &QPushButton::clicked, this, [this]() { cmd_CheckOrder_Click(); });
 }
 
 void Form_Batch_PC::showEvent(QShowEvent* e) {
@@ -177,7 +201,8 @@ void Form_Batch_PC::showTray() {
     for (int i = 0; i < kPlaces; ++i) {
         const BatchTray::Place& p = batchTray_.place(i);
         if (shp_pos[i]->tag != p.kind) shp_pos[i]->tag = p.kind;
-        const QColor fill = toQColor(p.colour);
+        const QColor fill =
+            checkShown() && check().confirmed(i + 1) ? kConfirmed : toQColor(p.colour);
         if (shp_pos[i]->fillColour() != fill) shp_pos[i]->setFillColour(fill);
         const QString shown = QString(p.caption).remove(QLatin1Char('\r'));
         if (lbl_Sample[i]->text() != shown) lbl_Sample[i]->setText(shown);
@@ -214,7 +239,6 @@ void Form_Batch_PC::Form_Load() {
         }
         frame_check->setVisible(edit);
         cmd_TrayMap->setVisible(edit && onTrayMap != nullptr);
-        cmd_CheckTray->setVisible(false);  // shown once the check is wired
         QPalette pal = palette();
         pal.setColor(QPalette::Window, Qt::black);
         setPalette(pal);
@@ -251,8 +275,8 @@ void Form_Batch_PC::Form_Load() {
         showTray();
 
         styleControl(lbl_WODesc, QString(), QStringLiteral("Arial"), 8, true, kOrange);
-        for (QPushButton* b :
-             {cmd_Append, cmd_saveNow, cmd_Exit, cmd_saveFile, cmd_TrayMap, cmd_CheckTray})
+        for (QPushButton* b : {cmd_Append, cmd_saveNow, cmd_Exit, cmd_saveFile, cmd_TrayMap,
+                               cmd_CheckTray, cmd_CheckOrder})
             styleControl(b, QString(), QStringLiteral("Arial"), 8, true);
         styleControl(lbl_woDel, QString(), QStringLiteral("Arial"), 12, true,
                      toQColor(app_.ColourWhite == 0 ? rgb(255, 255, 255) : app_.ColourWhite));
@@ -262,6 +286,9 @@ void Form_Batch_PC::Form_Load() {
         lbl_LabNumber->tag = placement_.kind;
 
         Show_Batch();
+        // A check of this batch goes on over the places as loaded now.
+        check().follow(batchKey(), batchTray_.filledPlaces());
+        showTray();
         // Counted on the batch as loaded: the first opening of a run has no records before
         // the load, and would hide "Save to File" for a batch full of lines.
         cmd_saveNow->setVisible(edit && batchTray_.sampleLineCount() > 0);
@@ -333,6 +360,8 @@ void Form_Batch_PC::Arrange_Positions() {
     setTwips(shp_bg, {0, 0, width, height});
     shp_bg->lower();
     setTwips(tray, {0, 0, width, height});
+    setTwips(lbl_CheckScan, {whole(gridLeft), 240, width - whole(gridLeft) - 100, 1100});
+    showCheck();
 }
 
 // ---------------------------------------------------------------- placing and editing
@@ -453,6 +482,16 @@ void Form_Batch_PC::cmd_Append_Click() {
 // ---------------------------------------------------------------- the run file
 
 void Form_Batch_PC::Make_ImportFile() {
+    const TrayCheck& c = check();
+    if (c.active() && c.confirmedCount() < c.filledCount()) {
+        const int open = c.filledCount() - c.confirmedCount();
+        if (!askYesNo(QStringLiteral("%1 of the %2 filled places %3 not confirmed by a scan. "
+                                     "Save to File anyway?")
+                          .arg(open)
+                          .arg(c.filledCount())
+                          .arg(open == 1 ? QStringLiteral("is") : QStringLiteral("are"))))
+            return;
+    }
     const ImportOutcome out = pcb::Make_ImportFile(app_, ExportFolder);
     switch (out.kind) {
         case ImportOutcome::Kind::FolderMissing:
@@ -479,6 +518,7 @@ void Form_Batch_PC::Make_ImportFile() {
                                      out.path);
                 return;
             }
+            check().stop();  // the batch is closed: its tray is the counter's now
             accept();
             return;
     }
@@ -502,6 +542,142 @@ void Form_Batch_PC::Tray_Map() {
         map.technician = conv::trim(who.Full_name.toText()) + QStringLiteral(" (") +
                          QString::number(who.Emp_Num) + QLatin1Char(')');
     saveAndPrintTrayMap(app_, *this, ExportFolder, map);
+}
+
+// ---------------------------------------------------------------- checking the tray
+
+bool Form_Batch_PC::askYesNo(const QString& question) {
+    Form_AlertYesNo dialog(app_, this);
+    dialog.Message = question;
+    showModal(dialog);
+    return dialog.intInput == Form_AlertYesNo::kYes;
+}
+
+TrayCheck& Form_Batch_PC::check() {
+    return app_.currentBatch().trayCheck;
+}
+
+QString Form_Batch_PC::batchKey() const {
+    return app_.ActiveBatchId.toText() + QLatin1Char('\n') + app_.ActiveBatchName.toText();
+}
+
+bool Form_Batch_PC::checkShown() const {
+    return loaded_ && placement_.editing() && app_.currentBatch().trayCheck.active();
+}
+
+void Form_Batch_PC::cmd_CheckTray_Click() {
+    TrayCheck& c = check();
+    TrayCheck::Order order = TrayCheck::Order::ByPlace;
+    if (c.active()) {
+        order = c.order();
+        if (c.confirmedCount() > 0 &&
+            !askYesNo(QStringLiteral("Start the check again? The %1 confirmed places are "
+                                     "cleared.")
+                          .arg(c.confirmedCount())))
+            return;
+    }
+    c.start(batchKey(), batchTray_.filledPlaces(), order);
+    showTray();
+    showCheck();
+}
+
+void Form_Batch_PC::cmd_CheckOrder_Click() {
+    TrayCheck& c = check();
+    c.setOrder(c.order() == TrayCheck::Order::ByPlace ? TrayCheck::Order::Any
+                                                      : TrayCheck::Order::ByPlace);
+    showCheck();
+}
+
+void Form_Batch_PC::scanVial(const QString& typed) {
+    const TrayCheck::Scan s = check().scan(typed);
+    showTray();
+    showCheck();
+    const QString alert = TrayCheck::alertText(s);
+    if (alert.isEmpty()) return;
+    // The lit place and the text over the grid stay as they were behind the alert.
+    repaint();
+    Show_Alert(app_, alert);
+}
+
+void Form_Batch_PC::showCheck() {
+    const bool edit = loaded_ && placement_.editing();
+    const TrayCheck& c = check();
+    const bool on = checkShown();
+    cmd_CheckTray->setVisible(edit);
+    cmd_CheckTray->setText(on ? QStringLiteral("Restart check") : QStringLiteral("Check tray"));
+    setTouchName(cmd_CheckTray, cmd_CheckTray->text());
+    cmd_CheckOrder->setVisible(on);
+    cmd_CheckOrder->setText(c.order() == TrayCheck::Order::ByPlace
+                                ? QStringLiteral("In place order")
+                                : QStringLiteral("In any order"));
+    lbl_CheckCount->setVisible(on);
+    lbl_CheckCount->setText(
+        QStringLiteral("Confirmed\n%1 of %2").arg(c.confirmedCount()).arg(c.filledCount()));
+    lbl_CheckScan->setVisible(on);
+
+    QStringList lines;
+    const int lit = on ? c.lit() : 0;
+    if (lit > 0) {
+        const QString vial = batchTray_.place(lit - 1).caption.trimmed();
+        lines << QStringLiteral("Vial %1: %2").arg(vial, TrayCheck::placeWords(lit));
+    } else {
+        lines << QStringLiteral("Scan each vial as it goes into the tray");
+    }
+    if (c.filledCount() > 0 && c.next() == 0) {
+        lines << QStringLiteral("All %1 filled places are confirmed").arg(c.filledCount());
+    } else if (c.order() == TrayCheck::Order::ByPlace && c.next() > 0) {
+        lines << QStringLiteral("Next: position %1 (vial %2)")
+                     .arg(QString::number(c.next()),
+                          batchTray_.place(c.next() - 1).caption.trimmed());
+    }
+    lbl_CheckScan->setText(lines.join(QLatin1Char('\n')));
+
+    // The ring takes in the place and its number, a little outside both.
+    shp_scan->setVisible(lit > 0);
+    if (lit > 0) {
+        const Twips place = twips(shp_pos[lit - 1]);
+        const Twips number = twips(lbl_Num[lit - 1]);
+        constexpr int kOut = 90;
+        setTwips(shp_scan, {place.left - kOut, number.top - kOut, place.width + 2 * kOut,
+                            place.top + place.height - number.top + 2 * kOut});
+    }
+}
+
+void Form_Batch_PC::keyPressEvent(QKeyEvent* e) {
+    if (e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) {
+        // The scan is taken when Enter comes up: an alert it opens must not see that release.
+        enterDown_ = !e->isAutoRepeat();
+        e->accept();
+        return;
+    }
+    if (checkShown()) {
+        constexpr int kLongest = 64;  // longer than any label; the rest of a run-away is dropped
+        if (e->key() == Qt::Key_Backspace) {
+            scanned_.chop(1);
+            e->accept();
+            return;
+        }
+        const QString text = e->text();
+        bool printable = !text.isEmpty();
+        for (const QChar ch : text) printable = printable && ch.isPrint();
+        if (printable) {
+            if (scanned_.size() < kLongest) scanned_ += text;
+            e->accept();
+            return;
+        }
+    }
+    QDialog::keyPressEvent(e);
+}
+
+void Form_Batch_PC::keyReleaseEvent(QKeyEvent* e) {
+    if ((e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) && !e->isAutoRepeat()) {
+        e->accept();
+        const QString typed = std::exchange(scanned_, QString());
+        if (!std::exchange(enterDown_, false) || !checkShown()) return;
+        scanVial(typed);
+        return;
+    }
+    QDialog::keyReleaseEvent(e);
 }
 
 }  // namespace pcb::ui

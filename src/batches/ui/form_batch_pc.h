@@ -15,6 +15,7 @@
 
 #include "batches/batch_tray.h"
 #include "batches/placement.h"
+#include "batches/tray_check.h"
 #include "common/ui/controls.h"
 #include "common/ui/painted_controls.h"
 #include "common/value.h"
@@ -71,9 +72,17 @@ public:
     // ---- under the edit panel: checking the tray by scanning, and the tray map ----
     QFrame* frame_check = nullptr;
     QPushButton* cmd_TrayMap = nullptr;
-    QPushButton* cmd_CheckTray = nullptr;
+    QPushButton* cmd_CheckTray = nullptr;   // "Check tray", then "Restart check"
+    QPushButton* cmd_CheckOrder = nullptr;  // the scan order: "In place order" / "In any order"
+    Label* lbl_CheckCount = nullptr;        // confirmed places of the filled ones
+    Label* lbl_CheckScan = nullptr;         // over the grid: the place the last vial lit
+    PaintedShape* shp_scan = nullptr;       // the ring around that place
     // What "Tray map" does; the button is shown in "EDIT" mode only when this is set.
     std::function<void()> onTrayMap;
+
+    // A place confirmed by a scan; the ring of the last one; the text over the grid.
+    static inline const QColor kConfirmed{0, 150, 70};
+    static inline const QColor kLit{255, 230, 0};
 
     // The caption of a place exactly as held (a CR LF before the sample ID); the label shows
     // it with a plain line break.
@@ -83,6 +92,10 @@ public:
 
 protected:
     void showEvent(QShowEvent* e) override;
+    // A barcode scanner is a keyboard: while the tray is checked, what it types up to Enter is
+    // one scanned label. Enter never acts as a button, checking or not.
+    void keyPressEvent(QKeyEvent* e) override;
+    void keyReleaseEvent(QKeyEvent* e) override;
 
 private:
     void Form_Load();
@@ -101,6 +114,17 @@ private:
     // The place chosen for the placement (null before one is), kept as the station's record.
     void choosePlace(const Value& batchPosition);
     void messageBox(const QString& text);
+    bool askYesNo(const QString& question);
+
+    // checking the tray by scanning: the check lives with the open batch
+    TrayCheck& check();
+    QString batchKey() const;
+    bool checkShown() const;
+    void cmd_CheckTray_Click();
+    void cmd_CheckOrder_Click();
+    void scanVial(const QString& typed);
+    // Shows the check's buttons, count, lit place and its ring as the check holds them.
+    void showCheck();
 
     AppState& app_;
     Windows& windows_;
@@ -109,6 +133,8 @@ private:
     BatchTray batchTray_;
     Placement placement_;
     PlacementOutcome outcome_;
+    QString scanned_;         // typed since the last Enter, while checking
+    bool enterDown_ = false;  // an Enter went down in this window (its release ends a scan)
 };
 
 }  // namespace pcb::ui
