@@ -1,13 +1,16 @@
 // Walks the station through a working session against the LIMS named by the private ODBC set-up
 // (scripts/screenshots starts a demo LIMS) and saves a picture of the screen at every window:
 // login, keyboard, alert, rack window with header and test panel, search, batch window in both
-// modes, pre-dilution dialog, yes/no question. Usage: pcbench-shots OUTPUT_FOLDER
+// modes, pre-dilution dialog, yes/no question, checking the tray by scanning.
+// Usage: pcbench-shots OUTPUT_FOLDER
 #include <QApplication>
 #include <QDir>
 #include <QPushButton>
 #include <QScreen>
+#include <QStringList>
 #include <QTest>
 #include <QTimer>
+#include <QWindow>
 #include <cstdio>
 #include <functional>
 #include <map>
@@ -163,8 +166,20 @@ int main(int argc, char** argv) {
 
         when(QStringLiteral("Form_Batch_PC"), [](QDialog& d) {
             QTimer::singleShot(0, &d, [&d]() {
+                auto& w = static_cast<pcb::ui::Form_Batch_PC&>(d);
                 shot(QStringLiteral("08-batch-editing"));
-                click(static_cast<pcb::ui::Form_Batch_PC&>(d).cmd_Exit);
+                // Checking the tray: every filled place but the last scanned in place order,
+                // as a scanner types them (the label's characters and Enter).
+                click(w.cmd_CheckTray);
+                QStringList vials;
+                for (int i = 2; i < pcb::ui::Form_Batch_PC::kPlaces; ++i)
+                    if (const QString id = w.caption(i).trimmed(); !id.isEmpty()) vials << id;
+                for (qsizetype k = 0; k + 1 < vials.size(); ++k) {
+                    for (const QChar c : vials[k]) QTest::keyClick(w.windowHandle(), c.toLatin1());
+                    QTest::keyClick(w.windowHandle(), Qt::Key_Return);
+                }
+                shot(QStringLiteral("10-tray-check"));
+                click(w.cmd_Exit);
             });
         });
         click(test.img_Batch);
