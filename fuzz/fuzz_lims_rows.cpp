@@ -13,9 +13,9 @@
 #include "batches/add_to_batch.h"
 #include "batches/batch.h"
 #include "common/app_state.h"
-#include "core/fake_driver.h"
 #include "racks/rack.h"
 #include "station/employee.h"
+#include "support/fake_lims.h"
 
 namespace {
 

@@ -1,14 +1,15 @@
 // The test panel's batch calls: the add-to-batch statement and the open-batch lookup.
 #include <gtest/gtest.h>
 
-#include "../ui_batches/fake_lims.h"
 #include "batches/add_to_batch.h"
 #include "batches/batch.h"
 #include "racks/rack.h"
 #include "station/employee.h"
+#include "support/fake_lims.h"
 
-using batchtest::FakeStation;
 using pcb::Value;
+using testsupport::FakeAnswer;
+using testsupport::FakeLims;
 
 namespace {
 QString S(const char* s) {
@@ -24,7 +25,7 @@ void addRecords(pcb::Batch& b, int n) {
 }  // namespace
 
 TEST(AddToBatch, StatementOfTheExampleAndOutcome) {
-    FakeStation st;
+    FakeLims st;
     st.app.currentRack().Rack_Desc = S("R1");
     st.app.currentRack().Rack_id = S("88");
     st.app.currentEmployee().Emp_Num = 417;
@@ -37,30 +38,31 @@ TEST(AddToBatch, StatementOfTheExampleAndOutcome) {
     addRecords(b, 8);
     b.sample(7).Extra_1 = S("E");
     b.sample(7).Sample_Type = S("STANDARD");  // read only in edit mode
-    st.lims.outcome(S("exec labrack.dbo.set_PC_D76457_10_Bath"), 0);
+    st.driver.onStatement(S("exec labrack.dbo.set_PC_D76457_10_Bath"), FakeAnswer::outcome(0));
 
     EXPECT_TRUE(pcb::Add_To_Batch(st.app, placement).placed());
-    ASSERT_EQ(st.lims.statements.size(), 1u);
-    EXPECT_EQ(st.lims.statements[0],
+    ASSERT_EQ(st.driver.statements.size(), 1u);
+    EXPECT_EQ(st.driver.statements[0],
               S("exec labrack.dbo.set_PC_D76457_10_Bath @sampleId = '12345', @extra = "
                 "'RD=R1RID=88', @extra1 = 'E', @empNum = 417, @position = 7, @sampleType = "
                 "'SAMPLE', @action = 'ADD', @test = 0"));
 
     placement.sampleId = S("12345");
     placement.mode = S("EDIT");
-    st.lims.answers.clear();
-    st.lims.outcome(S("exec labrack.dbo.set_PC_D76457_10_Bath"), 4, S("refused"));
+    st.driver.clearRules();
+    st.driver.onStatement(S("exec labrack.dbo.set_PC_D76457_10_Bath"),
+                          FakeAnswer::outcome(4, S("refused")));
     const pcb::PlacementOutcome refused = pcb::Add_To_Batch(st.app, placement);
     EXPECT_TRUE(refused.refused());
     EXPECT_EQ(refused.message, S("refused"));
-    EXPECT_TRUE(st.lims.statements[1].contains(S("@sampleType = 'STANDARD'")));
+    EXPECT_TRUE(st.driver.statements[1].contains(S("@sampleType = 'STANDARD'")));
 
     // No row, or no position: not placed; a position that is not a number sends nothing.
-    st.lims.answers.clear();
+    st.driver.clearRules();
     EXPECT_EQ(pcb::Add_To_Batch(st.app, placement).kind, pcb::PlacementOutcome::Kind::Unanswered);
     placement.batchPosition = Value::null();
     EXPECT_EQ(pcb::Add_To_Batch(st.app, placement).kind, pcb::PlacementOutcome::Kind::Unanswered);
-    EXPECT_EQ(st.lims.statements.size(), 3u);
+    EXPECT_EQ(st.driver.statements.size(), 3u);
 }
 
 TEST(AddToBatch, OutcomeOfTheAnswer) {
@@ -93,7 +95,7 @@ TEST(AddToBatch, OutcomeOfTheAnswer) {
 }
 
 TEST(AddToBatch, PlacementsOfARackPositionAndTheStandard) {
-    FakeStation st;
+    FakeLims st;
     pcb::Rack& rack = st.app.currentRack();
     rack.Pos.append();
     pcb::RackPositions& second = rack.Pos.append();
@@ -123,11 +125,12 @@ TEST(AddToBatch, QuotedValuesCannotLeaveTheirLiteral) {
 }
 
 TEST(LoadActiveBatch, OneRowTwoRowsNoRow) {
-    FakeStation st;
+    FakeLims st;
     st.app.ActiveTestGroup = S("PrtCount");
     const QStringList cols{S("BATCH_ID"), S("BATCH")};
     std::vector<std::vector<Value>> rows{{Value(41), Value(S("PC002-41"))}};
-    st.lims.on(S("select  ibl.*"), [&](const QString&) { return pcb::ResultSet(cols, rows); });
+    st.driver.onStatement(S("select  ibl.*"),
+                          [&](const QString&) { return FakeAnswer::rows(cols, rows); });
     pcb::Load_Active_Batch(st.app);
     EXPECT_EQ(st.app.ActiveBatchId, Value(41));
     EXPECT_EQ(st.app.ActiveBatchName, Value(S("PC002-41")));

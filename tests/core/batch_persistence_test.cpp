@@ -1,12 +1,13 @@
 // The batch statements as the LIMS receives them, and how their outcomes change the batch.
 #include <gtest/gtest.h>
 
-#include "../ui_batches/fake_lims.h"
 #include "batches/batch.h"
+#include "support/fake_lims.h"
 
-using batchtest::FakeStation;
 using pcb::Batch;
 using pcb::Value;
+using testsupport::FakeAnswer;
+using testsupport::FakeLims;
 namespace sql = pcb::batchsql;
 
 namespace {
@@ -58,7 +59,7 @@ TEST(BatchStatements, QuotedValuesStayOneLiteralAndNonNumbersAreNotSent) {
 }
 
 TEST(SaveBatch, ListsAndStatement) {
-    FakeStation st;
+    FakeLims st;
     Batch& b = st.app.currentBatch();
     b.Add_New_Batch_Sample(Value(7), Value(1), T("0012345"), T("SAMPLE"), T("1.5"), T(""), T(""),
                            T(""), T(""), Value(417));
@@ -74,12 +75,13 @@ TEST(SaveBatch, ListsAndStatement) {
     EXPECT_EQ(lists.empNums, S("',417,,,,'"));  // record 3: weight "" so emp_num "" too
     EXPECT_EQ(lists.emptyPositions, 0);         // counted from -1: one empty record gives 0
 
-    st.lims.on(S("exec labrack.dbo.set_batch_samples"),
-               {S("ERROR"), S("MESSAGE"), S("BATCH_ID"), S("BATCH_NAME")},
-               {{Value(0), T(""), Value(55), T("PC002-55")}});
+    st.driver.onStatement(
+        S("exec labrack.dbo.set_batch_samples"),
+        FakeAnswer::rows({S("ERROR"), S("MESSAGE"), S("BATCH_ID"), S("BATCH_NAME")},
+                         {{Value(0), T(""), Value(55), T("PC002-55")}}));
     EXPECT_TRUE(b.Save_Batch(T(""), T(" B 1 "), T("PC002"), S("PrtCount")));
-    ASSERT_EQ(st.lims.statements.size(), 1u);
-    EXPECT_EQ(st.lims.statements[0],
+    ASSERT_EQ(st.driver.statements.size(), 1u);
+    EXPECT_EQ(st.driver.statements[0],
               S("exec labrack.dbo.set_batch_samples    @batch_id = null, @batch_name = 'B 1', "
                 "@sample_id = ',0012345,0012346,,,', @sample_type = ',SAMPLE,STANDARD,,,', "
                 "@weight = ',1.5,,,,', @emp_num = ',417,,,,', @instrument_id = 'PC002', "
@@ -91,15 +93,16 @@ TEST(SaveBatch, ListsAndStatement) {
 }
 
 TEST(SaveBatch, RefusalsAndGuards) {
-    FakeStation st;
+    FakeLims st;
     Batch& b = st.app.currentBatch();
     EXPECT_FALSE(b.Save_Batch(Value(1), T("B"), T("PC002"), S("PrtCount")));  // empty batch
     b.Add_New_Batch_Sample(Value(7), Value(1), T("1"), T("SAMPLE"), T("2"), T(""), T(""), T(""),
                            T(""), Value(4));
     EXPECT_FALSE(b.Save_Batch(Value(1), T("B"), Value::null(), S("PrtCount")));
     EXPECT_FALSE(b.Save_Batch(Value(1), T("B"), T("PC002"), S("prtcount")));  // case-sensitive
-    EXPECT_TRUE(st.lims.statements.empty());
-    st.lims.outcome(S("exec labrack.dbo.set_batch_samples"), 3, S(" full "));
+    EXPECT_TRUE(st.driver.statements.empty());
+    st.driver.onStatement(S("exec labrack.dbo.set_batch_samples"),
+                          FakeAnswer::outcome(3, S(" full ")));
     EXPECT_FALSE(b.Save_Batch(Value(1), T("B"), T("PC002"), S("TAN Auto")));
     ASSERT_EQ(st.alerts.size(), 1u);
     EXPECT_EQ(st.alerts[0], S("Error occured during save:\r\n\r\nfull"));
@@ -108,14 +111,17 @@ TEST(SaveBatch, RefusalsAndGuards) {
 }
 
 TEST(GetBatchSamples, RefillsFromAcceptedRowsOnly) {
-    FakeStation st;
+    FakeLims st;
     Batch& b = st.app.currentBatch();
     b.Add_New_Batch_Sample(Value(1), Value(1), T("old"), T(""), T(""), T(""), T(""), T(""), T(""),
                            T(""));
-    st.lims.on(S("exec labrack.dbo.get_batch_samples"), batchtest::batchColumns(),
-               {batchtest::batchRow(41, 1, T(""), Value::null()),
-                batchtest::batchRow(41, 2, T(" 0012345 "), T("SAMPLE"), T("2,0012345,2,1,15")),
-                batchtest::batchRow(41, 3, T("x"), T("SAMPLE"), T(""), 5)});
+    st.driver.onStatement(
+        S("exec labrack.dbo.get_batch_samples"),
+        FakeAnswer::rows(
+            testsupport::batchColumns(),
+            {testsupport::batchRow(41, 1, T(""), Value::null()),
+             testsupport::batchRow(41, 2, T(" 0012345 "), T("SAMPLE"), T("2,0012345,2,1,15")),
+             testsupport::batchRow(41, 3, T("x"), T("SAMPLE"), T(""), 5)}));
     auto rs = b.Get_Batch_Samples(Value(41), S("PC002"), S("KESTRA"), S("PrtCount"));
     ASSERT_EQ(b.count(), 2);
     EXPECT_EQ(b.sample(2).Sample_ID, T("0012345"));
@@ -125,46 +131,51 @@ TEST(GetBatchSamples, RefillsFromAcceptedRowsOnly) {
     EXPECT_TRUE(st.alerts.empty());
 
     // No row: the collection stays; one refusal row: emptied, nothing added.
-    st.lims.answers.clear();
+    st.driver.clearRules();
     b.Get_Batch_Samples(Value(41), S("PC002"), S("KESTRA"), S("PrtCount"));
     EXPECT_EQ(b.count(), 2);
-    st.lims.on(S("exec labrack.dbo.get_batch_samples"), batchtest::batchColumns(),
-               {batchtest::batchRow(41, 1, T("x"), T("SAMPLE"), T(""), 1)});
+    st.driver.onStatement(
+        S("exec labrack.dbo.get_batch_samples"),
+        FakeAnswer::rows(testsupport::batchColumns(),
+                         {testsupport::batchRow(41, 1, T("x"), T("SAMPLE"), T(""), 1)}));
     b.Get_Batch_Samples(Value(41), S("PC002"), S("KESTRA"), S("PrtCount"));
     EXPECT_EQ(b.count(), 0);
 }
 
 TEST(DelSamplePosition, BlanksTheRecordOrShowsTheRefusal) {
-    FakeStation st;
+    FakeLims st;
     Batch& b = st.app.currentBatch();
     for (int p = 1; p <= 4; ++p)
         b.Add_New_Batch_Sample(Value(41), Value(p), T("0012345"), T("SAMPLE"), T(""), T(""), T(""),
                                T(""), T("l"), T(""));
-    st.lims.outcome(S("exec labrack.dbo.set_Batch_Sample_del"), 0);
+    st.driver.onStatement(S("exec labrack.dbo.set_Batch_Sample_del"), FakeAnswer::outcome(0));
     EXPECT_TRUE(b.Del_Sample_Position(Value(41), Value(4)));
     EXPECT_EQ(b.sample(4).Position, 4);
     EXPECT_EQ(b.sample(4).Sample_ID, T(""));
     EXPECT_EQ(b.sample(4).Extra_1, S(""));
 
-    st.lims.answers.clear();
-    st.lims.outcome(S("exec labrack.dbo.set_Batch_Sample_del"), 2, S("  closed batch  "));
+    st.driver.clearRules();
+    st.driver.onStatement(S("exec labrack.dbo.set_Batch_Sample_del"),
+                          FakeAnswer::outcome(2, S("  closed batch  ")));
     EXPECT_FALSE(b.Del_Sample_Position(Value(41), Value(3)));
     EXPECT_EQ(b.sample(3).Sample_ID, T("0012345"));
-    EXPECT_EQ(st.alerts, std::vector<QString>{S("closed batch")});
+    EXPECT_EQ(st.alerts, QStringList{S("closed batch")});
     EXPECT_FALSE(b.Del_Sample_Position(T("x"), Value(3)));  // nothing sent
-    EXPECT_EQ(st.lims.statements.size(), 2u);
+    EXPECT_EQ(st.driver.statements.size(), 2u);
 }
 
 TEST(SetBatchClosedAndFolder, Outcomes) {
-    FakeStation st;
+    FakeLims st;
     Batch& b = st.app.currentBatch();
     EXPECT_FALSE(b.Set_Batch_Closed(Value(41), T("")));
     EXPECT_FALSE(b.Set_BatchFile_Location(S("PC002"), S("PrtCount")));  // no row
     EXPECT_EQ(b.Export_Dir, S(""));
-    st.lims.on(S("select batchfile_location"), {S("batchfile_location")}, {{T("/runs/")}});
+    st.driver.onStatement(S("select batchfile_location"),
+                          FakeAnswer::rows({S("batchfile_location")}, {{T("/runs/")}}));
     EXPECT_TRUE(b.Set_BatchFile_Location(S("PC002"), S("PrtCount")));
     EXPECT_EQ(b.Export_Dir, S("/runs/"));
-    st.lims.outcome(S("exec labrack.dbo.Set_Batch_Closed"), 1, S("not yours"));
+    st.driver.onStatement(S("exec labrack.dbo.Set_Batch_Closed"),
+                          FakeAnswer::outcome(1, S("not yours")));
     EXPECT_FALSE(b.Set_Batch_Closed(Value(41), T("/runs/B.run")));
-    EXPECT_EQ(st.alerts, std::vector<QString>{S("not yours")});
+    EXPECT_EQ(st.alerts, QStringList{S("not yours")});
 }

@@ -1,9 +1,9 @@
 // The in-memory batch: appending records, emptying one, the sample line.
 #include <gtest/gtest.h>
 
-#include "../ui_batches/fake_lims.h"
 #include "batches/batch.h"
 #include "batches/sample_line.h"
+#include "support/fake_lims.h"
 
 using pcb::Batch;
 using pcb::Value;

@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include "core/fake_driver.h"
+#include "support/fake_lims.h"
 
 using pcb::Employee;
 using pcb::Value;

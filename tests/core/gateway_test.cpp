@@ -4,8 +4,8 @@
 
 #include <thread>
 
-#include "core/fake_driver.h"
 #include "data/db_workers.h"
+#include "support/fake_lims.h"
 
 using pcb::Value;
 using testsupport::FakeAnswer;

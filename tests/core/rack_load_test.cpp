@@ -2,9 +2,9 @@
 // oldest received date, unreadable rows; and the records' invariants.
 #include <gtest/gtest.h>
 
-#include "core/fake_driver.h"
 #include "racks/rack.h"
 #include "station/employee.h"
+#include "support/fake_lims.h"
 
 using pcb::Value;
 using testsupport::FakeAnswer;

@@ -2,10 +2,10 @@
 #include <gtest/gtest.h>
 #include <QLocale>
 
-#include "core/fake_driver.h"
 #include "results/prtcount.h"
 #include "results/result_ops.h"
 #include "station/employee.h"
+#include "support/fake_lims.h"
 
 using pcb::Value;
 using testsupport::FakeAnswer;

@@ -10,13 +10,14 @@
 #include <QTemporaryDir>
 #include <csignal>
 
-#include "../ui_batches/fake_lims.h"
 #include "batches/batch.h"
 #include "batches/run_file.h"
+#include "support/fake_lims.h"
 
-using batchtest::FakeStation;
 using pcb::ImportOutcome;
 using pcb::Value;
+using testsupport::FakeAnswer;
+using testsupport::FakeLims;
 
 namespace {
 QString S(const char* s) {
@@ -35,15 +36,16 @@ QByteArray readAll(const QString& path) {
 }
 
 struct RunFileFixture : ::testing::Test {
-    FakeStation st;
+    FakeLims st;
     QTemporaryDir dir;
     QString folder;
     void SetUp() override {
         ASSERT_TRUE(dir.isValid());
         folder = dir.path() + QLatin1Char('/');
-        st.lims.on(S("select batchfile_location"), {S("BATCHFILE_LOCATION")},
-                   {{Value(S(" ") + folder + S(" "))}});
-        st.lims.outcome(S("exec labrack.dbo.Set_Batch_Closed"), 0);
+        st.driver.onStatement(
+            S("select batchfile_location"),
+            FakeAnswer::rows({S("BATCHFILE_LOCATION")}, {{Value(S(" ") + folder + S(" "))}}));
+        st.driver.onStatement(S("exec labrack.dbo.Set_Batch_Closed"), FakeAnswer::outcome(0));
         st.app.ActiveInstrumentId = S("PC002");
         st.app.ActiveTestGroup = S("PrtCount");
         st.app.ActiveBatchId = Value(41);
@@ -116,7 +118,7 @@ TEST_F(RunFileFixture, WritesLinesFromRecordThreeClosesBatchAndClearsState) {
     EXPECT_EQ(exportFolder, folder);
     EXPECT_EQ(out.path, folder + S("PC002-41.run"));
     EXPECT_EQ(readAll(out.path), QByteArray("3,PRCCTRL,1,1,15\r\n6,R\xe9\x66\x80,2,2,10\r\n"));
-    const auto closes = st.lims.sent(S("exec labrack.dbo.Set_Batch_Closed"));
+    const auto closes = st.driver.sent(S("exec labrack.dbo.Set_Batch_Closed"));
     ASSERT_EQ(closes.size(), 1);
     EXPECT_EQ(closes[0], S("exec labrack.dbo.Set_Batch_Closed @batch_id = 41, @file_name = '") +
                              out.path + S("', @completedBy = 'VB:Set_Batch_Closed'"));
@@ -135,11 +137,11 @@ TEST_F(RunFileFixture, OnlyReservedLinesGiveAnEmptyFile) {
     EXPECT_EQ(out.kind, ImportOutcome::Kind::Written);
     EXPECT_EQ(readAll(out.path), QByteArray());
     EXPECT_FALSE(out.batchClosed);  // fewer than three records: the batch is not closed
-    EXPECT_TRUE(st.lims.sent(S("exec labrack.dbo.Set_Batch_Closed")).isEmpty());
+    EXPECT_TRUE(st.driver.sent(S("exec labrack.dbo.Set_Batch_Closed")).isEmpty());
 }
 
 TEST_F(RunFileFixture, MissingFolderOrBadNameWritesNothingAndKeepsTheBatch) {
-    st.lims.answers.clear();  // no folder from the LIMS: "" from the window's first attempt
+    st.driver.clearRules();  // no folder from the LIMS: "" from the window's first attempt
     QString exportFolder;
     EXPECT_EQ(pcb::Make_ImportFile(st.app, exportFolder).kind, ImportOutcome::Kind::FolderMissing);
     exportFolder = folder + S("gone/");
@@ -155,7 +157,7 @@ TEST_F(RunFileFixture, MissingFolderOrBadNameWritesNothingAndKeepsTheBatch) {
         EXPECT_FALSE(out.error.isEmpty());
     }
     EXPECT_TRUE(QDir(folder).entryList(QDir::Files | QDir::Hidden).isEmpty());
-    EXPECT_TRUE(st.lims.sent(S("exec labrack.dbo.Set_Batch_Closed")).isEmpty());
+    EXPECT_TRUE(st.driver.sent(S("exec labrack.dbo.Set_Batch_Closed")).isEmpty());
     EXPECT_EQ(st.app.ActiveBatchId, Value(41));
 }
 
@@ -171,7 +173,7 @@ TEST_F(RunFileFixture, ALineThatIsNotASampleLineRefusesTheSaveNamingItsPosition)
         << out.error.left(200).toStdString();
     EXPECT_LT(out.error.size(), 300);  // the line itself is not repeated
     EXPECT_TRUE(QDir(folder).entryList(QDir::Files | QDir::Hidden).isEmpty());
-    EXPECT_TRUE(st.lims.sent(S("exec labrack.dbo.Set_Batch_Closed")).isEmpty());
+    EXPECT_TRUE(st.driver.sent(S("exec labrack.dbo.Set_Batch_Closed")).isEmpty());
     EXPECT_EQ(st.app.ActiveBatchId, Value(41));
 }
 
@@ -203,9 +205,9 @@ TEST_F(RunFileFixture, SymbolicLinksAreReplacedNeverFollowed) {
     // The folder named by the LIMS is a link to another folder: refused, nothing written there.
     const QString linked = dir.path() + S("/linked");
     ASSERT_TRUE(QFile::link(outside.path(), linked));
-    st.lims.answers.clear();
-    st.lims.on(S("select batchfile_location"), {S("BATCHFILE_LOCATION")},
-               {{Value(linked + S("/"))}});
+    st.driver.clearRules();
+    st.driver.onStatement(S("select batchfile_location"),
+                          FakeAnswer::rows({S("BATCHFILE_LOCATION")}, {{Value(linked + S("/"))}}));
     st.app.ActiveBatchName = Value(S("PC002-42"));
     st.app.ActiveBatchId = Value(42);
     QString exportFolder;
@@ -250,6 +252,6 @@ TEST_F(RunFileFixture, FailedWriteKeepsPreviousFileAndLeavesBatchOpen) {
     EXPECT_FALSE(out.error.isEmpty());
     EXPECT_EQ(readAll(path), QByteArray("previous\r\n"));
     EXPECT_EQ(QDir(folder).entryList(QDir::Files), QStringList{S("PC002-41.run")});
-    EXPECT_TRUE(st.lims.sent(S("exec labrack.dbo.Set_Batch_Closed")).isEmpty());
+    EXPECT_TRUE(st.driver.sent(S("exec labrack.dbo.Set_Batch_Closed")).isEmpty());
     EXPECT_EQ(st.app.ActiveBatchId, Value(41));
 }

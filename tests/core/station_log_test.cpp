@@ -11,7 +11,7 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 
-#include "core/fake_driver.h"
+#include "support/fake_lims.h"
 
 using testsupport::FakeAnswer;
 using testsupport::FakeLims;

@@ -15,27 +15,21 @@
 #include "batches/add_to_batch.h"
 #include "batches/batch.h"
 #include "batches/ui/form_batch_pc.h"
-#include "core/fake_driver.h"
 #include "data/work_instruction.h"
-#include "e2e_support.h"
 #include "racks/ui/form_search.h"
 #include "results/ui/form_dil_details.h"
 #include "station/ui/form_header.h"
+#include "support/fake_lims.h"
+#include "support/sim_station.h"
 
 namespace {
 
-using e2e::click;
-using e2e::recordAlert;
-using e2e::Station;
 using pcb::Value;
 using pcb::ui::Form_Batch_PC;
 using pcb::ui::Form_Dil_Details;
 using pcb::ui::Form_Rack;
 using pcb::ui::Form_Test;
-using testsupport::FakeAnswer;
-using testsupport::ModalScript;
-using testsupport::SimOptions;
-using testsupport::SimProcess;
+using namespace testsupport;
 namespace fs = std::filesystem;
 
 // A LIMS day made of hostile texts: technicians whose passwords hold quotes, semicolons,
@@ -71,7 +65,8 @@ struct Password {
 TEST(BadInput, HostilePasswordsAreSentAsTheyWereTypedAndNeverChangeTheStatement) {
     SimOptions options;
     options.seedSql = kHostileSeed;
-    SimProcess sim(options);
+    StationOnSim session(options);
+    auto& [sim, modals, alerts, st] = session;
     const std::vector<Password> passwords = {
         {"apostrophe, semicolon, comment", QStringLiteral("x'; DELETE FROM employees; --"), 501},
         {"double quotes, comment opener", QStringLiteral("say \"hi\"; -- /* "), 0},  // trailing
@@ -88,18 +83,15 @@ TEST(BadInput, HostilePasswordsAreSentAsTheyWereTypedAndNeverChangeTheStatement)
         {"classic injection", QStringLiteral("' OR '1'='1"), 0},
         {"injection with comment", QStringLiteral("x' OR 1=1 --"), 0},
     };
-    std::vector<QString> alerts;
-    ModalScript modals;
     modals.deadlineMs = 20000;
     modals.expect(QStringLiteral("Form_Search"), [](QDialog&) {});
-    Station st(sim);
     pcb::ui::Form_Login& login = st.start();
     for (const Password& p : passwords) {
         SCOPED_TRACE(p.what);
         st.app.currentEmployee().Emp_Num = -1;
         st.app.AppStatus = QStringLiteral("HIBERNATE");
         sim.clearStatementLog();
-        modals.expect(QStringLiteral("Form_KeyInput"), e2e::typePassword(p.text));
+        modals.expect(QStringLiteral("Form_KeyInput"), typePassword(p.text));
         if (p.empNum == 0) {
             modals.expect(QStringLiteral("Form_Alert"), recordAlert(alerts));
             modals.expect(QStringLiteral("Form_KeyInput"), [](QDialog& d) { d.reject(); });
@@ -126,7 +118,7 @@ TEST(BadInput, HostilePasswordsAreSentAsTheyWereTypedAndNeverChangeTheStatement)
             EXPECT_EQ(alerts.back(), QStringLiteral("Invalid login provided, please try again."));
             EXPECT_NE(st.app.AppStatus, QStringLiteral("ACTIVE"));
         }
-        EXPECT_EQ(e2e::cell(sim, "select count(*) from employees"), "5");
+        EXPECT_EQ(cell(sim, "select count(*) from employees"), "5");
     }
     for (const auto& a : alerts) EXPECT_FALSE(a.contains(QStringLiteral("DELETE")));
     for (const auto& f : modals.failures()) ADD_FAILURE() << f;
@@ -138,12 +130,10 @@ TEST(BadInput, HostileRackAndWorkOrderTextsKeepTheirMeaningOnTheWholeRoad) {
                       "INSERT INTO employees(emp_num, first_name, last_name, lab_code, pw_salt, "
                       "pw_hash, func_group, pw_iterations) VALUES (417, 'Dana', 'W', 'KESTRA', "
                       "'s', pw_hash('s', 'demo1234', 1), 'PC', 1);\n";
-    SimProcess sim(options);
-    std::vector<QString> alerts;
-    ModalScript modals;
+    StationOnSim session(options);
+    auto& [sim, modals, alerts, st] = session;
     modals.deadlineMs = 20000;
-    Station st(sim);
-    e2e::startAndLogin(st, modals);
+    startAndLogin(st, modals);
     pcb::AppState& app = st.app;
     ASSERT_EQ(app.currentRack().Rack_Desc, QStringLiteral("R'01\"; --"));
     ASSERT_EQ(app.currentRack().Pos(1).Sample_Desc, QStringLiteral("0041'--;"));
@@ -154,12 +144,7 @@ TEST(BadInput, HostileRackAndWorkOrderTextsKeepTheirMeaningOnTheWholeRoad) {
     // quote and the comment mark is placed under exactly its work order.
     modals.expect(QStringLiteral("Form_Batch_PC"),
                   [](QDialog& d) { click(static_cast<Form_Batch_PC&>(d).cmd_Append); });
-    modals.expect(QStringLiteral("Form_Dil_Details"), [](QDialog& d) {
-        auto& dil = static_cast<Form_Dil_Details&>(d);
-        click(dil.cmdVisc[1]);
-        click(dil.cmdDilution[0]);
-        click(dil.cmdAction[0]);
-    });
+    modals.expect(QStringLiteral("Form_Dil_Details"), okMediumStandard);
     click(st.get<Form_Rack>().lbl_sample[0]);
     EXPECT_TRUE(modals.allConsumed());
     const auto rows = sim.query("select sample_id, extra, extra_1 from batch_positions");
@@ -167,7 +152,7 @@ TEST(BadInput, HostileRackAndWorkOrderTextsKeepTheirMeaningOnTheWholeRoad) {
     EXPECT_EQ(rows[0][0], "0041'--;");
     EXPECT_EQ(rows[0][1], "RD=R'01\"; --RID=201");
     EXPECT_EQ(rows[0][2], "3,0041'--;,2,1,15");
-    EXPECT_EQ(e2e::cell(sim, "select count(*) from racks"), "1");
+    EXPECT_EQ(cell(sim, "select count(*) from racks"), "1");
 
     // A scanner (or keyboard) typing quotes and comment marks into the work-order box: only
     // the digits are taken, and the search sends them as one quoted number.
@@ -180,9 +165,9 @@ TEST(BadInput, HostileRackAndWorkOrderTextsKeepTheirMeaningOnTheWholeRoad) {
     });
     st.get<Form_Rack>().bttn_Nav_Click(2);  // FIND
     EXPECT_TRUE(modals.allConsumed());
-    EXPECT_EQ(e2e::sent(sim,
-                        "exec labrack.dbo.Get_RackSample  @lab_number = '00004141', "
-                        "@lab_code = 'KESTRA', @lab_id = null, @test_group = 'PrtCount', "),
+    EXPECT_EQ(sent(sim,
+                   "exec labrack.dbo.Get_RackSample  @lab_number = '00004141', "
+                   "@lab_code = 'KESTRA', @lab_id = null, @test_group = 'PrtCount', "),
               1);
 
     // Batch names that would leave the run folder or cannot name a file (blank: it would write
@@ -211,7 +196,7 @@ TEST(BadInput, HostileRackAndWorkOrderTextsKeepTheirMeaningOnTheWholeRoad) {
         EXPECT_TRUE(fs::is_empty(sim.runFolder()));
         EXPECT_FALSE(fs::exists(outside / "escape.run"));
         EXPECT_FALSE(fs::exists(outside.parent_path() / "escape.run"));
-        EXPECT_EQ(e2e::sent(sim, "Set_Batch_Closed"), 0);
+        EXPECT_EQ(sent(sim, "Set_Batch_Closed"), 0);
     }
     for (const auto& f : modals.failures()) ADD_FAILURE() << f;
 }
@@ -223,7 +208,7 @@ TEST(BadInput, HostileDocumentNamesStayOneSegmentOfTheDocumentAddress) {
     pcb::AppState app;
     pcb::odbc::OdbcDriver driver;
     pcb::StationApp station(app, driver);
-    app.settings = testsupport::installedSettings();
+    app.settings = installedSettings();
     app.ConnectionString = app.settings.connectionString;
     app.settings.documentServerHost = QStringLiteral("docs.example");
     const char* const ids[] = {
@@ -265,7 +250,7 @@ TEST(BadInput, HostileDocumentNamesStayOneSegmentOfTheDocumentAddress) {
 // ---- rows no real LIMS should send, from the scripted driver
 
 struct BadRows : ::testing::Test {
-    testsupport::FakeLims lims;
+    FakeLims lims;
     void SetUp() override {
         lims.app.ActiveTestGroup = QStringLiteral("PrtCount");
         lims.app.currentEmployee().Emp_Num = 417;

@@ -13,30 +13,19 @@
 
 #include "batches/batch.h"
 #include "batches/ui/form_batch_pc.h"
-#include "e2e_support.h"
 #include "racks/ui/form_search.h"
 #include "results/ui/form_dil_details.h"
 #include "station/ui/form_header.h"
+#include "support/sim_station.h"
 
 namespace {
 
-using e2e::click;
-using e2e::Station;
 using pcb::ui::Form_Batch_PC;
 using pcb::ui::Form_Dil_Details;
 using pcb::ui::Form_Login;
 using pcb::ui::Form_Rack;
 using pcb::ui::Form_Test;
-using testsupport::ModalScript;
-using testsupport::SimProcess;
-
-// The rack position (0-based) of a READY sample on the rack shown, or -1.
-int firstReady(pcb::AppState& app) {
-    const pcb::RackPosList& pos = app.currentRack().Pos;
-    for (int k = 1; k <= pos.count(); ++k)
-        if (pos(k).Status == QLatin1String("READY")) return k - 1;
-    return -1;
-}
+using namespace testsupport;
 
 QString workOrderAt(pcb::AppState& app, int index) {
     return app.currentRack().Pos(index + 1).Sample_Desc;
@@ -45,16 +34,14 @@ QString workOrderAt(pcb::AppState& app, int index) {
 // The session; with `encrypted` lims-sim has a certificate and requires encryption, and the
 // station's DSN requires it and checks the certificate (the road of scripts/demo).
 void workingSession(bool encrypted) {
-    testsupport::SimOptions options;
+    SimOptions options;
     options.encrypted = encrypted;
-    SimProcess sim(options);
-    std::vector<QString> alerts;
-    ModalScript modals;
+    StationOnSim session(options);
+    auto& [sim, modals, alerts, st] = session;
     modals.deadlineMs = 20000;
 
     // ---- start-up: the search window picks the first outstanding rack by itself
     modals.expect(QStringLiteral("Form_Search"), [](QDialog&) {});
-    Station st(sim);
     Form_Login& login = st.start();
     ASSERT_TRUE(modals.allConsumed());
     pcb::AppState& app = st.app;
@@ -66,11 +53,11 @@ void workingSession(bool encrypted) {
     // ---- login on the on-screen keyboard
     modals.expect(QStringLiteral("Form_KeyInput"), [](QDialog& d) {
         auto& kb = static_cast<pcb::ui::Form_KeyInput&>(d);
-        for (const QChar c : e2e::kTechPassword.left(4)) kb.txt_Input->insert(QString(c));
+        for (const QChar c : kTechPassword.left(4)) kb.txt_Input->insert(QString(c));
         // On screen the typed password shows as stars only.
         EXPECT_EQ(kb.txt_Input->displayText(), QStringLiteral("****"));
         kb.txt_Input->clear();
-        e2e::typeOnKeypad(kb, e2e::kTechPassword);
+        typeOnKeypad(kb, kTechPassword);
     });
     click(login.cmd_Login);
     ASSERT_TRUE(modals.allConsumed());
@@ -97,12 +84,11 @@ void workingSession(bool encrypted) {
     click(rack.lbl_sample[static_cast<std::size_t>(index)]);
     ASSERT_TRUE(modals.allConsumed());
     EXPECT_EQ(app.currentRack().Pos(index + 1).Status, QStringLiteral("DONE"));
-    EXPECT_EQ(
-        e2e::cell(sim,
-                  "select t.status from tests t join samples s on s.lab_id = t.lab_id "
-                  "where s.work_order_no = '" +
-                      wo.toStdString() + "' and t.test_group = 'PrtCount' order by t.run_no desc"),
-        "PENDING");
+    EXPECT_EQ(cell(sim,
+                   "select t.status from tests t join samples s on s.lab_id = t.lab_id "
+                   "where s.work_order_no = '" +
+                       wo.toStdString() + "' and t.test_group = 'PrtCount' order by t.run_no desc"),
+              "PENDING");
 
     // ---- the control standard
     modals.expect(QStringLiteral("Form_Batch_PC"),
@@ -165,7 +151,7 @@ void workingSession(bool encrypted) {
     EXPECT_EQ(closed[0][1], "VB:Set_Batch_Closed");
     EXPECT_EQ(closed[0][2], "1");
     EXPECT_TRUE(app.ActiveBatchId.toText().isEmpty());
-    EXPECT_EQ(e2e::cell(sim, "select count(*) from batch_positions where batch_id = 2"), "4");
+    EXPECT_EQ(cell(sim, "select count(*) from batch_positions where batch_id = 2"), "4");
 
     // ---- FIND picks R01 again: now the technician holds it in the LIMS
     modals.expect(QStringLiteral("Form_Search"), [](QDialog& d) {
@@ -176,9 +162,9 @@ void workingSession(bool encrypted) {
     click(rack.bttn_Nav[2]);
     ASSERT_TRUE(modals.allConsumed());
     EXPECT_EQ(app.currentRack().Rack_Desc, QStringLiteral("R01"));
-    EXPECT_EQ(e2e::cell(sim,
-                        "select curr_user || ' ' || curr_station from racks "
-                        "where rack_id = 101"),
+    EXPECT_EQ(cell(sim,
+                   "select curr_user || ' ' || curr_station from racks "
+                   "where rack_id = 101"),
               "417 PARTICLE COUNT BATCH");
 
     // ---- lock and unlock
@@ -186,7 +172,7 @@ void workingSession(bool encrypted) {
     EXPECT_EQ(app.AppStatus, QStringLiteral("HIBERNATE"));
     EXPECT_TRUE(login.isVisible());
     EXPECT_FALSE(rack.isVisible());
-    modals.expect(QStringLiteral("Form_KeyInput"), e2e::typePassword(e2e::kTechPassword));
+    modals.expect(QStringLiteral("Form_KeyInput"), typePassword(kTechPassword));
     click(login.cmd_Login);
     ASSERT_TRUE(modals.allConsumed());
     EXPECT_EQ(app.AppStatus, QStringLiteral("ACTIVE"));
@@ -196,7 +182,7 @@ void workingSession(bool encrypted) {
     click(rack.lbl_Exit);
     QTRY_VERIFY_WITH_TIMEOUT(st.ended, 10000);
     EXPECT_FALSE(st.loaded<Form_Rack>());
-    EXPECT_EQ(e2e::cell(sim, "select coalesce(curr_user, 'free') from racks where rack_id = 101"),
+    EXPECT_EQ(cell(sim, "select coalesce(curr_user, 'free') from racks where rack_id = 101"),
               "free");
 
     // ---- every statement, in order, exactly as designed
@@ -280,17 +266,17 @@ void workingSession(bool encrypted) {
         // exit
         acquisition("417", "PUT"),
     };
-    const std::vector<std::string> log = e2e::statements(sim);
-    EXPECT_EQ(e2e::joined(log), e2e::joined({std::begin(expected), std::end(expected)}));
+    const std::vector<std::string> log = statements(sim);
+    EXPECT_EQ(joined(log), joined({std::begin(expected), std::end(expected)}));
 
     // ---- no secret anywhere the technician or the log could show it
     for (const QString& a : alerts) {
-        EXPECT_FALSE(a.contains(e2e::kConnectionPassword));
-        EXPECT_FALSE(a.contains(e2e::kTechPassword));
+        EXPECT_FALSE(a.contains(kConnectionPassword));
+        EXPECT_FALSE(a.contains(kTechPassword));
     }
     for (const std::string& line : sim.statementLog()) {
-        EXPECT_EQ(line.find(e2e::kConnectionPassword.toStdString()), std::string::npos);
-        EXPECT_EQ(line.find(e2e::kTechPassword.toStdString()), std::string::npos);
+        EXPECT_EQ(line.find(kConnectionPassword.toStdString()), std::string::npos);
+        EXPECT_EQ(line.find(kTechPassword.toStdString()), std::string::npos);
     }
     EXPECT_TRUE(alerts.empty());
     for (const auto& f : modals.failures()) ADD_FAILURE() << f;

@@ -9,31 +9,19 @@
 #include <fstream>
 
 #include "batches/ui/form_batch_pc.h"
-#include "e2e_support.h"
 #include "racks/ui/form_search.h"
 #include "results/ui/form_dil_details.h"
+#include "support/sim_station.h"
 
 namespace {
 
-using e2e::click;
-using e2e::recordAlert;
-using e2e::sent;
-using e2e::Station;
 using pcb::ui::Form_Batch_PC;
 using pcb::ui::Form_Dil_Details;
 using pcb::ui::Form_Rack;
 using pcb::ui::Form_Search;
 using pcb::ui::Form_Test;
-using testsupport::ModalScript;
-using testsupport::SimProcess;
+using namespace testsupport;
 namespace fs = std::filesystem;
-
-int firstReady(pcb::AppState& app) {
-    const pcb::RackPosList& pos = app.currentRack().Pos;
-    for (int k = 1; k <= pos.count(); ++k)
-        if (pos(k).Status == QLatin1String("READY")) return k - 1;
-    return -1;
-}
 
 // The rack shows no sample (its 20 places are empty).
 bool noSample(pcb::AppState& app) {
@@ -43,41 +31,24 @@ bool noSample(pcb::AppState& app) {
     return true;
 }
 
-std::string placedCount(const SimProcess& sim, const QString& sampleId) {
-    return e2e::cell(sim, "select count(*) from batch_positions where sample_id = '" +
-                              sampleId.toStdString() + "'");
-}
-
 std::string openBatchCompleted(const SimProcess& sim) {
-    return e2e::cell(sim,
-                     "select coalesce(date_completed, 'open') from batches where batch_id = 2");
+    return cell(sim, "select coalesce(date_completed, 'open') from batches where batch_id = 2");
 }
 
-// The pre-dilution dialog answered with HIGH, non-standard, 10 mls, OK.
-void okHigh10(QDialog& d) {
-    auto& dil = static_cast<Form_Dil_Details&>(d);
-    click(dil.cmdVisc[2]);
-    click(dil.cmdDilution[1]);
-    click(dil.cmdVolume[2]);
-    click(dil.cmdAction[0]);
-}
+struct Faults : ::testing::Test, StationOnSim {};
 
 bool mentionsSecret(const QString& text) {
-    return text.contains(e2e::kConnectionPassword) || text.contains(e2e::kTechPassword);
+    return text.contains(kConnectionPassword) || text.contains(kTechPassword);
 }
 
-TEST(Faults, LimsDownAtStartUpIsSaidOnceAndTheStationWorksWhenItReturns) {
-    SimProcess sim;
+TEST_F(Faults, LimsDownAtStartUpIsSaidOnceAndTheStationWorksWhenItReturns) {
     sim.stop();
-    std::vector<QString> alerts;
-    ModalScript modals;
     modals.deadlineMs = 20000;
     // The rack list cannot be read: one alert, then the (empty) search window for the
     // technician, who leaves it.
     modals.expect(QStringLiteral("Form_Alert"), recordAlert(alerts));
     modals.expect(QStringLiteral("Form_Search"),
                   [](QDialog& d) { click(static_cast<Form_Search&>(d).lbl_Exit); });
-    Station st(sim);
     pcb::ui::Form_Login& login = st.start();
     EXPECT_TRUE(modals.allConsumed());
     ASSERT_EQ(alerts.size(), 1u);
@@ -90,7 +61,7 @@ TEST(Faults, LimsDownAtStartUpIsSaidOnceAndTheStationWorksWhenItReturns) {
 
     // The LIMS is back: the login is checked, and FIND lists and loads a rack.
     sim.restart();
-    modals.expect(QStringLiteral("Form_KeyInput"), e2e::typePassword(e2e::kTechPassword));
+    modals.expect(QStringLiteral("Form_KeyInput"), typePassword(kTechPassword));
     click(login.cmd_Login);
     EXPECT_EQ(st.app.AppStatus, QStringLiteral("ACTIVE"));
     EXPECT_EQ(st.app.currentEmployee().Emp_Num, 417);
@@ -108,13 +79,9 @@ TEST(Faults, LimsDownAtStartUpIsSaidOnceAndTheStationWorksWhenItReturns) {
     for (const auto& f : modals.failures()) ADD_FAILURE() << f;
 }
 
-TEST(Faults, LimsStoppedDuringAPlacementLosesNothingAndThePlacementWorksAfterwards) {
-    SimProcess sim;
-    std::vector<QString> alerts;
-    ModalScript modals;
+TEST_F(Faults, LimsStoppedDuringAPlacementLosesNothingAndThePlacementWorksAfterwards) {
     modals.deadlineMs = 30000;
-    Station st(sim);
-    e2e::startAndLogin(st, modals);
+    startAndLogin(st, modals);
     pcb::AppState& app = st.app;
     Form_Rack& rack = st.get<Form_Rack>();
     const int index = firstReady(app);
@@ -123,7 +90,7 @@ TEST(Faults, LimsStoppedDuringAPlacementLosesNothingAndThePlacementWorksAfterwar
 
     // The simulator dies while the placement statement is on its way.
     sim.setFaults("match=set_PC_D76457_10_Bath delay=3000\n");
-    auto watcher = std::make_unique<e2e::StopWhenSent>(sim, "set_PC_D76457_10_Bath");
+    auto watcher = std::make_unique<StopWhenSent>(sim, "set_PC_D76457_10_Bath");
     modals.expect(QStringLiteral("Form_Batch_PC"), [&](QDialog& d) {
         auto& batch = static_cast<Form_Batch_PC&>(d);
         modals.expect(QStringLiteral("Form_Dil_Details"), okHigh10);
@@ -153,20 +120,16 @@ TEST(Faults, LimsStoppedDuringAPlacementLosesNothingAndThePlacementWorksAfterwar
     for (const auto& f : modals.failures()) ADD_FAILURE() << f;
 }
 
-TEST(Faults, LimsStoppedDuringARackLoadLeavesAnEmptyRackAndTheNextLoadWorks) {
-    SimProcess sim;
-    std::vector<QString> alerts;
-    ModalScript modals;
+TEST_F(Faults, LimsStoppedDuringARackLoadLeavesAnEmptyRackAndTheNextLoadWorks) {
     modals.deadlineMs = 30000;
-    Station st(sim);
-    e2e::startAndLogin(st, modals);
+    startAndLogin(st, modals);
     pcb::AppState& app = st.app;
     Form_Rack& rack = st.get<Form_Rack>();
     ASSERT_EQ(app.currentRack().Rack_Desc, QStringLiteral("R01"));
 
     sim.setFaults("match=outstanding_rackTests delay=3000\n");
     sim.clearStatementLog();
-    auto watcher = std::make_unique<e2e::StopWhenSent>(sim, "outstanding_rackTests");
+    auto watcher = std::make_unique<StopWhenSent>(sim, "outstanding_rackTests");
     // NEXT: the list comes, the rack's positions do not (a lost connection is an execution
     // error: the empty result, no alert). The rack shows no sample and no identifier, so no
     // acquisition is sent.
@@ -199,17 +162,13 @@ TEST(Faults, LimsStoppedDuringARackLoadLeavesAnEmptyRackAndTheNextLoadWorks) {
     EXPECT_TRUE(modals.allConsumed());
     EXPECT_EQ(app.currentRack().Rack_Desc, QStringLiteral("R02"));
     EXPECT_GT(app.currentRack().Pos.count(), 0);
-    EXPECT_EQ(e2e::cell(sim, "select curr_user from racks where rack_id = 102"), "417");
+    EXPECT_EQ(cell(sim, "select curr_user from racks where rack_id = 102"), "417");
     for (const auto& f : modals.failures()) ADD_FAILURE() << f;
 }
 
-TEST(Faults, LimsStoppedDuringSaveToFileKeepsTheBatchOpenAndASecondSaveClosesIt) {
-    SimProcess sim;
-    std::vector<QString> alerts;
-    ModalScript modals;
+TEST_F(Faults, LimsStoppedDuringSaveToFileKeepsTheBatchOpenAndASecondSaveClosesIt) {
     modals.deadlineMs = 30000;
-    Station st(sim);
-    e2e::startAndLogin(st, modals);
+    startAndLogin(st, modals);
     pcb::AppState& app = st.app;
     Form_Test& test = st.get<Form_Test>();
     const QString name = app.ActiveBatchName.toText();
@@ -219,7 +178,7 @@ TEST(Faults, LimsStoppedDuringSaveToFileKeepsTheBatchOpenAndASecondSaveClosesIt)
     // The file is written, then the LIMS dies while the batch is being closed: the technician
     // is told the batch is still open, and it stays open in the LIMS and in the station.
     sim.setFaults("match=Set_Batch_Closed delay=3000\n");
-    auto watcher = std::make_unique<e2e::StopWhenSent>(sim, "Set_Batch_Closed");
+    auto watcher = std::make_unique<StopWhenSent>(sim, "Set_Batch_Closed");
     std::vector<QString> closeAlerts;
     modals.expect(QStringLiteral("Form_Batch_PC"), [&](QDialog& d) {
         auto& batch = static_cast<Form_Batch_PC&>(d);
@@ -271,11 +230,8 @@ TEST(Faults, LimsStoppedDuringSaveToFileKeepsTheBatchOpenAndASecondSaveClosesIt)
     for (const auto& f : modals.failures()) ADD_FAILURE() << f;
 }
 
-TEST(Faults, AStatementTimingOutOnceIsRunTwiceAndItsResultUsed) {
-    SimProcess sim;
-    ModalScript modals;
-    Station st(sim);
-    e2e::startAndLogin(st, modals);
+TEST_F(Faults, AStatementTimingOutOnceIsRunTwiceAndItsResultUsed) {
+    startAndLogin(st, modals);
     // A short statement limit, so a real timeout is quick (set after the login, whose
     // password hashing may take a while in a sanitizer build).
     st.gateway().setTimeouts(2, 10);
@@ -290,11 +246,8 @@ TEST(Faults, AStatementTimingOutOnceIsRunTwiceAndItsResultUsed) {
     for (const auto& f : modals.failures()) ADD_FAILURE() << f;  // no alert either
 }
 
-TEST(Faults, AStatementAlwaysTimingOutRunsFiveTimesThenGivesTheEmptyResultWithoutAlert) {
-    SimProcess sim;
-    ModalScript modals;
-    Station st(sim);
-    e2e::startAndLogin(st, modals);
+TEST_F(Faults, AStatementAlwaysTimingOutRunsFiveTimesThenGivesTheEmptyResultWithoutAlert) {
+    startAndLogin(st, modals);
     st.gateway().setTimeouts(1, 10);
     sim.setFaults("match=outstanding_rackTests delay=5000\n");
     sim.clearStatementLog();
@@ -306,13 +259,9 @@ TEST(Faults, AStatementAlwaysTimingOutRunsFiveTimesThenGivesTheEmptyResultWithou
     for (const auto& f : modals.failures()) ADD_FAILURE() << f;  // no alert
 }
 
-TEST(Faults, ConnectionDroppedInTheMiddleOfAResult) {
-    SimProcess sim;
-    std::vector<QString> alerts;
-    ModalScript modals;
+TEST_F(Faults, ConnectionDroppedInTheMiddleOfAResult) {
     modals.deadlineMs = 20000;
-    Station st(sim);
-    e2e::startAndLogin(st, modals);
+    startAndLogin(st, modals);
     pcb::AppState& app = st.app;
 
     // The batch positions are cut off after their column list: an empty grid, no alert.
@@ -350,18 +299,14 @@ TEST(Faults, ConnectionDroppedInTheMiddleOfAResult) {
     for (const auto& f : modals.failures()) ADD_FAILURE() << f;
 }
 
-TEST(Faults, ProviderMessagesAreShownInOneAlertAndTheResultIsStillUsed) {
-    SimProcess sim;
-    std::vector<QString> alerts;
-    ModalScript modals;
+TEST_F(Faults, ProviderMessagesAreShownInOneAlertAndTheResultIsStillUsed) {
     modals.deadlineMs = 20000;
-    Station st(sim);
-    e2e::startAndLogin(st, modals);
+    startAndLogin(st, modals);
     sim.setFaults(
         "match=get_batch_samples info=\"50001:10:Batch is nearly full\" "
         "info=\"50002:0:Second note\" times=1\n");
     modals.expect(QStringLiteral("Form_Batch_PC"), [](QDialog& d) {
-        e2e::onceOnTop(d, [&d]() {
+        onceOnTop(d, [&d]() {
             auto& batch = static_cast<Form_Batch_PC&>(d);
             EXPECT_TRUE(batch.caption(2).contains(QStringLiteral("PRCCTRL")));  // rows read
             click(batch.cmd_Exit);
@@ -378,13 +323,9 @@ TEST(Faults, ProviderMessagesAreShownInOneAlertAndTheResultIsStillUsed) {
     for (const auto& f : modals.failures()) ADD_FAILURE() << f;
 }
 
-TEST(Faults, ProcedureErrorsWithAndWithoutMessage) {
-    SimProcess sim;
-    std::vector<QString> alerts;
-    ModalScript modals;
+TEST_F(Faults, ProcedureErrorsWithAndWithoutMessage) {
     modals.deadlineMs = 20000;
-    Station st(sim);
-    e2e::startAndLogin(st, modals);
+    startAndLogin(st, modals);
     Form_Test& test = st.get<Form_Test>();
     const QString name = st.app.ActiveBatchName.toText();
 
@@ -425,12 +366,9 @@ TEST(Faults, ProcedureErrorsWithAndWithoutMessage) {
     for (const auto& f : modals.failures()) ADD_FAILURE() << f;
 }
 
-TEST(Faults, SlowLimsAndRepeatedTouchesPlaceOnce) {
-    SimProcess sim;
-    ModalScript modals;
+TEST_F(Faults, SlowLimsAndRepeatedTouchesPlaceOnce) {
     modals.deadlineMs = 20000;
-    Station st(sim);
-    e2e::startAndLogin(st, modals);
+    startAndLogin(st, modals);
     st.gateway().setTimeouts(3, 10);
     pcb::AppState& app = st.app;
     Form_Rack& rack = st.get<Form_Rack>();

@@ -10,46 +10,23 @@
 #include "app/startup_screen.h"
 #include "batches/ui/form_batch_pc.h"
 #include "common/ui/waiting_picture.h"
-#include "e2e_support.h"
 #include "racks/ui/form_search.h"
 #include "results/ui/form_dil_details.h"
+#include "support/sim_station.h"
 
 namespace {
 
 using namespace std::chrono_literals;
 using Clock = std::chrono::steady_clock;
-using e2e::click;
-using e2e::recordAlert;
-using e2e::sent;
-using e2e::Station;
 using pcb::ui::Form_Batch_PC;
 using pcb::ui::Form_Dil_Details;
 using pcb::ui::Form_Rack;
 using pcb::ui::Form_Search;
 using pcb::ui::Form_Test;
 using pcb::ui::WaitingPicture;
-using testsupport::ModalScript;
-using testsupport::SimProcess;
+using namespace testsupport;
 
-int firstReady(pcb::AppState& app) {
-    const pcb::RackPosList& pos = app.currentRack().Pos;
-    for (int k = 1; k <= pos.count(); ++k)
-        if (pos(k).Status == QLatin1String("READY")) return k - 1;
-    return -1;
-}
-
-std::string placedCount(const SimProcess& sim, const QString& sampleId) {
-    return e2e::cell(sim, "select count(*) from batch_positions where sample_id = '" +
-                              sampleId.toStdString() + "'");
-}
-
-void okHigh10(QDialog& d) {
-    auto& dil = static_cast<Form_Dil_Details&>(d);
-    click(dil.cmdVisc[2]);
-    click(dil.cmdDilution[1]);
-    click(dil.cmdVolume[2]);
-    click(dil.cmdAction[0]);
-}
+struct FrozenLims : ::testing::Test, StationOnSim {};
 
 // What the technician saw of the waiting picture, and the touch on "Stop waiting" as soon as
 // it is offered.
@@ -60,7 +37,7 @@ struct Watch {
     int stops = 0;
     bool painted = false;
 
-    void install(Station& st) {
+    void install(SimStation& st) {
         st.station->limsWait().stopAfter = 1000ms;
         st.station->limsWait().onPass = [this](WaitingPicture& p) {
             if (!p.isVisible()) return;
@@ -80,16 +57,12 @@ struct Watch {
     }
 };
 
-TEST(FrozenLims, StartUpShowsItsFirstPictureAtOnceAndTheTechnicianCanStopWaiting) {
-    SimProcess sim;
+TEST_F(FrozenLims, StartUpShowsItsFirstPictureAtOnceAndTheTechnicianCanStopWaiting) {
     sim.freeze();
-    ModalScript modals;
     modals.deadlineMs = 30000;
-    std::vector<QString> alerts;
     modals.expect(QStringLiteral("Form_Alert"), recordAlert(alerts));  // the outage, once
     modals.expect(QStringLiteral("Form_Search"),
                   [](QDialog& d) { click(static_cast<Form_Search&>(d).lbl_Exit); });
-    Station st(sim);
     Watch watch;
     watch.install(st);
     const auto launched = Clock::now();
@@ -111,11 +84,11 @@ TEST(FrozenLims, StartUpShowsItsFirstPictureAtOnceAndTheTechnicianCanStopWaiting
     ASSERT_EQ(alerts.size(), 1u);
     EXPECT_TRUE(alerts[0].contains(QStringLiteral("LIMSLINK_ODBC")));
     EXPECT_TRUE(alerts[0].contains(QStringLiteral("stopped waiting")));
-    EXPECT_FALSE(alerts[0].contains(e2e::kConnectionPassword));
+    EXPECT_FALSE(alerts[0].contains(kConnectionPassword));
 
     // The LIMS comes back: the abandoned connections are let go, and the login works.
     sim.thaw();
-    modals.expect(QStringLiteral("Form_KeyInput"), e2e::typePassword(e2e::kTechPassword));
+    modals.expect(QStringLiteral("Form_KeyInput"), typePassword(kTechPassword));
     click(login.cmd_Login);
     EXPECT_EQ(st.app.AppStatus, QStringLiteral("ACTIVE"));
     QTRY_COMPARE_WITH_TIMEOUT(st.gateway().attemptsRunning(), 0, 20000);
@@ -126,12 +99,9 @@ TEST(FrozenLims, StartUpShowsItsFirstPictureAtOnceAndTheTechnicianCanStopWaiting
 // dialog and counts; "Stop waiting" ends it as a failed placement (the position stays READY,
 // the batch window stays open), and once the LIMS resumes, the placement that was never sent
 // is not run, and placing again places once.
-TEST(FrozenLims, AFrozenPlacementIsStoppedNotCountedAndNeverDoubled) {
-    SimProcess sim;
-    ModalScript modals;
+TEST_F(FrozenLims, AFrozenPlacementIsStoppedNotCountedAndNeverDoubled) {
     modals.deadlineMs = 30000;
-    Station st(sim);
-    e2e::startAndLogin(st, modals);
+    startAndLogin(st, modals);
     Watch watch;
     watch.install(st);
     pcb::AppState& app = st.app;
@@ -140,7 +110,6 @@ TEST(FrozenLims, AFrozenPlacementIsStoppedNotCountedAndNeverDoubled) {
     ASSERT_GE(index, 0);
     const QString wo = app.currentRack().Pos(index + 1).Sample_Desc;
 
-    std::vector<QString> alerts;
     QWidget* dilution = nullptr;
     modals.expect(QStringLiteral("Form_Batch_PC"), [&](QDialog& d) {
         auto& batch = static_cast<Form_Batch_PC&>(d);
@@ -183,12 +152,9 @@ TEST(FrozenLims, AFrozenPlacementIsStoppedNotCountedAndNeverDoubled) {
 // A statement that reached the LIMS and is held there (a fault delay): "Stop waiting" cancels
 // it, so the LIMS never runs it; the station counts it as not done. For a placement and for
 // the batch close of "Save to File".
-TEST(FrozenLims, AStatementStoppedWhileTheLimsHoldsItIsNotRunThere) {
-    SimProcess sim;
-    ModalScript modals;
+TEST_F(FrozenLims, AStatementStoppedWhileTheLimsHoldsItIsNotRunThere) {
     modals.deadlineMs = 30000;
-    Station st(sim);
-    e2e::startAndLogin(st, modals);
+    startAndLogin(st, modals);
     Watch watch;
     watch.install(st);
     pcb::AppState& app = st.app;
@@ -200,7 +166,6 @@ TEST(FrozenLims, AStatementStoppedWhileTheLimsHoldsItIsNotRunThere) {
     sim.setFaults(
         "match=set_PC_D76457_10_Bath delay=60000 times=1\n"
         "match=Set_Batch_Closed delay=60000 times=1\n");
-    std::vector<QString> alerts;
     modals.expect(QStringLiteral("Form_Batch_PC"), [&](QDialog& d) {
         auto& batch = static_cast<Form_Batch_PC&>(d);
         modals.expect(QStringLiteral("Form_Dil_Details"), [&](QDialog& dd) {
@@ -243,10 +208,10 @@ TEST(FrozenLims, AStatementStoppedWhileTheLimsHoldsItIsNotRunThere) {
     EXPECT_EQ(app.ActiveBatchName.toText(), name);
     QTRY_COMPARE_WITH_TIMEOUT(st.gateway().attemptsRunning(), 0, 5000);
     EXPECT_EQ(sent(sim, "Set_Batch_Closed"), 1);
-    EXPECT_EQ(e2e::cell(sim,
-                        "select coalesce(date_completed, 'open') from batches where "
-                        "batch_name = '" +
-                            name.toStdString() + "'"),
+    EXPECT_EQ(cell(sim,
+                   "select coalesce(date_completed, 'open') from batches where "
+                   "batch_name = '" +
+                       name.toStdString() + "'"),
               "open");
     ASSERT_EQ(alerts.size(), 1u);
     EXPECT_TRUE(alerts[0].contains(QStringLiteral("stopped waiting")));

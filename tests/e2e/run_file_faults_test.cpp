@@ -17,18 +17,13 @@
 #include <optional>
 
 #include "batches/ui/form_batch_pc.h"
-#include "e2e_support.h"
+#include "support/sim_station.h"
 
 namespace {
 
-using e2e::click;
-using e2e::recordAlert;
-using e2e::Station;
 using pcb::ui::Form_Batch_PC;
 using pcb::ui::Form_Test;
-using testsupport::ModalScript;
-using testsupport::SimOptions;
-using testsupport::SimProcess;
+using namespace testsupport;
 namespace fs = std::filesystem;
 
 const std::string kOld = "3,OLD,1,1,15\r\n";
@@ -138,19 +133,17 @@ TEST(RunFileFaults, RefusedWritesKeepTheBatchOpenTheOldFileIntactAndNoPartialFil
         const fs::path dir = proc ? fs::path("/proc") : freshDir(std::to_string(&c - &cases[0]));
         SimOptions options;
         options.runFolder = dir.string();
-        SimProcess sim(options);
+        StationOnSim session(options);
+        auto& [sim, modals, alerts, st] = session;
         Mounted mounted;
         if (auto skip = c.prepare(dir, mounted)) {
             std::cout << "case skipped: " << c.name << ": " << *skip << "\n";
             continue;
         }
         const auto before = proc ? std::vector<std::string>{} : listing(dir);
-        std::vector<QString> alerts;
-        ModalScript modals;
         modals.deadlineMs = 20000;
         {
-            Station st(sim);
-            e2e::startAndLogin(st, modals);
+            startAndLogin(st, modals);
             ASSERT_EQ(st.app.ActiveBatchName.toText().toStdString() + ".run", file);
             modals.expect(QStringLiteral("Form_Batch_PC"), [&](QDialog& d) {
                 auto& batch = static_cast<Form_Batch_PC&>(d);
@@ -171,6 +164,7 @@ TEST(RunFileFaults, RefusedWritesKeepTheBatchOpenTheOldFileIntactAndNoPartialFil
             EXPECT_TRUE(modals.allConsumed());
             for (const auto& f : modals.failures()) ADD_FAILURE() << f;
             EXPECT_EQ(st.app.ActiveBatchName.toText().toStdString() + ".run", file);
+            st.shutdown();
         }
         ASSERT_EQ(alerts.size(), 1u);
         if (c.folderMissing) {
@@ -187,11 +181,11 @@ TEST(RunFileFaults, RefusedWritesKeepTheBatchOpenTheOldFileIntactAndNoPartialFil
         if (c.hasOldFile) {
             EXPECT_EQ(readAll(dir / file), kOld);
         }
-        EXPECT_EQ(e2e::cell(sim,
-                            "select coalesce(date_completed, 'open') from batches "
-                            "where batch_id = 2"),
+        EXPECT_EQ(cell(sim,
+                       "select coalesce(date_completed, 'open') from batches "
+                       "where batch_id = 2"),
                   "open");
-        EXPECT_EQ(e2e::sent(sim, "Set_Batch_Closed"), 0);
+        EXPECT_EQ(sent(sim, "Set_Batch_Closed"), 0);
     }
 }
 
@@ -227,17 +221,15 @@ TEST(RunFileFaults, ALinkAtTheNameIsReplacedAndALineThatIsNoSampleLineRefusesThe
         const fs::path dir = freshDir(std::string("hostile-") + std::to_string(&c - cases));
         SimOptions options;
         options.runFolder = dir.string() + "/";
-        SimProcess sim(options);
+        StationOnSim session(options);
+        auto& [sim, modals, alerts, st] = session;
         if (c.update) sim.query(c.update);
         const std::string file = demoBatchName() + ".run";
         if (c.link) fs::create_symlink(victim, dir / file);
 
-        std::vector<QString> alerts;
-        ModalScript modals;
         modals.deadlineMs = 20000;
         {
-            Station st(sim);
-            e2e::startAndLogin(st, modals);
+            startAndLogin(st, modals);
             modals.expect(QStringLiteral("Form_Batch_PC"), [&](QDialog& d) {
                 auto& batch = static_cast<Form_Batch_PC&>(d);
                 if (c.alert) modals.expect(QStringLiteral("Form_Alert"), recordAlert(alerts));
@@ -247,10 +239,11 @@ TEST(RunFileFaults, ALinkAtTheNameIsReplacedAndALineThatIsNoSampleLineRefusesThe
             click(st.get<Form_Test>().img_Batch);
             EXPECT_TRUE(modals.allConsumed());
             for (const auto& f : modals.failures()) ADD_FAILURE() << f;
+            st.shutdown();
         }
         EXPECT_EQ(readAll(victim), "keep me\n");
-        const std::string state = e2e::cell(
-            sim, "select coalesce(date_completed, 'open') from batches where batch_id = 2");
+        const std::string state =
+            cell(sim, "select coalesce(date_completed, 'open') from batches where batch_id = 2");
         if (!c.alert) {
             EXPECT_TRUE(alerts.empty());
             EXPECT_FALSE(fs::is_symlink(dir / file));
@@ -266,7 +259,7 @@ TEST(RunFileFaults, ALinkAtTheNameIsReplacedAndALineThatIsNoSampleLineRefusesThe
             << alerts[0].toStdString();
         EXPECT_TRUE(listing(dir).empty());  // no hidden ".run", no temporary file
         EXPECT_EQ(state, "open");
-        EXPECT_EQ(e2e::sent(sim, "Set_Batch_Closed"), 0);
+        EXPECT_EQ(sent(sim, "Set_Batch_Closed"), 0);
     }
 }
 

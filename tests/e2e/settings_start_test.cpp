@@ -5,25 +5,19 @@
 
 #include <fstream>
 
-#include "e2e_support.h"
 #include "racks/ui/form_rack.h"
 #include "racks/ui/form_search.h"
+#include "support/sim_station.h"
 
 namespace {
 
-using e2e::click;
-using e2e::recordAlert;
-using e2e::Station;
 using pcb::ui::Form_Search;
-using testsupport::ModalScript;
-using testsupport::SimProcess;
+using namespace testsupport;
 
-struct Start {
-    std::vector<QString> alerts;
-    ModalScript modals;
+struct SettingsAtStart : ::testing::Test, StationOnSim {
     // Starts the station with these settings. The start-up search chooses a rack by itself;
     // with nothing to list it waits, and the technician leaves it.
-    void run(Station& st, const pcb::StationSettings& settings, bool leaveSearch) {
+    void run(const pcb::StationSettings& settings, bool leaveSearch) {
         modals.deadlineMs = 20000;
         modals.expect(QStringLiteral("Form_Alert"), recordAlert(alerts));
         modals.expect(QStringLiteral("Form_Search"), [leaveSearch](QDialog& d) {
@@ -36,36 +30,28 @@ struct Start {
     }
 };
 
-TEST(SettingsAtStart, WithoutAConnectionStringOneAlertSaysTheLoginIsNotConfigured) {
-    SimProcess sim;
+TEST_F(SettingsAtStart, WithoutAConnectionStringOneAlertSaysTheLoginIsNotConfigured) {
     const QString path = QStringLiteral(TEST_BINARY_DIR "/no-such-settings.ini");
-    Start s;
-    {
-        Station st(sim);
-        s.run(st, pcb::StationSettings::load(path), true);
-        EXPECT_TRUE(st.app.ConnectionString.isEmpty());
-        EXPECT_TRUE(st.app.currentRack().Rack_Desc.isEmpty());
-    }
-    ASSERT_EQ(s.alerts.size(), 1u);  // no outage alert besides it
-    EXPECT_TRUE(s.alerts[0].startsWith(QStringLiteral("Settings file ") + path + QLatin1Char(':')))
-        << s.alerts[0].toStdString();
-    EXPECT_TRUE(s.alerts[0].contains(QStringLiteral("The LIMS login is not configured")));
+    run(pcb::StationSettings::load(path), true);
+    EXPECT_TRUE(st.app.ConnectionString.isEmpty());
+    EXPECT_TRUE(st.app.currentRack().Rack_Desc.isEmpty());
+    st.shutdown();
+    ASSERT_EQ(alerts.size(), 1u);  // no outage alert besides it
+    EXPECT_TRUE(alerts[0].startsWith(QStringLiteral("Settings file ") + path + QLatin1Char(':')))
+        << alerts[0].toStdString();
+    EXPECT_TRUE(alerts[0].contains(QStringLiteral("The LIMS login is not configured")));
     EXPECT_TRUE(sim.statementLog().empty());  // no built-in login reached the LIMS
 }
 
-TEST(SettingsAtStart, AFileEveryUserCanReadIsWarnedAboutAndStillUsed) {
-    SimProcess sim;
-    Start s;
-    {
-        Station st(sim);
-        const QString path = testsupport::installedSettingsPath();
-        ::chmod(QFile::encodeName(path).constData(), 0644);
-        s.run(st, pcb::StationSettings::load(path), false);
-        EXPECT_EQ(st.app.currentRack().Rack_Desc, QStringLiteral("R01"));  // the LIMS answered
-    }
-    ASSERT_EQ(s.alerts.size(), 1u);
-    EXPECT_TRUE(s.alerts[0].contains(QStringLiteral("every user of this computer can read it")));
-    EXPECT_FALSE(s.alerts[0].contains(e2e::kConnectionPassword));
+TEST_F(SettingsAtStart, AFileEveryUserCanReadIsWarnedAboutAndStillUsed) {
+    const QString path = installedSettingsPath();
+    ::chmod(QFile::encodeName(path).constData(), 0644);
+    run(pcb::StationSettings::load(path), false);
+    EXPECT_EQ(st.app.currentRack().Rack_Desc, QStringLiteral("R01"));  // the LIMS answered
+    st.shutdown();
+    ASSERT_EQ(alerts.size(), 1u);
+    EXPECT_TRUE(alerts[0].contains(QStringLiteral("every user of this computer can read it")));
+    EXPECT_FALSE(alerts[0].contains(kConnectionPassword));
 }
 
 }  // namespace

@@ -8,19 +8,19 @@
 
 #include "batches/ui/form_batch_pc.h"
 #include "common/station_log.h"
-#include "e2e_support.h"
 #include "results/ui/form_dil_details.h"
 #include "station/ui/form_header.h"
+#include "support/sim_station.h"
 
 namespace {
 
-using e2e::click;
 using pcb::ui::Form_Batch_PC;
 using pcb::ui::Form_Dil_Details;
-using testsupport::ModalScript;
-using testsupport::SimProcess;
+using namespace testsupport;
 
-TEST(StationLogSession, EveryEventHasItsLineAndNoPasswordIsWritten) {
+struct StationLogSession : ::testing::Test, StationOnSim {};
+
+TEST_F(StationLogSession, EveryEventHasItsLineAndNoPasswordIsWritten) {
     QTemporaryDir dir;
     const QString logPath = dir.filePath(QStringLiteral("station.log"));
     ASSERT_TRUE(pcb::stationlog::installFile(logPath));
@@ -29,37 +29,26 @@ TEST(StationLogSession, EveryEventHasItsLineAndNoPasswordIsWritten) {
         ~Uninstall() { pcb::stationlog::uninstall(); }
     } uninstall;
 
-    SimProcess sim;
-    ModalScript modals;
     modals.deadlineMs = 20000;
     modals.expect(QStringLiteral("Form_Search"), [](QDialog&) {});
-    e2e::Station st(sim);
     pcb::ui::Form_Login& login = st.start();
     ASSERT_TRUE(modals.allConsumed());
 
     // A wrong password (its alert), then the right one.
-    std::vector<QString> alerts;
-    modals.expect(QStringLiteral("Form_KeyInput"), e2e::typePassword(QStringLiteral("wrong-99")));
-    modals.expect(QStringLiteral("Form_Alert"), e2e::recordAlert(alerts));
-    modals.expect(QStringLiteral("Form_KeyInput"), e2e::typePassword(e2e::kTechPassword));
+    modals.expect(QStringLiteral("Form_KeyInput"), typePassword(QStringLiteral("wrong-99")));
+    modals.expect(QStringLiteral("Form_Alert"), recordAlert(alerts));
+    modals.expect(QStringLiteral("Form_KeyInput"), typePassword(kTechPassword));
     click(login.cmd_Login);
     ASSERT_TRUE(modals.allConsumed());
     ASSERT_EQ(st.app.AppStatus, QStringLiteral("ACTIVE"));
 
     // A placement of the first READY sample of the rack.
     pcb::ui::Form_Rack& rack = st.get<pcb::ui::Form_Rack>();
-    int index = -1;
-    for (int k = 1; k <= st.app.currentRack().Pos.count() && index < 0; ++k)
-        if (st.app.currentRack().Pos(k).Status == QLatin1String("READY")) index = k - 1;
+    const int index = firstReady(st.app);
     ASSERT_GE(index, 0);
     modals.expect(QStringLiteral("Form_Batch_PC"),
                   [](QDialog& d) { click(static_cast<Form_Batch_PC&>(d).cmd_Append); });
-    modals.expect(QStringLiteral("Form_Dil_Details"), [](QDialog& d) {
-        auto& dil = static_cast<Form_Dil_Details&>(d);
-        click(dil.cmdVisc[1]);
-        click(dil.cmdDilution[0]);
-        click(dil.cmdAction[0]);  // OK
-    });
+    modals.expect(QStringLiteral("Form_Dil_Details"), okMediumStandard);
     click(rack.lbl_sample[static_cast<std::size_t>(index)]);
     ASSERT_TRUE(modals.allConsumed());
 
@@ -71,7 +60,7 @@ TEST(StationLogSession, EveryEventHasItsLineAndNoPasswordIsWritten) {
 
     // Lock and unlock.
     click(st.get<pcb::ui::Form_Header>().img_Login);
-    modals.expect(QStringLiteral("Form_KeyInput"), e2e::typePassword(e2e::kTechPassword));
+    modals.expect(QStringLiteral("Form_KeyInput"), typePassword(kTechPassword));
     click(login.cmd_Login);
     ASSERT_TRUE(modals.allConsumed());
 
@@ -132,8 +121,7 @@ TEST(StationLogSession, EveryEventHasItsLineAndNoPasswordIsWritten) {
     EXPECT_EQ(static_cast<std::size_t>(log.count(QStringLiteral(" lims: "))),
               sim.statementLog().size());
     // Neither the technicians' passwords nor the LIMS login's.
-    for (const QString& secret :
-         {e2e::kTechPassword, QStringLiteral("wrong-99"), e2e::kConnectionPassword})
+    for (const QString& secret : {kTechPassword, QStringLiteral("wrong-99"), kConnectionPassword})
         EXPECT_FALSE(log.contains(secret)) << secret.toStdString();
 }
 

@@ -35,7 +35,7 @@ struct SimStation {
                          [this](const QString& t) { alerts.append(t); }};
     pcb::ui::Windows windows{app};
     SimStation() {
-        batchtest::application();
+        testsupport::application();
         app.ConnectionString = QString::fromStdString(sim.connectionString());
         app.setGateway(&gateway);
         app.ui.showAlert = [this](const QString& t) { alerts.append(t); };

@@ -1,4 +1,4 @@
-// Shared pieces of the batch window tests: the application, a station over a scripted LIMS,
+// Shared pieces of the batch window tests: a station over the scripted LIMS at an open batch,
 // and small helpers to touch controls by name.
 #pragma once
 
@@ -13,21 +13,18 @@
 #include "common/ui/fonts.h"
 #include "common/ui/painted_controls.h"
 #include "common/ui/windows.h"
-#include "fake_lims.h"
 #include "racks/rack.h"
+#include "support/application.h"
+#include "support/fake_lims.h"
 #include "support/ui_driver.h"
 
 namespace batchtest {
 
-inline QApplication& application() {
-    if (auto* app = qobject_cast<QApplication*>(QCoreApplication::instance())) return *app;
-    static int argc = 1;
-    static char arg0[] = "test_ui_batches";
-    static char* argv[] = {arg0, nullptr};
-    static QApplication* app = new QApplication(argc, argv);
-    pcb::ui::installFontSubstitutes();
-    return *app;
-}
+using pcb::Value;
+using testsupport::application;
+using testsupport::batchColumns;
+using testsupport::batchRow;
+using testsupport::FakeAnswer;
 
 // The placement a test's station has in hand, as the touch that opens the batch window would
 // hand it over: the sample id and kind, the rack position (curr_Position), the batch place and
@@ -70,7 +67,7 @@ inline QString S(const char* s) {
 }
 
 // A station at the batch: the PrtCount group, an open batch 41 named PC002-41.
-struct BatchStation : FakeStation {
+struct BatchStation : testsupport::FakeLims {
     pcb::ui::Windows windows{app};
     explicit BatchStation(const QString& mode) {
         application();
@@ -79,13 +76,12 @@ struct BatchStation : FakeStation {
         app.ActiveBatchId = Value(41);
         app.ActiveBatchName = Value(S("PC002-41"));
         app.ColourWhite = pcb::rgb(255, 255, 255);
-        lims.on(S("select  ibl.*"), {S("BATCH_ID"), S("BATCH")},
-                {{Value(41), Value(S("PC002-41"))}});
+        driver.onStatement(
+            S("select  ibl.*"),
+            FakeAnswer::rows({S("BATCH_ID"), S("BATCH")}, {{Value(41), Value(S("PC002-41"))}}));
     }
     void batchRows(std::vector<std::vector<Value>> rows) {
-        for (auto it = lims.answers.begin(); it != lims.answers.end();)
-            it = it->prefix == S("exec labrack.dbo.get_batch_samples") ? lims.answers.erase(it)
-                                                                       : it + 1;
+        driver.forget(S("exec labrack.dbo.get_batch_samples"));
         // The LIMS answers every position from 1 on without gaps: fill them with empty rows.
         std::vector<std::vector<Value>> full;
         for (auto& r : rows) {
@@ -95,7 +91,8 @@ struct BatchStation : FakeStation {
                     batchRow(41, static_cast<int>(full.size()) + 1, Value::null(), Value::null()));
             full.push_back(std::move(r));
         }
-        lims.on(S("exec labrack.dbo.get_batch_samples"), batchColumns(), std::move(full));
+        driver.onStatement(S("exec labrack.dbo.get_batch_samples"),
+                           FakeAnswer::rows(batchColumns(), std::move(full)));
     }
 };
 

@@ -22,6 +22,7 @@ using batchtest::touch;
 using pcb::Value;
 using pcb::ui::Form_Batch_PC;
 using pcb::ui::Form_Dil_Details;
+using testsupport::FakeAnswer;
 using testsupport::ModalScript;
 
 namespace {
@@ -70,11 +71,11 @@ void sampleInHand(BatchStation& st) {
 TEST(BatchWindow, DefaultModePlacesByTouchAndByAppend) {
     BatchStation st(S("DEFAULT"));
     sampleInHand(st);
-    st.batchRows({batchtest::batchRow(41, 1, T("0011111"), T("SAMPLE"), T("1,0011111,1,1,15")),
-                  batchtest::batchRow(41, 3, T("PRCCTRL"), T("standard"), T("3,PRCCTRL,1,1,15")),
-                  batchtest::batchRow(41, 5, T("0012399"), T("SAMPLE"), T("5,0012399,2,2,15")),
-                  batchtest::batchRow(41, 6, T("0012398"), Value::null())});
-    st.lims.outcome(S("exec labrack.dbo.set_PC_D76457_10_Bath"), 0);
+    st.batchRows({testsupport::batchRow(41, 1, T("0011111"), T("SAMPLE"), T("1,0011111,1,1,15")),
+                  testsupport::batchRow(41, 3, T("PRCCTRL"), T("standard"), T("3,PRCCTRL,1,1,15")),
+                  testsupport::batchRow(41, 5, T("0012399"), T("SAMPLE"), T("5,0012399,2,2,15")),
+                  testsupport::batchRow(41, 6, T("0012398"), Value::null())});
+    st.driver.onStatement(S("exec labrack.dbo.set_PC_D76457_10_Bath"), FakeAnswer::outcome(0));
 
     Form_Batch_PC w(st.app, st.windows, batchtest::placementInHand(st.app));
     ModalScript script;
@@ -143,7 +144,7 @@ TEST(BatchWindow, DefaultModePlacesByTouchAndByAppend) {
     EXPECT_TRUE(script.allConsumed());
     EXPECT_TRUE(st.app.BatchUpdated);
     EXPECT_TRUE(w.updatesPerformed);
-    const QStringList adds = st.lims.sent(S("exec labrack.dbo.set_PC_D76457_10_Bath"));
+    const QStringList adds = st.driver.sent(S("exec labrack.dbo.set_PC_D76457_10_Bath"));
     ASSERT_EQ(adds.size(), 1);
     EXPECT_EQ(adds[0],
               S("exec labrack.dbo.set_PC_D76457_10_Bath @sampleId = '0012345', @extra = "
@@ -166,7 +167,7 @@ TEST(BatchWindow, TheMarkerIsOnScreenWhileThePreDilutionDialogIsOpen) {
         BatchStation st(S("DEFAULT"));
         sampleInHand(st);
         st.app.CurrentSampleId = S(c.item);
-        st.batchRows({batchtest::batchRow(41, 3, T("0011111"), T("SAMPLE"))});
+        st.batchRows({testsupport::batchRow(41, 3, T("0011111"), T("SAMPLE"))});
         Form_Batch_PC w(st.app, st.windows, batchtest::placementInHand(st.app));
         ModalScript script;
         script
@@ -209,12 +210,13 @@ TEST(BatchWindow, EditModeChangesAndDeletesWithReloadThenSavesTheFile) {
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
     const QString folder = dir.path() + QLatin1Char('/');
-    st.lims.on(S("select batchfile_location"), {S("BATCHFILE_LOCATION")}, {{Value(folder)}});
-    st.lims.outcome(S("exec labrack.dbo.set_PC_D76457_10_Bath"), 0);
-    st.lims.outcome(S("exec labrack.dbo.set_Batch_Sample_del"), 0);
-    st.lims.outcome(S("exec labrack.dbo.Set_Batch_Closed"), 0);
-    st.batchRows({batchtest::batchRow(41, 3, T("0012345"), T("SAMPLE"), T("3,0012345,2,1,15")),
-                  batchtest::batchRow(41, 4, T("0012346"), T("SAMPLE"), T("4,0012346,2,3,10"))});
+    st.driver.onStatement(S("select batchfile_location"),
+                          FakeAnswer::rows({S("BATCHFILE_LOCATION")}, {{Value(folder)}}));
+    st.driver.onStatement(S("exec labrack.dbo.set_PC_D76457_10_Bath"), FakeAnswer::outcome(0));
+    st.driver.onStatement(S("exec labrack.dbo.set_Batch_Sample_del"), FakeAnswer::outcome(0));
+    st.driver.onStatement(S("exec labrack.dbo.Set_Batch_Closed"), FakeAnswer::outcome(0));
+    st.batchRows({testsupport::batchRow(41, 3, T("0012345"), T("SAMPLE"), T("3,0012345,2,1,15")),
+                  testsupport::batchRow(41, 4, T("0012346"), T("SAMPLE"), T("4,0012346,2,3,10"))});
 
     Form_Batch_PC w(st.app, st.windows, batchtest::placementInHand(st.app));
     ModalScript script;
@@ -236,7 +238,7 @@ TEST(BatchWindow, EditModeChangesAndDeletesWithReloadThenSavesTheFile) {
 
                     touch(w.lbl_Sample[3]);  // empty position 4
                     EXPECT_EQ(w.caption(3), S(""));
-                    EXPECT_EQ(st.lims.sent(S("exec labrack.dbo.get_batch_samples")).size(), 3);
+                    EXPECT_EQ(st.driver.sent(S("exec labrack.dbo.get_batch_samples")).size(), 3);
 
                     touch(w.cmd_saveNow);
                 })
@@ -248,8 +250,9 @@ TEST(BatchWindow, EditModeChangesAndDeletesWithReloadThenSavesTheFile) {
                 EXPECT_EQ(Form_Dil_Details::backColour(button(d, "cmdVisc(1)")), QColor(Qt::white));
                 touch(button(d, "cmdVisc(2)"));
                 st.batchRows(
-                    {batchtest::batchRow(41, 3, T("0012345"), T("SAMPLE"), T("3,0012345,2,2,15")),
-                     batchtest::batchRow(41, 4, T("0012346"), T("SAMPLE"), T("4,0012346,2,3,10"))});
+                    {testsupport::batchRow(41, 3, T("0012345"), T("SAMPLE"), T("3,0012345,2,2,15")),
+                     testsupport::batchRow(41, 4, T("0012346"), T("SAMPLE"),
+                                           T("4,0012346,2,3,10"))});
                 touch(button(d, "cmdAction(0)"));
             })
         .expect(S("Form_Dil_Details"), [&](QDialog& d) {
@@ -258,35 +261,36 @@ TEST(BatchWindow, EditModeChangesAndDeletesWithReloadThenSavesTheFile) {
             EXPECT_EQ(Form_Dil_Details::backColour(button(d, "cmdVolume(2)")), QColor(Qt::white));
             EXPECT_EQ(dil(d).DilutionString, S("4,0012346,2,3,10"));
             st.batchRows(
-                {batchtest::batchRow(41, 3, T("0012345"), T("SAMPLE"), T("3,0012345,2,2,15")),
-                 batchtest::batchRow(41, 4, Value::null(), Value::null())});
+                {testsupport::batchRow(41, 3, T("0012345"), T("SAMPLE"), T("3,0012345,2,2,15")),
+                 testsupport::batchRow(41, 4, Value::null(), Value::null())});
             touch(button(d, "cmdAction(2)"));  // DELETE
         });
     pcb::ui::showModal(w);
 
     EXPECT_TRUE(script.failures().empty()) << script.failures().front();
     EXPECT_TRUE(script.allConsumed());
-    const QStringList adds = st.lims.sent(S("exec labrack.dbo.set_PC_D76457_10_Bath"));
+    const QStringList adds = st.driver.sent(S("exec labrack.dbo.set_PC_D76457_10_Bath"));
     ASSERT_EQ(adds.size(), 1);
     EXPECT_TRUE(
         adds[0].contains(S("@extra1 = '3,0012345,2,2,15', @empNum = 417, @position = 3, "
                            "@sampleType = 'SAMPLE'")))
         << adds[0].toStdString();
     EXPECT_EQ(
-        st.lims.sent(S("exec labrack.dbo.set_Batch_Sample_del")),
+        st.driver.sent(S("exec labrack.dbo.set_Batch_Sample_del")),
         QStringList{S("exec labrack.dbo.set_Batch_Sample_del @batch_id = 41, @position = 4")});
     QFile file(folder + S("PC002-41.run"));
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     EXPECT_EQ(file.readAll(), QByteArray("3,0012345,2,2,15\r\n"));
-    EXPECT_EQ(st.lims.sent(S("exec labrack.dbo.Set_Batch_Closed")).size(), 1);
+    EXPECT_EQ(st.driver.sent(S("exec labrack.dbo.Set_Batch_Closed")).size(), 1);
     EXPECT_EQ(st.app.ActiveBatchId, Value(QString()));
 }
 
 TEST(BatchWindow, MissingFolderKeepsTheWindowAndTheBatch) {
     BatchStation st(S("EDIT"));
-    st.batchRows({batchtest::batchRow(41, 3, T("0012345"), T("SAMPLE"), T("3,0012345,2,1,15"))});
-    st.lims.on(S("select batchfile_location"), {S("BATCHFILE_LOCATION")},
-               {{Value(S("/nonexistent/pcbench/runs/"))}});
+    st.batchRows({testsupport::batchRow(41, 3, T("0012345"), T("SAMPLE"), T("3,0012345,2,1,15"))});
+    st.driver.onStatement(
+        S("select batchfile_location"),
+        FakeAnswer::rows({S("BATCHFILE_LOCATION")}, {{Value(S("/nonexistent/pcbench/runs/"))}}));
     Form_Batch_PC w(st.app, st.windows, batchtest::placementInHand(st.app));
     ModalScript script;
     script
@@ -303,7 +307,7 @@ TEST(BatchWindow, MissingFolderKeepsTheWindowAndTheBatch) {
     pcb::ui::showModal(w);
     EXPECT_TRUE(script.failures().empty());
     EXPECT_EQ(script.notes, std::vector<QString>{S("folder does not exist!")});
-    EXPECT_TRUE(st.lims.sent(S("exec labrack.dbo.Set_Batch_Closed")).isEmpty());
+    EXPECT_TRUE(st.driver.sent(S("exec labrack.dbo.Set_Batch_Closed")).isEmpty());
     EXPECT_EQ(st.app.ActiveBatchId, Value(41));
 }
 
@@ -311,7 +315,7 @@ TEST(BatchWindow, KfBlankAndTheLastPlaceOutOfRange) {
     BatchStation st(S("DEFAULT"));
     st.app.ActiveTestGroup = S("KF");
     sampleInHand(st);
-    st.batchRows({batchtest::batchRow(41, 1, T("x"), T("SAMPLE"))});
+    st.batchRows({testsupport::batchRow(41, 1, T("x"), T("SAMPLE"))});
     Form_Batch_PC w(st.app, st.windows, batchtest::placementInHand(st.app));
     ModalScript script;
     script
@@ -344,7 +348,8 @@ TEST(DilutionDialog, ChoicesLineAndRefusal) {
                                T(""));
     b.sample(17).Extra_1 = S("17,0012345,1,1,15");
     st.app.BatchPosition = Value(17);
-    st.lims.outcome(S("exec labrack.dbo.set_PC_D76457_10_Bath"), 1, S("no"));
+    st.driver.onStatement(S("exec labrack.dbo.set_PC_D76457_10_Bath"),
+                          FakeAnswer::outcome(1, S("no")));
 
     Form_Dil_Details d(st.app, st.windows);
     d.placement = batchtest::placementInHand(st.app);
@@ -372,7 +377,7 @@ TEST(DilutionDialog, ChoicesLineAndRefusal) {
     pcb::ui::showModal(d);
     EXPECT_TRUE(script.failures().empty());
     EXPECT_FALSE(d.updatesPerformed);
-    EXPECT_EQ(st.lims.sent(S("exec labrack.dbo.set_PC_D76457_10_Bath")).size(), 1);
+    EXPECT_EQ(st.driver.sent(S("exec labrack.dbo.set_PC_D76457_10_Bath")).size(), 1);
     // Refused: memory keeps the line the LIMS holds.
     EXPECT_EQ(b.sample(17).Extra_1, S("17,0012345,1,1,15"));
 }
@@ -384,9 +389,10 @@ TEST(BatchWindow, UnsafeBatchNameIsRefusedWithAnAlertAndNoLinesHideSaveToFile) {
         BatchStation st(S("EDIT"));
         st.app.ActiveBatchName = Value(S("../../escape"));
         st.batchRows(
-            {batchtest::batchRow(41, 3, T("0012345"), T("SAMPLE"), T("3,0012345,2,1,15"))});
-        st.lims.on(S("select batchfile_location"), {S("BATCHFILE_LOCATION")},
-                   {{Value(dir.path() + S("/"))}});
+            {testsupport::batchRow(41, 3, T("0012345"), T("SAMPLE"), T("3,0012345,2,1,15"))});
+        st.driver.onStatement(
+            S("select batchfile_location"),
+            FakeAnswer::rows({S("BATCHFILE_LOCATION")}, {{Value(dir.path() + S("/"))}}));
         Form_Batch_PC w(st.app, st.windows, batchtest::placementInHand(st.app));
         ModalScript script;
         script.expect(S("Form_Batch_PC"), [&](QDialog&) {
@@ -399,12 +405,12 @@ TEST(BatchWindow, UnsafeBatchNameIsRefusedWithAnAlertAndNoLinesHideSaveToFile) {
         ASSERT_EQ(st.alerts.size(), 1u);
         EXPECT_TRUE(st.alerts[0].contains(S("../../escape")));
         EXPECT_TRUE(QDir(dir.path()).entryList(QDir::Files).isEmpty());
-        EXPECT_TRUE(st.lims.sent(S("exec labrack.dbo.Set_Batch_Closed")).isEmpty());
+        EXPECT_TRUE(st.driver.sent(S("exec labrack.dbo.Set_Batch_Closed")).isEmpty());
         EXPECT_EQ(st.app.ActiveBatchId, Value(41));
     }
     {
         BatchStation st(S("EDIT"));
-        st.batchRows({batchtest::batchRow(41, 3, T("0012345"), T("SAMPLE"), T(""))});
+        st.batchRows({testsupport::batchRow(41, 3, T("0012345"), T("SAMPLE"), T(""))});
         Form_Batch_PC w(st.app, st.windows, batchtest::placementInHand(st.app));
         ModalScript script;
         script.expect(S("Form_Batch_PC"), [&](QDialog&) {

@@ -12,11 +12,11 @@
 
 namespace {
 
-using batchtest::application;
 using batchtest::S;
 using pcb::ui::PaintedLabel;
 using pcb::ui::PaintedLayer;
 using pcb::ui::PaintedShape;
+using testsupport::application;
 
 QImage rendered(QWidget& w) {
     QImage img(w.size(), QImage::Format_ARGB32_Premultiplied);

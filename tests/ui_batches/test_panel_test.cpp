@@ -17,6 +17,7 @@ using batchtest::touch;
 using pcb::Value;
 using pcb::ui::Form_Batch_PC;
 using pcb::ui::Form_Test;
+using testsupport::FakeAnswer;
 using testsupport::ModalScript;
 
 TEST(TestPanel, DoneSampleOpensNothing) {
@@ -32,12 +33,12 @@ TEST(TestPanel, StandardButtonCancelledThenPlacedAndTheBatchButtonFollows) {
     st.app.ActiveBatchId = Value(QString());
     st.app.ActiveBatchName = Value(QString());
     std::vector<std::vector<Value>> open;  // no open batch until the first placement
-    st.lims.answers.clear();
-    st.lims.on(S("select  ibl.*"), [&](const QString&) {
-        return pcb::ResultSet({S("BATCH_ID"), S("BATCH")}, open);
+    st.driver.clearRules();
+    st.driver.onStatement(S("select  ibl.*"), [&](const QString&) {
+        return FakeAnswer::rows({S("BATCH_ID"), S("BATCH")}, open);
     });
-    st.lims.outcome(S("exec labrack.dbo.set_PC_D76457_10_Bath"), 0);
-    st.batchRows({batchtest::batchRow(41, 1, Value(S("")), Value(S("")))});
+    st.driver.onStatement(S("exec labrack.dbo.set_PC_D76457_10_Bath"), FakeAnswer::outcome(0));
+    st.batchRows({testsupport::batchRow(41, 1, Value(S("")), Value(S("")))});
     pcb::RackPositions& p = st.app.currentRack().Pos.append();
     p.Status = S("READY");
 
@@ -71,7 +72,7 @@ TEST(TestPanel, StandardButtonCancelledThenPlacedAndTheBatchButtonFollows) {
         EXPECT_TRUE(script.failures().empty());
         EXPECT_TRUE(script.allConsumed());
     }
-    EXPECT_TRUE(st.lims.sent(S("exec labrack.dbo.set_PC_D76457_10_Bath"))
+    EXPECT_TRUE(st.driver.sent(S("exec labrack.dbo.set_PC_D76457_10_Bath"))
                     .value(0)
                     .contains(S("@sampleId = 'PRCCTRL'")));
     EXPECT_EQ(st.app.SampleKind, S("STANDARD"));
@@ -94,8 +95,8 @@ TEST(TestPanel, StandardButtonCancelledThenPlacedAndTheBatchButtonFollows) {
 
 TEST(TestPanel, RackSamplePlacedBecomesDone) {
     BatchStation st{QString()};
-    st.lims.outcome(S("exec labrack.dbo.set_PC_D76457_10_Bath"), 0);
-    st.batchRows({batchtest::batchRow(41, 1, Value(S("")), Value(S("")))});
+    st.driver.onStatement(S("exec labrack.dbo.set_PC_D76457_10_Bath"), FakeAnswer::outcome(0));
+    st.batchRows({testsupport::batchRow(41, 1, Value(S("")), Value(S("")))});
     pcb::Rack& rack = st.app.currentRack();
     rack.Pos.append().Status = S("READY");
     pcb::RackPositions& p = rack.Pos.append();
@@ -117,7 +118,7 @@ TEST(TestPanel, RackSamplePlacedBecomesDone) {
     EXPECT_EQ(p.Status, S("DONE"));
     EXPECT_FALSE(p.isSaved);
     EXPECT_EQ(rack.Pos(1).Status, S("READY"));
-    EXPECT_TRUE(st.lims.sent(S("exec labrack.dbo.set_PC_D76457_10_Bath"))
+    EXPECT_TRUE(st.driver.sent(S("exec labrack.dbo.set_PC_D76457_10_Bath"))
                     .value(0)
                     .contains(S("@extra1 = '3,0012345,2,1,15'")));
 }

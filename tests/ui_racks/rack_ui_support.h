@@ -1,5 +1,5 @@
-// Shared set-up of the rack window tests: one QApplication for the program, a scripted LIMS
-// (tests/core/fake_driver.h) with outstanding racks, their positions, priorities and the
+// Shared set-up of the rack window tests: the scripted LIMS (support/fake_lims.h) with
+// outstanding racks, their positions, priorities and the
 // acquisition procedure, and the station's lasting windows started as at start-up.
 #pragma once
 
@@ -12,11 +12,12 @@
 
 #include "common/app_state.h"
 #include "common/ui/windows.h"
-#include "core/fake_driver.h"
 #include "racks/rack.h"
 #include "racks/ui/form_rack.h"
 #include "station/employee.h"
 #include "station/ui/form_test_panel.h"
+#include "support/application.h"
+#include "support/fake_lims.h"
 #include "support/ui_driver.h"
 
 namespace racktest {
@@ -24,14 +25,7 @@ namespace racktest {
 using pcb::Value;
 using testsupport::FakeAnswer;
 
-inline QApplication& application() {
-    if (auto* app = qobject_cast<QApplication*>(QCoreApplication::instance())) return *app;
-    static int argc = 1;
-    static char name[] = "test_ui_racks";
-    static char* argv[] = {name, nullptr};
-    static QApplication* app = new QApplication(argc, argv);  // lives for the whole run
-    return *app;
-}
+using testsupport::application;
 
 struct Position {
     int position;  // 1-based, as the LIMS sends it

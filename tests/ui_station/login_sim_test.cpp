@@ -1,13 +1,12 @@
 // Logging in through the real road: the station's windows, the ODBC driver, FreeTDS and a
 // lims-sim with its demo technicians.
-#include "data/odbc/odbc_driver.h"
 #include "racks/rack.h"
 #include "racks/ui/form_rack.h"
 #include "station/employee.h"
 #include "station/ui/form_header.h"
 #include "station/ui/form_login.h"
 #include "station_fixture.h"
-#include "support/sim_process.h"
+#include "support/sim_station.h"
 
 using namespace pcb;
 using namespace pcb::ui;
@@ -16,47 +15,44 @@ using testsupport::ModalScript;
 
 namespace {
 
-TEST(LoginAgainstLims, WrongPasswordThenApostropheThenAnotherTechnician) {
-    application();
-    testsupport::SimProcess sim;
-    AppState app;
-    app.settings.connectionString = QString::fromStdString(sim.connectionString());
-    odbc::OdbcDriver driver;
-    ModalScript script;
-    script.deadlineMs = 30000;
+// A station against its own lims-sim with the installed settings.
+struct LoginAgainstLims : ::testing::Test, testsupport::StationOnSim {};
+
+TEST_F(LoginAgainstLims, WrongPasswordThenApostropheThenAnotherTechnician) {
+    modals.deadlineMs = 30000;
     {
-        StationApp station(app, driver);
-        script.expect(QStringLiteral("Form_Search"), closeSearch());
-        Form_Login& login = station.start();
-        ASSERT_EQ(app.ConnectionString, app.settings.connectionString);
+        modals.expect(QStringLiteral("Form_Search"), closeSearch());
+        Form_Login& login = st.start();
+        ASSERT_EQ(st.app.ConnectionString, st.app.settings.connectionString);
         sim.clearStatementLog();
 
         // A wrong password, then one with an apostrophe: it reaches the LIMS as the one
         // literal 'it''s-me' and is accepted.
-        script.expect(QStringLiteral("Form_KeyInput"), typeAndEnter(QStringLiteral("demo12345")))
-            .expect(QStringLiteral("Form_Alert"), noteAlert(script))
+        modals.expect(QStringLiteral("Form_KeyInput"), typeAndEnter(QStringLiteral("demo12345")))
+            .expect(QStringLiteral("Form_Alert"), noteAlert(modals))
             .expect(QStringLiteral("Form_KeyInput"), typeAndEnter(QStringLiteral("it's-me")));
         QTest::mouseClick(login.cmd_Login, Qt::LeftButton);
         EXPECT_EQ(
-            script.notes,
+            modals.notes,
             (std::vector<QString>{QStringLiteral("Invalid login provided, please try again.")}));
-        EXPECT_EQ(app.AppStatus, QStringLiteral("ACTIVE"));
-        EXPECT_EQ(app.currentEmployee().Emp_Num, 421);
+        EXPECT_EQ(st.app.AppStatus, QStringLiteral("ACTIVE"));
+        EXPECT_EQ(st.app.currentEmployee().Emp_Num, 421);
 
         // Lock, and a demo technician unlocks the station.
-        Form_Header& header = station.windows().get<Form_Header>();
+        Form_Header& header = st.windows().get<Form_Header>();
         QTest::mouseClick(header.img_Login, Qt::LeftButton);
-        EXPECT_EQ(app.AppStatus, QStringLiteral("HIBERNATE"));
-        script.expect(QStringLiteral("Form_KeyInput"), typeAndEnter(QStringLiteral("demo1234")));
+        EXPECT_EQ(st.app.AppStatus, QStringLiteral("HIBERNATE"));
+        modals.expect(QStringLiteral("Form_KeyInput"), typeAndEnter(QStringLiteral("demo1234")));
         QTest::mouseClick(login.cmd_Login, Qt::LeftButton);
-        EXPECT_EQ(app.AppStatus, QStringLiteral("ACTIVE"));
-        EXPECT_EQ(app.currentEmployee().Emp_Num, 417);
+        EXPECT_EQ(st.app.AppStatus, QStringLiteral("ACTIVE"));
+        EXPECT_EQ(st.app.currentEmployee().Emp_Num, 417);
         EXPECT_EQ(header.lbl_UserDesc->text(), QStringLiteral("dana whitfield"));
         EXPECT_TRUE(header.isVisible());
         EXPECT_FALSE(login.isVisible());
+        st.shutdown();
     }
-    EXPECT_TRUE(script.failures().empty()) << script.failures().front();
-    EXPECT_TRUE(script.allConsumed());
+    EXPECT_TRUE(modals.failures().empty()) << modals.failures().front();
+    EXPECT_TRUE(modals.allConsumed());
 
     // Three password checks, each one statement with the password masked in the log (the
     // log never holds it in the clear).
@@ -75,58 +71,46 @@ TEST(LoginAgainstLims, WrongPasswordThenApostropheThenAnotherTechnician) {
 // one alert that the LIMS could not check it, with the outage; a second attempt in the same
 // outage says it again on its own; each time the prompt comes back. Once the LIMS is back the
 // same password logs in.
-TEST(LoginAgainstLims, AnOutageIsNotAWrongPassword) {
-    application();
-    testsupport::SimProcess sim;
-    AppState app;
-    app.settings.connectionString = QString::fromStdString(sim.connectionString());
-    odbc::OdbcDriver driver;
-    ModalScript script;
-    script.deadlineMs = 30000;
+TEST_F(LoginAgainstLims, AnOutageIsNotAWrongPassword) {
+    modals.deadlineMs = 30000;
     {
-        StationApp station(app, driver);
-        script.expect(QStringLiteral("Form_Search"), closeSearch());
-        Form_Login& login = station.start();
+        modals.expect(QStringLiteral("Form_Search"), closeSearch());
+        Form_Login& login = st.start();
         sim.stop();
-        script.expect(QStringLiteral("Form_KeyInput"), typeAndEnter(QStringLiteral("demo1234")))
-            .expect(QStringLiteral("Form_Alert"), noteAlert(script))
+        modals.expect(QStringLiteral("Form_KeyInput"), typeAndEnter(QStringLiteral("demo1234")))
+            .expect(QStringLiteral("Form_Alert"), noteAlert(modals))
             .expect(QStringLiteral("Form_KeyInput"), typeAndEnter(QStringLiteral("demo1234")))
-            .expect(QStringLiteral("Form_Alert"), noteAlert(script))
+            .expect(QStringLiteral("Form_Alert"), noteAlert(modals))
             .expect(QStringLiteral("Form_KeyInput"), [&](QDialog& d) {
                 sim.restart();
                 typeAndEnter(QStringLiteral("demo1234"))(d);
             });
         QTest::mouseClick(login.cmd_Login, Qt::LeftButton);
-        ASSERT_EQ(script.notes.size(), 2u);
+        ASSERT_EQ(modals.notes.size(), 2u);
         const QString unchecked = QString::fromLatin1(Form_Login::kLoginUnchecked);
-        EXPECT_TRUE(script.notes[0].startsWith(unchecked)) << script.notes[0].toStdString();
-        EXPECT_TRUE(script.notes[0].contains(QStringLiteral("cannot be reached")));
-        EXPECT_EQ(script.notes[1], unchecked);
-        EXPECT_EQ(app.AppStatus, QStringLiteral("ACTIVE"));
-        EXPECT_EQ(app.currentEmployee().Emp_Num, 417);
+        EXPECT_TRUE(modals.notes[0].startsWith(unchecked)) << modals.notes[0].toStdString();
+        EXPECT_TRUE(modals.notes[0].contains(QStringLiteral("cannot be reached")));
+        EXPECT_EQ(modals.notes[1], unchecked);
+        EXPECT_EQ(st.app.AppStatus, QStringLiteral("ACTIVE"));
+        EXPECT_EQ(st.app.currentEmployee().Emp_Num, 417);
+        st.shutdown();
     }
-    EXPECT_TRUE(script.failures().empty()) << script.failures().front();
-    EXPECT_TRUE(script.allConsumed());
+    EXPECT_TRUE(modals.failures().empty()) << modals.failures().front();
+    EXPECT_TRUE(modals.allConsumed());
 }
 
 // At start-up nobody is logged in and the LIMS refuses the rack; the login acquires it for the
 // technician (the LIMS's answer in the rack status). An unlock by the same technician finds it
 // held and sends nothing.
-TEST(LoginAgainstLims, TheLoginHoldsTheRackOnScreenForTheTechnician) {
-    application();
-    testsupport::SimProcess sim;
-    AppState app;
-    app.settings.connectionString = QString::fromStdString(sim.connectionString());
-    odbc::OdbcDriver driver;
-    ModalScript script;
-    script.deadlineMs = 30000;
-    const auto holder = [&sim]() {
+TEST_F(LoginAgainstLims, TheLoginHoldsTheRackOnScreenForTheTechnician) {
+    modals.deadlineMs = 30000;
+    const auto holder = [this]() {
         const auto rows = sim.query(
             "select coalesce(curr_user, ''), coalesce(curr_station, '') from racks "
             "where rack_desc = 'R01'");
         return rows.empty() ? std::vector<std::string>{} : rows.front();
     };
-    const auto gets = [&sim]() {
+    const auto gets = [this]() {
         int n = 0;
         for (const std::string& line : sim.statementLog())
             if (line.find("rack_acquisition_upd @rack_id = 101") != std::string::npos &&
@@ -135,32 +119,32 @@ TEST(LoginAgainstLims, TheLoginHoldsTheRackOnScreenForTheTechnician) {
         return n;
     };
     {
-        StationApp station(app, driver);
-        script.expect(QStringLiteral("Form_Search"), [](QDialog&) {});  // picks R01 by itself
-        Form_Login& login = station.start();
-        ASSERT_EQ(app.currentRack().Rack_Desc, QStringLiteral("R01"));
-        Form_Rack& rack = station.windows().get<Form_Rack>();
+        modals.expect(QStringLiteral("Form_Search"), [](QDialog&) {});  // picks R01 by itself
+        Form_Login& login = st.start();
+        ASSERT_EQ(st.app.currentRack().Rack_Desc, QStringLiteral("R01"));
+        Form_Rack& rack = st.windows().get<Form_Rack>();
         EXPECT_FALSE(rack.holdsRack());
         EXPECT_EQ(holder(), (std::vector<std::string>{"", ""}));
         EXPECT_EQ(gets(), 1);  // for nobody (-1): refused
 
-        script.expect(QStringLiteral("Form_KeyInput"), typeAndEnter(QStringLiteral("demo1234")));
+        modals.expect(QStringLiteral("Form_KeyInput"), typeAndEnter(QStringLiteral("demo1234")));
         QTest::mouseClick(login.cmd_Login, Qt::LeftButton);
         EXPECT_TRUE(rack.holdsRack());
         EXPECT_EQ(holder(), (std::vector<std::string>{"417", "PARTICLE COUNT BATCH"}));
-        EXPECT_EQ(rack.lbl_RackStatus->text(), app.currentRack().Rack_Status);
-        EXPECT_TRUE(app.currentRack().Rack_Status.contains(QStringLiteral("R01")));
+        EXPECT_EQ(rack.lbl_RackStatus->text(), st.app.currentRack().Rack_Status);
+        EXPECT_TRUE(st.app.currentRack().Rack_Status.contains(QStringLiteral("R01")));
         EXPECT_EQ(gets(), 2);
 
-        QTest::mouseClick(station.windows().get<Form_Header>().img_Login, Qt::LeftButton);
-        script.expect(QStringLiteral("Form_KeyInput"), typeAndEnter(QStringLiteral("demo1234")));
+        QTest::mouseClick(st.windows().get<Form_Header>().img_Login, Qt::LeftButton);
+        modals.expect(QStringLiteral("Form_KeyInput"), typeAndEnter(QStringLiteral("demo1234")));
         QTest::mouseClick(login.cmd_Login, Qt::LeftButton);
-        EXPECT_EQ(app.AppStatus, QStringLiteral("ACTIVE"));
+        EXPECT_EQ(st.app.AppStatus, QStringLiteral("ACTIVE"));
         EXPECT_EQ(gets(), 2);
         EXPECT_EQ(holder(), (std::vector<std::string>{"417", "PARTICLE COUNT BATCH"}));
+        st.shutdown();
     }
-    EXPECT_TRUE(script.failures().empty()) << script.failures().front();
-    EXPECT_TRUE(script.allConsumed());
+    EXPECT_TRUE(modals.failures().empty()) << modals.failures().front();
+    EXPECT_TRUE(modals.allConsumed());
 }
 
 // Lock, an unlock by another technician, a move to the next rack, a lock with a refused

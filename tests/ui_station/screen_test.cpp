@@ -7,20 +7,12 @@
 #include <QScreen>
 
 #include "common/twips.h"
+#include "support/application.h"
 
 namespace {
 
-QApplication& application() {
-    if (auto* app = qobject_cast<QApplication*>(QCoreApplication::instance())) return *app;
-    static int argc = 1;
-    static char name[] = "test_ui_station";
-    static char* argv[] = {name, nullptr};
-    static QApplication* app = new QApplication(argc, argv);  // lives for the whole run
-    return *app;
-}
-
 TEST(OffscreenScreen, IsTheStationScreen) {
-    application();
+    testsupport::application();
     ASSERT_EQ(QGuiApplication::platformName(), QStringLiteral("offscreen"));
     const QList<QScreen*> screens = QGuiApplication::screens();
     ASSERT_EQ(screens.size(), 1);

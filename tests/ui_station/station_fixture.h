@@ -9,28 +9,16 @@
 #include <QTest>
 
 #include "app/station_app.h"
-#include "common/ui/fonts.h"
-#include "core/fake_driver.h"
 #include "dialogs/ui/form_alert.h"
 #include "dialogs/ui/form_keyinput.h"
+#include "support/application.h"
+#include "support/fake_lims.h"
 #include "support/ui_driver.h"
 
 namespace station_test {
 
-inline QApplication& application() {
-    if (auto* app = qobject_cast<QApplication*>(QCoreApplication::instance())) return *app;
-    static int argc = 1;
-    static char name[] = "test_ui_station";
-    static char* argv[] = {name, nullptr};
-    static QApplication* app = new QApplication(argc, argv);  // lives for the whole run
-    pcb::ui::installFontSubstitutes();
-    return *app;
-}
-
-// Base of fixtures whose members are widgets: the application exists before them.
-struct WithApplication {
-    WithApplication() { application(); }
-};
+using testsupport::application;
+using testsupport::WithApplication;
 
 // Types the text on the physical keyboard into the prompt and presses the ENTER key area.
 inline testsupport::ModalScript::Action typeAndEnter(const QString& text) {

@@ -2,6 +2,14 @@
 // FreeTDS, TCP), the gateway, the window registry and the hooks wired by pcb::StationApp,
 // on the offscreen screen. Every modal dialog is answered through a ModalScript; every alert
 // text is collected so a test can read (and grep) what the technician was told.
+//
+//   struct Faults : ::testing::Test, StationOnSim {};
+//   TEST_F(Faults, ...) { startAndLogin(st, modals); ... sim.stop(); ... }
+//
+// or, with a seeded or encrypted simulator:
+//
+//   StationOnSim session(options);
+//   auto& [sim, modals, alerts, st] = session;
 #pragma once
 
 #include <gtest/gtest.h>
@@ -23,7 +31,6 @@
 #include "app/station_app.h"
 #include "common/app_state.h"
 #include "common/settings.h"
-#include "common/ui/fonts.h"
 #include "common/ui/painted_controls.h"
 #include "data/gateway.h"
 #include "data/odbc/odbc_driver.h"
@@ -32,24 +39,16 @@
 #include "dialogs/ui/form_keyinput.h"
 #include "racks/rack.h"
 #include "racks/ui/form_rack.h"
+#include "results/ui/form_dil_details.h"
 #include "station/employee.h"
 #include "station/ui/form_login.h"
 #include "station/ui/form_test_panel.h"
+#include "support/application.h"
 #include "support/sim_process.h"
 #include "support/station_settings.h"
 #include "support/ui_driver.h"
 
-namespace e2e {
-
-inline QApplication& application() {
-    if (auto* app = qobject_cast<QApplication*>(QCoreApplication::instance())) return *app;
-    static int argc = 1;
-    static char name[] = "test_e2e";
-    static char* argv[] = {name, nullptr};
-    static QApplication* app = new QApplication(argc, argv);  // lives for the whole run
-    pcb::ui::installFontSubstitutes();
-    return *app;
-}
+namespace testsupport {
 
 // The one connection password of the station and a technician's password: neither may appear
 // in an alert, a log line or on screen.
@@ -58,16 +57,16 @@ inline const QString kTechPassword = QStringLiteral("demo1234");
 
 // A running station. Construct after the simulator; start() loads the login window, which
 // starts everything behind it (the start-up rack search runs as a modal of its own).
-class Station {
+class SimStation {
 public:
-    explicit Station(testsupport::SimProcess& sim) : sim_(sim) {
+    explicit SimStation(SimProcess& sim) : sim_(sim) {
         application();
-        app.settings = testsupport::installedSettings();  // the installed LIMS login
+        app.settings = installedSettings();  // the installed LIMS login
         station = std::make_unique<pcb::StationApp>(app, driver);
     }
-    ~Station() { shutdown(); }
-    Station(const Station&) = delete;
-    Station& operator=(const Station&) = delete;
+    ~SimStation() { shutdown(); }
+    SimStation(const SimStation&) = delete;
+    SimStation& operator=(const SimStation&) = delete;
 
     // Loads the login window and with it the whole station.
     pcb::ui::Form_Login& start() {
@@ -97,11 +96,26 @@ public:
     bool ended = false;
 
 private:
-    testsupport::SimProcess& sim_;
+    SimProcess& sim_;
+};
+
+// A station against its own lims-sim, as a test of the whole road begins: the simulator, the
+// script of the dialogs, the alerts a script step records, and the station, not started yet.
+// The station goes first and the simulator last.
+struct StationOnSim {
+    StationOnSim() = default;
+    explicit StationOnSim(SimOptions options) : sim(std::move(options)) {}
+    StationOnSim(const StationOnSim&) = delete;
+    StationOnSim& operator=(const StationOnSim&) = delete;
+
+    SimProcess sim;
+    ModalScript modals;
+    std::vector<QString> alerts;
+    SimStation st{sim};
 };
 
 // Records the alert's text and closes it with its OK.
-inline testsupport::ModalScript::Action recordAlert(std::vector<QString>& into) {
+inline ModalScript::Action recordAlert(std::vector<QString>& into) {
     return [&into](QDialog& d) {
         auto& alert = static_cast<pcb::ui::Form_Alert&>(d);
         into.push_back(alert.Message);
@@ -136,7 +150,7 @@ inline void typeOnKeypad(pcb::ui::Form_KeyInput& kb, const QString& text) {
         }
 }
 
-inline testsupport::ModalScript::Action typePassword(const QString& password) {
+inline ModalScript::Action typePassword(const QString& password) {
     return
         [password](QDialog& d) { typeOnKeypad(static_cast<pcb::ui::Form_KeyInput&>(d), password); };
 }
@@ -146,7 +160,7 @@ inline QPushButton* button(QWidget& w, const char* name) {
 }
 
 // The statement log as the simulator recorded it, the escapes of its lines undone.
-inline std::vector<std::string> statements(const testsupport::SimProcess& sim) {
+inline std::vector<std::string> statements(const SimProcess& sim) {
     std::vector<std::string> out;
     for (const std::string& line : sim.statementLog()) {
         std::string s;
@@ -170,7 +184,7 @@ inline std::string joined(const std::vector<std::string>& lines) {
 }
 
 // The first value of a one-cell query against the simulator's store ("" when none).
-inline std::string cell(const testsupport::SimProcess& sim, const std::string& sql) {
+inline std::string cell(const SimProcess& sim, const std::string& sql) {
     const auto rows = sim.query(sql);
     if (rows.empty() || rows.front().empty()) return {};
     return rows.front().front();
@@ -188,7 +202,7 @@ inline void click(pcb::ui::PaintedControl* c) {
 }
 
 // How many statements of the log contain fragment.
-inline int sent(const testsupport::SimProcess& sim, const std::string& fragment) {
+inline int sent(const SimProcess& sim, const std::string& fragment) {
     int n = 0;
     for (const std::string& s : sim.statementLog())
         if (s.find(fragment) != std::string::npos) ++n;
@@ -197,7 +211,7 @@ inline int sent(const testsupport::SimProcess& sim, const std::string& fragment)
 
 // Starts the station (the start-up search picks the first rack by itself) and logs the
 // technician in on the keyboard.
-inline void startAndLogin(Station& st, testsupport::ModalScript& modals,
+inline void startAndLogin(SimStation& st, ModalScript& modals,
                           const QString& password = kTechPassword) {
     modals.expect(QStringLiteral("Form_Search"), [](QDialog&) {});
     pcb::ui::Form_Login& login = st.start();
@@ -212,7 +226,7 @@ inline void startAndLogin(Station& st, testsupport::ModalScript& modals,
 // watcher; call join() before restarting the simulator.
 class StopWhenSent {
 public:
-    StopWhenSent(testsupport::SimProcess& sim, std::string fragment)
+    StopWhenSent(SimProcess& sim, std::string fragment)
         : thread_([this, &sim, f = std::move(fragment)]() {
               const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
               while (!cancel_ && std::chrono::steady_clock::now() < deadline) {
@@ -254,4 +268,35 @@ inline void onceOnTop(QDialog& d, std::function<void()> fn) {
     timer->start();
 }
 
-}  // namespace e2e
+// The rack position (0-based) of the first READY sample on the rack shown, or -1.
+inline int firstReady(pcb::AppState& app) {
+    const pcb::RackPosList& pos = app.currentRack().Pos;
+    for (int k = 1; k <= pos.count(); ++k)
+        if (pos(k).Status == QLatin1String("READY")) return k - 1;
+    return -1;
+}
+
+// How many places of the LIMS's batches hold the sample (as text).
+inline std::string placedCount(const SimProcess& sim, const QString& sampleId) {
+    return cell(sim, "select count(*) from batch_positions where sample_id = '" +
+                         sampleId.toStdString() + "'");
+}
+
+// The pre-dilution dialog answered with HIGH, non-standard, 10 mls, OK.
+inline void okHigh10(QDialog& d) {
+    auto& dil = static_cast<pcb::ui::Form_Dil_Details&>(d);
+    click(dil.cmdVisc[2]);
+    click(dil.cmdDilution[1]);
+    click(dil.cmdVolume[2]);
+    click(dil.cmdAction[0]);
+}
+
+// The pre-dilution dialog answered with MEDIUM, the standard dilution, OK.
+inline void okMediumStandard(QDialog& d) {
+    auto& dil = static_cast<pcb::ui::Form_Dil_Details&>(d);
+    click(dil.cmdVisc[1]);
+    click(dil.cmdDilution[0]);
+    click(dil.cmdAction[0]);
+}
+
+}  // namespace testsupport

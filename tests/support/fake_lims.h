@@ -1,18 +1,22 @@
-// A scripted stand-in for the ODBC driver, for tests of anything that talks to the LIMS.
+// The scripted LIMS of the tests: a stand-in for the ODBC driver, for tests of anything that
+// talks to the LIMS, from the gateway to the station's windows.
 //
 //   testsupport::FakeLims lims;                       // AppState + FakeDriver + Gateway, wired
 //   lims.driver.onStatement(QStringLiteral("validate_password"),
 //                           FakeAnswer::rows({"EMP_NUM", "FIRSTNAME"}, {{417,
 //                           QStringLiteral("Ann")}}));
+//   lims.driver.onStatement(QStringLiteral("set_batch_samples"), FakeAnswer::outcome(0));
 //   lims.driver.script(FakeAnswer::timeout());         // the next execution times out
 //   ... code under test runs lims.app.db().Run_SQL(...) ...
 //   EXPECT_EQ(lims.driver.statements.back(), QStringLiteral("exec ..."));
+//   EXPECT_EQ(lims.driver.sent(QStringLiteral("set_batch_samples")).size(), 1);
 //   EXPECT_THAT(lims.alerts, testing::IsEmpty());
 //
 // How an answer is chosen for each open() and execute():
 //   1. the scripted queue, first in first out (script()): an openFailure answer is taken by
 //      the next open(); any other answer is taken by the next execute();
-//   2. otherwise the first onStatement() rule whose text occurs in the statement (rules stay);
+//   2. otherwise the first onStatement() rule whose text occurs in the statement (rules stay
+//      until forget() or clearRules(); a rule may make its answer from the statement);
 //   3. otherwise the default answer (an opened result with no columns and no rows).
 //
 // The gateway calls the driver on its worker threads. A LIMS that does not answer is played
@@ -28,6 +32,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <deque>
+#include <functional>
 #include <initializer_list>
 #include <memory>
 #include <mutex>
@@ -60,6 +65,10 @@ struct FakeAnswer {
         QStringList names;
         for (const char* c : columns) names.append(QString::fromUtf8(c));
         return FakeAnswer::rows(std::move(names), std::move(rows));
+    }
+    // The one outcome row of a procedure: ERROR and MESSAGE.
+    static FakeAnswer outcome(int error, const QString& message = {}) {
+        return rows({"ERROR", "MESSAGE"}, {{pcb::Value(error), pcb::Value(message)}});
     }
     // A statement without a result (an opened, empty result with no columns).
     static FakeAnswer none() { return FakeAnswer{}; }
@@ -146,13 +155,38 @@ public:
         queue_.push_back(std::move(answer));
         return *this;
     }
+    using Rule = std::function<FakeAnswer(const QString& statement)>;
     // A standing answer for every statement that contains `fragment` (case-sensitive).
     FakeDriver& onStatement(const QString& fragment, FakeAnswer answer) {
-        rules_.emplace_back(fragment, std::move(answer));
-        return *this;
+        return onStatement(fragment,
+                           [answer = std::move(answer)](const QString&) { return answer; });
     }
     FakeDriver& onStatement(const char* fragment, FakeAnswer answer) {
         return onStatement(QString::fromUtf8(fragment), std::move(answer));
+    }
+    // An answer made when the statement comes (from the statement, or from what the test holds
+    // by then).
+    FakeDriver& onStatement(const QString& fragment, Rule rule) {
+        std::lock_guard lock(mutex_);
+        rules_.emplace_back(fragment, std::move(rule));
+        return *this;
+    }
+    // Drops the rules for exactly this fragment / all rules.
+    void forget(const QString& fragment) {
+        std::lock_guard lock(mutex_);
+        std::erase_if(rules_, [&](const auto& r) { return r.first == fragment; });
+    }
+    void clearRules() {
+        std::lock_guard lock(mutex_);
+        rules_.clear();
+    }
+    // The executed statements that contain `fragment`, in order.
+    QStringList sent(const QString& fragment) {
+        std::lock_guard lock(mutex_);
+        QStringList out;
+        for (const QString& s : statements)
+            if (s.contains(fragment)) out.append(s);
+        return out;
     }
     void setDefault(FakeAnswer answer) { default_ = std::move(answer); }
     // Every further open fails (true) or succeeds again (false), whatever is scripted.
@@ -258,7 +292,7 @@ private:
         } else {
             for (const auto& [fragment, rule] : rules_)
                 if (statement.contains(fragment)) {
-                    a = rule;
+                    a = rule(statement);
                     break;
                 }
         }
@@ -276,7 +310,7 @@ private:
     std::mutex mutex_;
     std::shared_ptr<Gate> openGate_, execGate_;
     std::deque<FakeAnswer> queue_;
-    std::vector<std::pair<QString, FakeAnswer>> rules_;
+    std::vector<std::pair<QString, Rule>> rules_;
     FakeAnswer default_;
     bool unreachable_ = false;
     FakeAnswer unreachableAnswer_;
@@ -302,5 +336,30 @@ struct FakeLims {
     pcb::Gateway gateway;
     QStringList alerts;
 };
+
+// The LIMS's rows of a batch (get_batch_samples): its columns, and one row.
+inline QStringList batchColumns() {
+    return {QStringLiteral("ERROR"),       QStringLiteral("BATCH_ID"),
+            QStringLiteral("POSITION"),    QStringLiteral("SAMPLE_ID"),
+            QStringLiteral("SAMPLE_TYPE"), QStringLiteral("WEIGHT"),
+            QStringLiteral("KV40_ACTUAL"), QStringLiteral("KV40_FLUID"),
+            QStringLiteral("EXTRA"),       QStringLiteral("EXTRA_1")};
+}
+inline std::vector<pcb::Value> batchRow(int batchId, int position, const pcb::Value& sampleId,
+                                        const pcb::Value& type,
+                                        const pcb::Value& extra1 = pcb::Value(QString()),
+                                        int error = 0) {
+    using pcb::Value;
+    return {Value(error),
+            Value(batchId),
+            Value(position),
+            sampleId,
+            type,
+            Value::null(),
+            Value(QStringLiteral("150")),
+            Value(QStringLiteral("46")),
+            Value(QStringLiteral("RD=R1RID=88")),
+            extra1};
+}
 
 }  // namespace testsupport
