@@ -9,10 +9,10 @@
 #include <QGuiApplication>
 #include <QTemporaryDir>
 
-#include "../ui_batches/fake_lims.h"
 #include "batches/batch.h"
 #include "batches/tray_map.h"
 #include "pdf_words.h"
+#include "support/fake_lims.h"
 
 using pcb::TrayMap;
 using pcb::Value;
@@ -162,9 +162,10 @@ TEST(TrayMapSave, GoesBesideTheRunFileAndReplacesALinkAtTheName) {
     gui();
     QTemporaryDir dir, outside;
     const QString folder = dir.path() + QLatin1Char('/');
-    batchtest::FakeStation st;
-    st.lims.on(S("select batchfile_location"), {S("BATCHFILE_LOCATION")},
-               {{Value(S(" ") + folder + S(" "))}});
+    testsupport::FakeLims st;
+    st.driver.onStatement(S("select batchfile_location"),
+                          testsupport::FakeAnswer::rows({S("BATCHFILE_LOCATION")},
+                                                        {{Value(S(" ") + folder + S(" "))}}));
     st.app.ActiveInstrumentId = S("PC002");
     st.app.ActiveTestGroup = S("PrtCount");
     st.app.ActiveBatchName = Value(S(" PC002_20261213_001 "));
@@ -192,13 +193,16 @@ TEST(TrayMapSave, GoesBesideTheRunFileAndReplacesALinkAtTheName) {
               QStringList{S("PC002_20261213_001.pdf")});  // no temporary file left
 
     // A folder the LIMS names that is not there, and a name that cannot name a file.
-    st.lims.answers.clear();
-    st.lims.on(S("select batchfile_location"), {S("BATCHFILE_LOCATION")},
-               {{Value(dir.path() + S("/gone/"))}});
+    st.driver.clearRules();
+    st.driver.onStatement(S("select batchfile_location"),
+                          testsupport::FakeAnswer::rows({S("BATCHFILE_LOCATION")},
+                                                        {{Value(dir.path() + S("/gone/"))}}));
     EXPECT_EQ(pcb::saveTrayMapBesideRunFile(st.app, exportFolder, pdf).kind,
               pcb::TrayMapSaved::Kind::FolderMissing);
-    st.lims.answers.clear();
-    st.lims.on(S("select batchfile_location"), {S("BATCHFILE_LOCATION")}, {{Value(folder)}});
+    st.driver.clearRules();
+    st.driver.onStatement(
+        S("select batchfile_location"),
+        testsupport::FakeAnswer::rows({S("BATCHFILE_LOCATION")}, {{Value(folder)}}));
     st.app.ActiveBatchName = Value(S("../PC002"));
     const auto bad = pcb::saveTrayMapBesideRunFile(st.app, exportFolder, pdf);
     EXPECT_EQ(bad.kind, pcb::TrayMapSaved::Kind::BadName);

@@ -150,15 +150,9 @@ TEST_F(LoginAgainstLims, TheLoginHoldsTheRackOnScreenForTheTechnician) {
 // Lock, an unlock by another technician, a move to the next rack, a lock with a refused
 // password (nobody logged in), then the exit: the rack follows the technician at the station
 // and every release is granted, so nothing is left held at this station.
-TEST(LoginAgainstLims, AnUnlockByAnotherTechnicianTakesOverTheRack) {
-    application();
-    testsupport::SimProcess sim;
-    AppState app;
-    app.settings.connectionString = QString::fromStdString(sim.connectionString());
-    odbc::OdbcDriver driver;
-    ModalScript script;
-    script.deadlineMs = 30000;
-    const auto holder = [&sim](const char* desc) {
+TEST_F(LoginAgainstLims, AnUnlockByAnotherTechnicianTakesOverTheRack) {
+    modals.deadlineMs = 30000;
+    const auto holder = [this](const char* desc) {
         const auto rows = sim.query(
             std::string("select coalesce(curr_user, ''), coalesce(curr_station, '') from racks "
                         "where rack_desc = '") +
@@ -166,7 +160,7 @@ TEST(LoginAgainstLims, AnUnlockByAnotherTechnicianTakesOverTheRack) {
         return rows.empty() ? std::vector<std::string>{} : rows.front();
     };
     const std::vector<std::string> nobody{"", ""};
-    const auto acquisitions = [&sim]() {
+    const auto acquisitions = [this]() {
         std::vector<std::string> lines;
         for (const std::string& line : sim.statementLog())
             if (line.find("rack_acquisition_upd") != std::string::npos) lines.push_back(line);
@@ -178,21 +172,20 @@ TEST(LoginAgainstLims, AnUnlockByAnotherTechnicianTakesOverTheRack) {
                ", @station = 'PARTICLE COUNT BATCH', @action = '" + action + "'";
     };
     {
-        StationApp station(app, driver);
-        script.expect(QStringLiteral("Form_Search"), [](QDialog&) {});  // picks R01 by itself
-        Form_Login& login = station.start();
-        Form_Rack& rack = station.windows().get<Form_Rack>();
-        Form_Header& header = station.windows().get<Form_Header>();
-        script.expect(QStringLiteral("Form_KeyInput"), typeAndEnter(QStringLiteral("demo1234")));
+        modals.expect(QStringLiteral("Form_Search"), [](QDialog&) {});  // picks R01 by itself
+        Form_Login& login = st.start();
+        Form_Rack& rack = st.windows().get<Form_Rack>();
+        Form_Header& header = st.windows().get<Form_Header>();
+        modals.expect(QStringLiteral("Form_KeyInput"), typeAndEnter(QStringLiteral("demo1234")));
         QTest::mouseClick(login.cmd_Login, Qt::LeftButton);
         ASSERT_EQ(holder("R01"), (std::vector<std::string>{"417", "PARTICLE COUNT BATCH"}));
 
         // Another technician unlocks: released under 417, acquired under 418.
         sim.clearStatementLog();
         QTest::mouseClick(header.img_Login, Qt::LeftButton);
-        script.expect(QStringLiteral("Form_KeyInput"), typeAndEnter(QStringLiteral("bench2026")));
+        modals.expect(QStringLiteral("Form_KeyInput"), typeAndEnter(QStringLiteral("bench2026")));
         QTest::mouseClick(login.cmd_Login, Qt::LeftButton);
-        ASSERT_EQ(app.currentEmployee().Emp_Num, 418);
+        ASSERT_EQ(st.app.currentEmployee().Emp_Num, 418);
         EXPECT_EQ(acquisitions(), (std::vector<std::string>{acquisition(101, 417, "PUT"),
                                                             acquisition(101, 418, "GET")}));
         EXPECT_EQ(holder("R01"), (std::vector<std::string>{"418", "PARTICLE COUNT BATCH"}));
@@ -202,9 +195,9 @@ TEST(LoginAgainstLims, AnUnlockByAnotherTechnicianTakesOverTheRack) {
 
         // Moving on releases R01 under 418, who holds it.
         sim.clearStatementLog();
-        script.expect(QStringLiteral("Form_Search"), [](QDialog&) {});  // picks the next rack
+        modals.expect(QStringLiteral("Form_Search"), [](QDialog&) {});  // picks the next rack
         rack.bttn_Nav_Click(1);
-        ASSERT_EQ(app.currentRack().Rack_Desc, QStringLiteral("R02"));
+        ASSERT_EQ(st.app.currentRack().Rack_Desc, QStringLiteral("R02"));
         EXPECT_EQ(acquisitions(), (std::vector<std::string>{acquisition(101, 418, "PUT"),
                                                             acquisition(102, 418, "GET")}));
         EXPECT_EQ(holder("R01"), nobody);
@@ -212,16 +205,17 @@ TEST(LoginAgainstLims, AnUnlockByAnotherTechnicianTakesOverTheRack) {
 
         // Locked, a wrong password (nobody is logged in any more), the prompt cancelled.
         QTest::mouseClick(header.img_Login, Qt::LeftButton);
-        script.expect(QStringLiteral("Form_KeyInput"), typeAndEnter(QStringLiteral("nope")))
-            .expect(QStringLiteral("Form_Alert"), noteAlert(script))
+        modals.expect(QStringLiteral("Form_KeyInput"), typeAndEnter(QStringLiteral("nope")))
+            .expect(QStringLiteral("Form_Alert"), noteAlert(modals))
             .expect(QStringLiteral("Form_KeyInput"), cancelPrompt());
         QTest::mouseClick(login.cmd_Login, Qt::LeftButton);
-        EXPECT_EQ(app.AppStatus, QStringLiteral("HIBERNATE"));
-        EXPECT_EQ(app.currentEmployee().Emp_Num, -1);
+        EXPECT_EQ(st.app.AppStatus, QStringLiteral("HIBERNATE"));
+        EXPECT_EQ(st.app.currentEmployee().Emp_Num, -1);
         sim.clearStatementLog();
+        st.shutdown();
     }
-    EXPECT_TRUE(script.failures().empty()) << script.failures().front();
-    EXPECT_TRUE(script.allConsumed());
+    EXPECT_TRUE(modals.failures().empty()) << modals.failures().front();
+    EXPECT_TRUE(modals.allConsumed());
     // Leaving the program released R02 under the technician who held it.
     EXPECT_EQ(acquisitions(), (std::vector<std::string>{acquisition(102, 418, "PUT")}));
     EXPECT_TRUE(sim.query("select rack_desc from racks where curr_station = 'PARTICLE COUNT BATCH'")
