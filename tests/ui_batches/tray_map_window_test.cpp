@@ -13,6 +13,7 @@
 #include "tray_map/pdf_words.h"
 
 using batchtest::BatchStation;
+using batchtest::FakeAnswer;
 using batchtest::S;
 using pcb::Value;
 using pcb::ui::Form_Batch_PC;
@@ -30,7 +31,8 @@ struct TrayMapWindow : ::testing::Test {
     BatchStation st{S("EDIT")};
     void SetUp() override {
         folder = dir.path() + QLatin1Char('/');
-        st.lims.on(S("select batchfile_location"), {S("BATCHFILE_LOCATION")}, {{Value(folder)}});
+        st.driver.onStatement(S("select batchfile_location"),
+                              FakeAnswer::rows({S("BATCHFILE_LOCATION")}, {{Value(folder)}}));
         st.batchRows(
             {batchtest::batchRow(41, 3, T("PRCCTRL"), T("STANDARD"), T("3,PRCCTRL,1,1,15")),
              batchtest::batchRow(41, 4, T("0012345"), T("SAMPLE"), T("4,0012345,2,2,10")),
@@ -116,11 +118,10 @@ TEST_F(TrayMapWindow, ThePrintDialogOpensOnlyWhereThereIsAPrinter) {
 
 TEST_F(TrayMapWindow, AFolderThatIsNotThereIsAnAlertAndNothingIsWritten) {
     pcb::ui::setPrinterAvailableForTests(0);
-    std::erase_if(st.lims.answers, [](const batchtest::Answer& a) {
-        return a.prefix == S("select batchfile_location");
-    });
-    st.lims.on(S("select batchfile_location"), {S("BATCHFILE_LOCATION")},
-               {{Value(dir.path() + S("/gone/"))}});
+    st.driver.forget(S("select batchfile_location"));
+    st.driver.onStatement(
+        S("select batchfile_location"),
+        FakeAnswer::rows({S("BATCHFILE_LOCATION")}, {{Value(dir.path() + S("/gone/"))}}));
     ModalScript script;
     touchTrayMap(script);
     ASSERT_EQ(st.alerts.size(), 1u);
