@@ -18,6 +18,7 @@
 
 using batchtest::BatchStation;
 using batchtest::child;
+using batchtest::FakeAnswer;
 using batchtest::S;
 using batchtest::touch;
 using pcb::Value;
@@ -120,8 +121,9 @@ TEST(TrayCheckWindow, ScansLightAndConfirmPlacesAndSaveAsksWhileSomeAreOpen) {
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
     const QString folder = dir.path() + QLatin1Char('/');
-    st.lims.on(S("select batchfile_location"), {S("BATCHFILE_LOCATION")}, {{Value(folder)}});
-    st.lims.outcome(S("exec labrack.dbo.Set_Batch_Closed"), 0);
+    st.driver.onStatement(S("select batchfile_location"),
+                          FakeAnswer::rows({S("BATCHFILE_LOCATION")}, {{Value(folder)}}));
+    st.driver.onStatement(S("exec labrack.dbo.Set_Batch_Closed"), FakeAnswer::outcome(0));
     fourVials(st);
 
     Form_Batch_PC w(st.app, st.windows, batchtest::placementInHand(st.app));
@@ -165,7 +167,7 @@ TEST(TrayCheckWindow, ScansLightAndConfirmPlacesAndSaveAsksWhileSomeAreOpen) {
                     EXPECT_EQ(ringOf(screen, w, 4), Form_Batch_PC::kLit);
 
                     touch(w.cmd_saveNow);  // No: nothing written
-                    EXPECT_TRUE(st.lims.sent(S("select batchfile_location")).isEmpty());
+                    EXPECT_TRUE(st.driver.sent(S("select batchfile_location")).isEmpty());
                     EXPECT_TRUE(w.isVisible());
                     touch(w.cmd_saveNow);  // Yes: written and closed
                 })
@@ -183,10 +185,10 @@ TEST(TrayCheckWindow, ScansLightAndConfirmPlacesAndSaveAsksWhileSomeAreOpen) {
     EXPECT_TRUE(script.failures().empty()) << script.failures().front();
     EXPECT_TRUE(script.allConsumed());
     EXPECT_TRUE(QFile::exists(folder + S("PC002-41.run")));
-    EXPECT_EQ(st.lims.sent(S("exec labrack.dbo.Set_Batch_Closed")).size(), 1);
+    EXPECT_EQ(st.driver.sent(S("exec labrack.dbo.Set_Batch_Closed")).size(), 1);
     EXPECT_FALSE(st.app.currentBatch().trayCheck.active());  // the batch is closed
     // The check is the station's own: nothing of it reached the LIMS.
-    for (const QString& sent : st.lims.statements) EXPECT_FALSE(sent.contains(S("PRCCTRL'")));
+    for (const QString& sent : st.driver.statements) EXPECT_FALSE(sent.contains(S("PRCCTRL'")));
 }
 
 TEST(TrayCheckWindow, TheCheckOutlivesTheWindowButNotTheBatch) {
