@@ -4,6 +4,7 @@
 #include <QKeyEvent>
 #include <QMessageBox>
 #include <QScreen>
+#include <QTimer>
 #include <cmath>
 
 #include "batches/batch.h"
@@ -186,6 +187,7 @@ Form_Batch_PC::Form_Batch_PC(AppState& app, Windows& windows, Placement placemen
     connect(cmd_saveNow, &QPushButton::clicked, this, [this]() { Make_ImportFile(); });
     connect(cmd_TrayMap, &QPushButton::clicked, this, [this]() {
         if (onTrayMap) onTrayMap();
+        takeKeyboard();
     });
     onTrayMap = [this]() { Tray_Map(); };
     connect(cmd_CheckTray, &QPushButton::clicked, this, [this]() { cmd_CheckTray_Click(); });
@@ -195,6 +197,8 @@ Form_Batch_PC::Form_Batch_PC(AppState& app, Windows& windows, Placement placemen
 void Form_Batch_PC::showEvent(QShowEvent* e) {
     if (!loaded_) Form_Load();
     QDialog::showEvent(e);
+    // A check going on from an earlier opening takes the scanner's keys at once.
+    if (checkShown()) QTimer::singleShot(0, this, [this]() { takeKeyboard(); });
 }
 
 void Form_Batch_PC::showTray() {
@@ -449,6 +453,7 @@ void Form_Batch_PC::lbl_Sample_Click(int i) {
         }
     }
     setUpdatesEnabled(true);
+    takeKeyboard();
 }
 
 void Form_Batch_PC::cmd_Append_Click() {
@@ -550,6 +555,7 @@ bool Form_Batch_PC::askYesNo(const QString& question) {
     Form_AlertYesNo dialog(app_, this);
     dialog.Message = question;
     showModal(dialog);
+    takeKeyboard();
     return dialog.intInput == Form_AlertYesNo::kYes;
 }
 
@@ -579,6 +585,12 @@ void Form_Batch_PC::cmd_CheckTray_Click() {
     c.start(batchKey(), batchTray_.filledPlaces(), order);
     showTray();
     showCheck();
+    takeKeyboard();
+}
+
+void Form_Batch_PC::takeKeyboard() {
+    if (!checkShown() || !isVisible()) return;
+    activateWindow();
 }
 
 void Form_Batch_PC::cmd_CheckOrder_Click() {
@@ -597,6 +609,7 @@ void Form_Batch_PC::scanVial(const QString& typed) {
     // The lit place and the text over the grid stay as they were behind the alert.
     repaint();
     Show_Alert(app_, alert);
+    takeKeyboard();
 }
 
 void Form_Batch_PC::showCheck() {

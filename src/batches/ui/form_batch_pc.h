@@ -123,6 +123,9 @@ private:
     void cmd_CheckTray_Click();
     void cmd_CheckOrder_Click();
     void scanVial(const QString& typed);
+    // The scanner types into the focused window: a touch moves no keyboard focus, and without
+    // a window manager neither does a dialog that closes, so a checking window asks for it.
+    void takeKeyboard();
     // Shows the check's buttons, count, lit place and its ring as the check holds them.
     void showCheck();
 
