@@ -523,7 +523,9 @@ void Form_Batch_PC::Make_ImportFile() {
                                      out.path);
                 return;
             }
-            check().stop();  // the batch is closed: its tray is the counter's now
+            // A closed batch's tray is the counter's now; a batch the LIMS kept open keeps
+            // its check for the next "Save to File".
+            if (out.batchClosed) check().stop();
             accept();
             return;
     }
