@@ -124,6 +124,21 @@ TEST(TrayCheck, BelongsToItsBatchAndFollowsItsPlaces) {
     EXPECT_EQ(check.scan(S("PRCCTRL")).outcome, Outcome::Ignored);
 }
 
+TEST(TrayCheck, AFullTrayIsConfirmedPlaceByPlaceToPosition104) {
+    std::map<int, QString> full;
+    for (int p = 3; p <= 104; ++p) full.emplace(p, QString::number(410000 + p));
+    TrayCheck check;
+    check.start(S("41"), full);
+    EXPECT_EQ(check.filledCount(), 102);
+    for (int p = 3; p <= 104; ++p) {
+        ASSERT_EQ(check.next(), p);
+        ASSERT_EQ(check.scan(QString::number(410000 + p)).outcome, Outcome::Confirmed) << p;
+    }
+    EXPECT_EQ(check.confirmedCount(), 102);
+    EXPECT_EQ(check.next(), 0);
+    EXPECT_EQ(check.lit(), 104);
+}
+
 TEST(TrayCheck, FilledPlacesAreTheShownPlacesWithASampleId) {
     pcb::AppState app;
     pcb::Batch batch{app};
