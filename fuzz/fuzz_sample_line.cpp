@@ -7,9 +7,9 @@
 #include <cstdint>
 #include <cstdlib>
 
+#include "batches/dilution.h"
 #include "batches/sample_line.h"
 #include "common/value.h"
-#include "results/dilution.h"
 
 namespace {
 void check(bool ok) {

@@ -2,7 +2,7 @@
 
 #include "app/startup_screen.h"
 #include "common/station_log.h"
-#include "common/ui/waiting_picture.h"
+#include "data/ui/waiting_picture.h"
 #include "dialogs/ui/form_alert.h"
 #include "racks/ui/form_rack.h"
 #include "station/ui/form_header.h"

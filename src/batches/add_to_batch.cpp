@@ -5,6 +5,7 @@
 #include "common/app_state.h"
 #include "data/gateway.h"
 #include "data/sql_text.h"
+#include "station/employee_fields.h"
 
 namespace pcb {
 
@@ -34,9 +35,8 @@ PlacementOutcome Add_To_Batch(AppState& app, const Placement& placement) {
     const QString type =
         placement.editing() ? (has ? batch.sample(Index).Sample_Type : QString()) : placement.kind;
     const QString extra1 = has ? batch.sample(Index).Extra_1 : QString();
-    const auto sql =
-        addToBatchStatement(placement.sampleId, link::rackDesc(app), link::rackId(app), extra1,
-                            link::employeeNumber(app), placement.batchPosition, type);
+    const auto sql = addToBatchStatement(placement.sampleId, link::rackDesc(app), link::rackId(app),
+                                         extra1, emp::empNum(app), placement.batchPosition, type);
     if (!sql) return {PlacementOutcome::Kind::Unanswered, QString()};
     ResultSet rs = app.db().Run_SQL(*sql, true);
     const bool answered = !rs.eof();

@@ -4,6 +4,7 @@
 #include "common/app_state.h"
 #include "data/gateway.h"
 #include "data/sql_text.h"
+#include "station/employee_fields.h"
 
 namespace pcb {
 
@@ -186,7 +187,7 @@ std::optional<QString> saveBatch(const Value& batchId, const Value& batchName,
 // ---------------------------------------------------------------- Batch
 
 Value Batch::loggedInEmployee() const {
-    return link::employeeNumber(app_);
+    return emp::empNum(app_);
 }
 
 void Batch::Add_New_Batch_Sample(const Value& vBatch_id, const Value& vPosition,

@@ -2,13 +2,8 @@
 
 #include "common/app_state.h"
 #include "racks/rack.h"
-#include "station/employee.h"
 
 namespace pcb::link {
-
-Value employeeNumber(AppState& app) {
-    return Value(static_cast<int>(app.currentEmployee().Emp_Num));
-}
 
 QString rackDesc(AppState& app) {
     return app.currentRack().Rack_Desc;

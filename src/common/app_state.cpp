@@ -2,11 +2,6 @@
 
 #include <stdexcept>
 
-#include "batches/batch.h"
-#include "data/gateway.h"
-#include "racks/rack.h"
-#include "station/employee.h"
-
 namespace pcb {
 
 AppState::AppState() {
@@ -21,21 +16,6 @@ AppState::~AppState() = default;
 Gateway& AppState::db() {
     if (!gateway_) throw std::logic_error("no gateway set");
     return *gateway_;
-}
-
-Employee& AppState::currentEmployee() {
-    if (!employee_) employee_ = std::make_unique<Employee>(*this);
-    return *employee_;
-}
-
-Rack& AppState::currentRack() {
-    if (!rack_) rack_ = std::make_unique<Rack>(*this);
-    return *rack_;
-}
-
-Batch& AppState::currentBatch() {
-    if (!batch_) batch_ = std::make_unique<Batch>(*this);
-    return *batch_;
 }
 
 void Init_Palette(AppState& app) {

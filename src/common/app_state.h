@@ -1,6 +1,8 @@
 // Everything the windows share: the globals of the station with their initial values, the
-// palette, the settings, the gateway and the records (created on first use). One AppState is
-// owned by the program (and by each test) and handed to every window by reference.
+// palette, the settings, the gateway and the way to the records. One AppState is owned by the
+// program (and by each test) and handed to every window by reference. The records themselves
+// (employee, rack, batch) are made and owned by app/records.cpp, the one place that knows
+// every record's type: this folder names them and includes none of them.
 #pragma once
 
 #include <QDateTime>
@@ -19,6 +21,7 @@ class Gateway;
 class Employee;
 class Rack;
 class Batch;
+struct StationRecords;
 
 // What the core needs from the windows, set by the UI when it starts. Each may be empty (in
 // tests without windows); callers then do nothing.
@@ -75,16 +78,18 @@ public:
     Gateway& db();  // the gateway (must be set)
     bool hasGateway() const { return gateway_ != nullptr; }
 
-    // ---- records, created on first use and kept for the whole run ----
+    // ---- records, created on first use and kept for the whole run (app/records.cpp) ----
     Employee& currentEmployee();
     Rack& currentRack();
     Batch& currentBatch();
 
 private:
+    StationRecords& records();
+
     Gateway* gateway_ = nullptr;
-    std::unique_ptr<Employee> employee_;
-    std::unique_ptr<Rack> rack_;
-    std::unique_ptr<Batch> batch_;
+    // Made by app/records.cpp on first use; shared_ptr for its deleter, which is made there
+    // too, so that this folder never needs the records' types. Nobody else holds it.
+    std::shared_ptr<StationRecords> records_;
 };
 
 // ---- common routines ----

@@ -211,11 +211,24 @@ QString StationSettings::startupAlertText() const {
            problems.join(QStringLiteral("\r\n\r\n"));
 }
 
-QString redactedConnectionString(const QString& connectionString) {
-    static const QRegularExpression re(QStringLiteral("((?:^|;)\\s*PWD\\s*=)[^;]*"),
+QString redactPassword(const QString& text, const QString& connectionString) {
+    static const QRegularExpression key(QStringLiteral("((?:^|;)\\s*PWD\\s*=)[^;]*"),
+                                        QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression value(QStringLiteral("(?:^|;)\\s*PWD\\s*=\\s*([^;]*)"),
+                                          QRegularExpression::CaseInsensitiveOption);
+    QString out = text;
+    out.replace(key, QStringLiteral("\\1*****"));
+    const QString password = value.match(connectionString).captured(1).trimmed();
+    if (!password.isEmpty()) out.replace(password, QStringLiteral("*****"));
+    return out;
+}
+
+QString dataSourceName(const QString& connectionString) {
+    static const QRegularExpression re(QStringLiteral("(?:^|;)\\s*(DSN|SERVER)\\s*=\\s*([^;]*)"),
                                        QRegularExpression::CaseInsensitiveOption);
-    QString s = connectionString;
-    return s.replace(re, QStringLiteral("\\1*****"));
+    const auto m = re.match(connectionString);
+    if (m.hasMatch()) return m.captured(2).trimmed();
+    return QStringLiteral("(unnamed data source)");
 }
 
 bool holdsPassword(const QString& connectionString) {

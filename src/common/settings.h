@@ -47,8 +47,17 @@ struct StationSettings {
 // The settings file the station installs.
 inline constexpr const char* kSystemSettingsPath = "/etc/pcbench/pcbench.ini";
 
-// The connection string with the value of PWD= replaced by stars, for messages.
-QString redactedConnectionString(const QString& connectionString);
+// The one way the LIMS password is hidden in a text shown or logged: the value of every PWD=
+// written in it (up to the next ';'), and every appearance of the password that
+// connectionString carries (a driver may echo it without its key), become "*****".
+QString redactPassword(const QString& text, const QString& connectionString);
+// The connection string with its password hidden, for messages.
+inline QString redactedConnectionString(const QString& connectionString) {
+    return redactPassword(connectionString, connectionString);
+}
+
+// The data source named by a connection string (DSN= or SERVER=), for messages.
+QString dataSourceName(const QString& connectionString);
 
 // Does the connection string carry a password (a PWD= with a value)?
 bool holdsPassword(const QString& connectionString);

@@ -15,7 +15,6 @@
 #include <cstring>
 
 #include "common/settings.h"
-#include "data/gateway.h"
 #include "lims/secrets.h"
 
 namespace pcb {
@@ -137,21 +136,6 @@ void turnOn(Sink& s) {
     QLoggingCategory::setFilterRules(QStringLiteral("pcbench.*.info=true\npcbench.*.warning=true"));
 }
 
-QString ms(const QElapsedTimer& t) {
-    return QString::number(t.elapsed()) + QStringLiteral(" ms");
-}
-
-QString diagText(const std::vector<DbDiag>& diags) {
-    QString text;
-    for (const DbDiag& d : diags) {
-        if (!text.isEmpty()) text += QStringLiteral(" / ");
-        // A driver may echo the connection string: its password never reaches the log.
-        text += d.sqlState + QStringLiteral(" native ") + QString::number(d.native) +
-                QLatin1Char(' ') + oneLine(redactedConnectionString(d.text.trimmed()));
-    }
-    return text.isEmpty() ? QStringLiteral("no diagnostics") : text;
-}
-
 }  // namespace
 
 bool stderrIsJournal() {
@@ -244,50 +228,6 @@ QString oneLine(const QString& text) {
     return parts.join(QStringLiteral(" / "));
 }
 
-// ---------------------------------------------------------------- statements
-
-StatementTrace::StatementTrace(const QString& statement) : statement_(statement) {
-    timer_.start();
-}
-
-void StatementTrace::connectFailed(const std::vector<DbDiag>& errors) {
-    connectFailed_ = true;
-    errors_ = errors;
-}
-
-void StatementTrace::executed(const ExecResult& r) {
-    ++executions_;
-    connectFailed_ = false;
-    if (r.ok)
-        errors_.clear();
-    else
-        errors_ = r.errors;
-}
-
-void StatementTrace::finish(const ResultSet& result) {
-    if (!lcLims().isInfoEnabled() && !lcLims().isWarningEnabled()) return;
-    const QString text = statementText(statement_);
-    const int retries = executions_ > 1 ? executions_ - 1 : 0;
-    const QString retryText = retries == 0   ? QString()
-                              : retries == 1 ? QStringLiteral(", after 1 retry")
-                                             : QStringLiteral(", after %1 retries").arg(retries);
-    if (connectFailed_) {
-        qCWarning(lcLims).noquote() << text + QStringLiteral(" | ") + ms(timer_) + retryText +
-                                           QStringLiteral(", not sent: no connection: ") +
-                                           diagText(errors_);
-    } else if (!result.isOpen()) {
-        qCWarning(lcLims).noquote() << text + QStringLiteral(" | ") + ms(timer_) + retryText +
-                                           QStringLiteral(", failed: ") + diagText(errors_);
-    } else {
-        const auto rows = result.rowCount();
-        qCInfo(lcLims).noquote() << text + QStringLiteral(" | ") + ms(timer_) +
-                                        QStringLiteral(", ") + QString::number(rows) +
-                                        (rows == 1 ? QStringLiteral(" row")
-                                                   : QStringLiteral(" rows")) +
-                                        retryText;
-    }
-}
-
 // ---------------------------------------------------------------- events
 
 void startUp(const QString& version, const QString& settingsFile, const StationSettings& settings,
@@ -307,7 +247,7 @@ void startUp(const QString& version, const QString& settingsFile, const StationS
     const QString line =
         QStringLiteral("started pcbench ") + version + QStringLiteral(", pid ") +
         QString::number(QCoreApplication::applicationPid()) + QStringLiteral("; ") + settingsText +
-        QStringLiteral("; data source ") + Gateway::dataSourceName(settings.connectionString) +
+        QStringLiteral("; data source ") + dataSourceName(settings.connectionString) +
         QStringLiteral("; images folder ") + settings.imagesFolder + QStringLiteral(" (") +
         QString::number(pictures) + QStringLiteral(" of 6 status pictures); log ") +
         (logWhere.isEmpty() ? QStringLiteral("on standard error") : logWhere);

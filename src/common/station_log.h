@@ -15,16 +15,11 @@
 // Messages of other categories (Qt's own) go where they went before.
 #pragma once
 
-#include <QElapsedTimer>
 #include <QLoggingCategory>
 #include <QString>
-#include <vector>
 
 namespace pcb {
 
-struct DbDiag;
-class ResultSet;
-struct ExecResult;
 struct StationSettings;
 
 Q_DECLARE_LOGGING_CATEGORY(lcApp)
@@ -63,23 +58,6 @@ void setTechnician(int empNum);
 QString statementText(const QString& statement);
 // Any other text on one line: line breaks become " / ".
 QString oneLine(const QString& text);
-
-// One LIMS statement of the gateway, from the call to its outcome: created when the call
-// starts, told what each connect and execution gave, and written once at the end.
-class StatementTrace {
-public:
-    explicit StatementTrace(const QString& statement);
-    void connectFailed(const std::vector<DbDiag>& errors);
-    void executed(const ExecResult& r);
-    void finish(const ResultSet& result);
-
-private:
-    QString statement_;
-    QElapsedTimer timer_;
-    int executions_ = 0;
-    bool connectFailed_ = false;
-    std::vector<DbDiag> errors_;  // of the last attempt
-};
 
 // The events the windows know about.
 void startUp(const QString& version, const QString& settingsFile, const StationSettings& settings,

@@ -1,9 +1,7 @@
 #include "data/gateway.h"
 
-#include <QRegularExpression>
-
-#include "common/station_log.h"
 #include "data/db_workers.h"
+#include "data/statement_trace.h"
 
 namespace pcb {
 
@@ -34,14 +32,6 @@ Gateway::Gateway(DbDriver& driver, QString& connectionString, AlertFn showAlert)
 
 Gateway::~Gateway() = default;
 
-QString Gateway::dataSourceName(const QString& connectionString) {
-    static const QRegularExpression re(QStringLiteral("(?:^|;)\\s*(DSN|SERVER)\\s*=\\s*([^;]*)"),
-                                       QRegularExpression::CaseInsensitiveOption);
-    const auto m = re.match(connectionString);
-    if (m.hasMatch()) return m.captured(2).trimmed();
-    return QStringLiteral("(unnamed data source)");
-}
-
 QString Gateway::messagesText(const std::vector<DbDiag>& messages, int* count) {
     QString text;
     int n = 0;
@@ -68,13 +58,9 @@ QString Gateway::unreachableText(const QString& connectionString,
                                  const std::vector<DbDiag>& openErrors) {
     // The driver's own words say why (refused, no such data source, login failed); a driver
     // that echoes the connection string must not carry the password into the alert.
-    static const QRegularExpression pwd(QStringLiteral("(?:^|;)\\s*PWD\\s*=\\s*([^;]*)"),
-                                        QRegularExpression::CaseInsensitiveOption);
-    const QString password = pwd.match(connectionString).captured(1).trimmed();
     QString why;
     for (const DbDiag& d : openErrors) {
-        QString line = d.text;
-        if (!password.isEmpty()) line.replace(password, QStringLiteral("*****"));
+        const QString line = redactPassword(d.text, connectionString);
         if (line.trimmed().isEmpty()) continue;
         if (!why.isEmpty()) why += QStringLiteral("\r\n");
         why += line;
@@ -109,7 +95,8 @@ ResultSet Gateway::Run_SQL(const QString& statement, bool showErrors) {
     // cannot disturb it.
     short retryCount = 1;
     ResultSet result;
-    stationlog::StatementTrace trace(statement);  // one line of the station log per call
+    stationlog::StatementTrace trace(statement,
+                                     connectionString_);  // one line of the station log per call
     std::vector<DbDiag> messages;
     Outcome outcome = Outcome::Failed;
     std::vector<DbDiag> unreachableWhy;

@@ -21,6 +21,7 @@
 #include <memory>
 #include <vector>
 
+#include "common/settings.h"
 #include "common/value.h"
 
 namespace pcb {
@@ -155,7 +156,9 @@ public:
                                    const std::vector<DbDiag>& openErrors);
 
     // The data source named by a connection string (DSN= or SERVER=), for messages.
-    static QString dataSourceName(const QString& connectionString);
+    static QString dataSourceName(const QString& connectionString) {
+        return pcb::dataSourceName(connectionString);
+    }
 
 private:
     enum class Outcome { Ran, Failed, TimedOut, Unreachable, Abandoned };

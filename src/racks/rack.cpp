@@ -2,7 +2,7 @@
 
 #include "common/app_state.h"
 #include "data/sql_text.h"
-#include "racks/employee_fields.h"
+#include "station/employee_fields.h"
 
 namespace pcb {
 

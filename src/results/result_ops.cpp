@@ -3,8 +3,8 @@
 #include "common/app_state.h"
 #include "data/gateway.h"
 #include "data/sql_text.h"
-#include "racks/employee_fields.h"
 #include "results/prtcount.h"
+#include "station/employee_fields.h"
 
 namespace pcb {
 

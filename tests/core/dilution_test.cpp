@@ -2,8 +2,8 @@
 // sample line restores.
 #include <gtest/gtest.h>
 
+#include "batches/dilution.h"
 #include "batches/sample_line.h"
-#include "results/dilution.h"
 
 using pcb::Value;
 using namespace pcb::sampleline;

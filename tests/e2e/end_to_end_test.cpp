@@ -13,8 +13,8 @@
 
 #include "batches/batch.h"
 #include "batches/ui/form_batch_pc.h"
+#include "batches/ui/form_dil_details.h"
 #include "racks/ui/form_search.h"
-#include "results/ui/form_dil_details.h"
 #include "station/ui/form_header.h"
 #include "support/sim_station.h"
 

@@ -9,8 +9,8 @@
 #include <fstream>
 
 #include "batches/ui/form_batch_pc.h"
+#include "batches/ui/form_dil_details.h"
 #include "racks/ui/form_search.h"
-#include "results/ui/form_dil_details.h"
 #include "support/sim_station.h"
 
 namespace {

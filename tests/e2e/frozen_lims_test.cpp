@@ -9,9 +9,9 @@
 
 #include "app/startup_screen.h"
 #include "batches/ui/form_batch_pc.h"
-#include "common/ui/waiting_picture.h"
+#include "batches/ui/form_dil_details.h"
+#include "data/ui/waiting_picture.h"
 #include "racks/ui/form_search.h"
-#include "results/ui/form_dil_details.h"
 #include "support/sim_station.h"
 
 namespace {

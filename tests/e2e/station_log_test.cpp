@@ -7,8 +7,8 @@
 #include <QTemporaryDir>
 
 #include "batches/ui/form_batch_pc.h"
+#include "batches/ui/form_dil_details.h"
 #include "common/station_log.h"
-#include "results/ui/form_dil_details.h"
 #include "station/ui/form_header.h"
 #include "support/sim_station.h"
 

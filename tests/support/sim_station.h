@@ -29,6 +29,7 @@
 #include <vector>
 
 #include "app/station_app.h"
+#include "batches/ui/form_dil_details.h"
 #include "common/app_state.h"
 #include "common/settings.h"
 #include "common/ui/painted_controls.h"
@@ -39,7 +40,6 @@
 #include "dialogs/ui/form_keyinput.h"
 #include "racks/rack.h"
 #include "racks/ui/form_rack.h"
-#include "results/ui/form_dil_details.h"
 #include "station/employee.h"
 #include "station/ui/form_login.h"
 #include "station/ui/form_test_panel.h"

@@ -9,10 +9,10 @@
 #include "batch_ui_support.h"
 #include "batches/batch.h"
 #include "batches/ui/form_batch_pc.h"
+#include "batches/ui/form_dil_details.h"
 #include "common/ui/modal.h"
 #include "common/ui/twip_geometry.h"
 #include "racks/rack.h"
-#include "results/ui/form_dil_details.h"
 #include "station/employee.h"
 
 using batchtest::BatchStation;

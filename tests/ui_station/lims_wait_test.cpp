@@ -5,7 +5,7 @@
 #include <QWindow>
 #include <chrono>
 
-#include "common/ui/waiting_picture.h"
+#include "data/ui/waiting_picture.h"
 #include "racks/ui/form_rack.h"
 #include "racks/ui/form_search.h"
 #include "station/ui/form_login.h"

@@ -17,6 +17,7 @@
 
 #include "app/station_app.h"
 #include "batches/ui/form_batch_pc.h"
+#include "batches/ui/form_dil_details.h"
 #include "common/settings.h"
 #include "common/ui/fonts.h"
 #include "common/ui/modal.h"
@@ -25,7 +26,6 @@
 #include "racks/rack.h"
 #include "racks/ui/form_rack.h"
 #include "racks/ui/form_search.h"
-#include "results/ui/form_dil_details.h"
 #include "station/ui/form_login.h"
 #include "station/ui/form_test_panel.h"
 

@@ -10,6 +10,7 @@
 #include "batches/batch.h"
 #include "batches/run_file.h"
 #include "batches/tray_map.h"
+#include "batches/ui/form_dil_details.h"
 #include "batches/ui/tray_map_print.h"
 #include "common/app_state.h"
 #include "common/station_log.h"
@@ -18,7 +19,6 @@
 #include "common/ui/twip_geometry.h"
 #include "data/gateway.h"
 #include "dialogs/ui/form_alertyesno.h"
-#include "results/ui/form_dil_details.h"
 #include "station/employee.h"
 
 namespace pcb::ui {

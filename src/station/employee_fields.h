@@ -1,5 +1,5 @@
-// The few fields of the logged-in technician that the rack and result statements need: the
-// employee number, the station name, the laboratory code and the full name.
+// The few fields of the logged-in technician that the rack, batch and result statements need:
+// the employee number, the station name, the laboratory code and the full name.
 #pragma once
 
 #include <QString>

@@ -1,4 +1,4 @@
-#include "common/ui/waiting_picture.h"
+#include "data/ui/waiting_picture.h"
 
 #include <QApplication>
 #include <QEvent>

@@ -1,15 +1,15 @@
-#include "results/ui/form_dil_details.h"
+#include "batches/ui/form_dil_details.h"
 
 #include <QVariant>
 
 #include "batches/add_to_batch.h"
 #include "batches/batch.h"
 #include "batches/batch_tray.h"
+#include "batches/dilution.h"
 #include "batches/sample_line.h"
 #include "common/app_state.h"
 #include "common/ui/fonts.h"
 #include "common/ui/twip_geometry.h"
-#include "results/dilution.h"
 
 namespace pcb::ui {
 

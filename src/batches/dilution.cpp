@@ -1,4 +1,4 @@
-#include "results/dilution.h"
+#include "batches/dilution.h"
 
 #include <QStringList>
 
