@@ -9,10 +9,10 @@
 
 namespace pcb {
 
-std::optional<QString> addToBatchStatement(const QString& sampleId, const QString& rackDesc,
-                                           const QString& rackId, const QString& extra1,
-                                           const Value& empNum, const Value& batchPosition,
-                                           const QString& sampleType) {
+std::optional<QString> batchsql::addToBatch(const QString& sampleId, const QString& rackDesc,
+                                            const QString& rackId, const QString& extra1,
+                                            const Value& empNum, const Value& batchPosition,
+                                            const QString& sampleType) {
     const auto emp = sqlNumber(empNum);
     const auto position = sqlNumber(batchPosition);
     if (!emp || !position) return std::nullopt;
@@ -35,8 +35,9 @@ PlacementOutcome Add_To_Batch(AppState& app, const Placement& placement) {
     const QString type =
         placement.editing() ? (has ? batch.sample(Index).Sample_Type : QString()) : placement.kind;
     const QString extra1 = has ? batch.sample(Index).Extra_1 : QString();
-    const auto sql = addToBatchStatement(placement.sampleId, link::rackDesc(app), link::rackId(app),
-                                         extra1, emp::empNum(app), placement.batchPosition, type);
+    const auto sql =
+        batchsql::addToBatch(placement.sampleId, link::rackDesc(app), link::rackId(app), extra1,
+                             emp::empNum(app), placement.batchPosition, type);
     if (!sql) return {PlacementOutcome::Kind::Unanswered, QString()};
     ResultSet rs = app.db().Run_SQL(*sql, true);
     const bool answered = !rs.eof();

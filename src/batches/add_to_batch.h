@@ -14,10 +14,11 @@ class AppState;
 
 // The statement; nullopt when the employee number or BatchPosition is not a number (nothing
 // is then sent).
-std::optional<QString> addToBatchStatement(const QString& sampleId, const QString& rackDesc,
-                                           const QString& rackId, const QString& extra1,
-                                           const Value& empNum, const Value& batchPosition,
-                                           const QString& sampleType);
+namespace batchsql {
+std::optional<QString> addToBatch(const QString& sampleId, const QString& rackDesc,
+                                  const QString& rackId, const QString& extra1, const Value& empNum,
+                                  const Value& batchPosition, const QString& sampleType);
+}  // namespace batchsql
 
 // Places the placement's sample at its batch place (1-based record of CurrentBatch) with that
 // record's sample line. The sample type is the placement's kind, or in edit mode the record's

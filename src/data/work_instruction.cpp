@@ -8,7 +8,7 @@
 
 namespace pcb {
 
-QString workInstructionStatement(const QString& testGroup) {
+QString instructionsql::workInstruction(const QString& testGroup) {
     return QStringLiteral("select * from sop.dbo.documents (nolock) where charindex('") +
            sqlText(conv::trim(testGroup)) + QStringLiteral(";', Test_Group) > 0");
 }
@@ -48,7 +48,7 @@ std::optional<BrowserLaunch> browserLaunch(const QStringList& browserCommand, co
 
 std::optional<QUrl> Show_Work_Instruction(AppState& app, const QString& testGroup,
                                           const UrlOpener& openUrl) {
-    ResultSet rs = app.db().Run_SQL(workInstructionStatement(testGroup), true);
+    ResultSet rs = app.db().Run_SQL(instructionsql::workInstruction(testGroup), true);
     if (!rs.isOpen()) return std::nullopt;
     std::optional<QUrl> opened;
     if (!rs.eof()) {

@@ -15,7 +15,9 @@ namespace pcb {
 class AppState;
 
 // The lookup: the documents whose Test_Group holds the group name followed by a semicolon.
-QString workInstructionStatement(const QString& testGroup);
+namespace instructionsql {
+QString workInstruction(const QString& testGroup);
+}  // namespace instructionsql
 
 // The document's address on the server:
 // http://HOST/DocsOnLine//ISO9001-2000/LWI/<DOC_ID>.<DOC_TYPE>. The file name is one

@@ -31,7 +31,7 @@ void Employee::Employee_Reset() {
     Lab_Code = QString::fromLatin1(kLabCode);
 }
 
-QString Employee::loginStatement(const QString& password, const QString& labCode) {
+QString employeesql::login(const QString& password, const QString& labCode) {
     // Trailing blanks of the password are not sent; leading ones are. Apostrophes are doubled
     // so that a password can never end the literal.
     return QStringLiteral("exec lab.dbo.validate_password @source = 'Vaq', ") +
@@ -46,7 +46,7 @@ bool Employee::Login(const Value& vPassword) {
 
 Employee::LoginOutcome Employee::Check_Login(const Value& vPassword) {
     // The password goes to the LIMS only; it is never logged, shown or kept.
-    QString statement = loginStatement(vPassword.toText(), Lab_Code);
+    QString statement = employeesql::login(vPassword.toText(), Lab_Code);
     ResultSet rs = app_.db().Run_SQL(statement, true);
     forgetText(statement);
     if (rs.eof()) {
@@ -82,8 +82,8 @@ Employee::LoginOutcome Employee::Check_Login(const Value& vPassword) {
     return LoginOutcome::Accepted;
 }
 
-QString Employee::employeeListStatement(const QString& labCode, const QString& whatDepartment,
-                                        bool includeDismissed) {
+QString employeesql::employeeList(const QString& labCode, const QString& whatDepartment,
+                                  bool includeDismissed) {
     const QString lab = sqlText(labCode);
     const QString dept = sqlText(whatDepartment);
     QString s = QStringLiteral("select * ") +
@@ -109,7 +109,7 @@ QString Employee::employeeListStatement(const QString& labCode, const QString& w
 
 ResultSet Employee::Employee_List(const Value& /*Emp_Num*/, const QString& whatDepartment,
                                   bool includeDismissed) {
-    return app_.db().Run_SQL(employeeListStatement(Lab_Code, whatDepartment, includeDismissed),
+    return app_.db().Run_SQL(employeesql::employeeList(Lab_Code, whatDepartment, includeDismissed),
                              true);
 }
 

@@ -54,11 +54,6 @@ public:
     ResultSet Employee_List(const Value& Emp_Num, const QString& whatDepartment,
                             bool includeDismissed);
 
-    // The statement texts, exactly as sent.
-    static QString loginStatement(const QString& password, const QString& labCode);
-    static QString employeeListStatement(const QString& labCode, const QString& whatDepartment,
-                                         bool includeDismissed);
-
     static constexpr const char* kLabCode = "KESTRA";
 
 private:
@@ -68,4 +63,10 @@ private:
 // Overwrites the characters of a text that held a secret, then empties it. Only this copy is
 // wiped: release the other copies (an input box's text) first.
 void forgetText(QString& text);
+// The statement texts of the employee record, exactly as sent.
+namespace employeesql {
+QString login(const QString& password, const QString& labCode);
+QString employeeList(const QString& labCode, const QString& whatDepartment, bool includeDismissed);
+}  // namespace employeesql
+
 }  // namespace pcb

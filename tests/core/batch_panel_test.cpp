@@ -116,8 +116,8 @@ TEST(AddToBatch, PlacementsOfARackPositionAndTheStandard) {
 }
 
 TEST(AddToBatch, QuotedValuesCannotLeaveTheirLiteral) {
-    const auto sql = pcb::addToBatchStatement(S("1'2"), S("R'1"), S("8"), S("E'"), Value(1),
-                                              Value(3), S("SAMPLE"));
+    const auto sql = pcb::batchsql::addToBatch(S("1'2"), S("R'1"), S("8"), S("E'"), Value(1),
+                                               Value(3), S("SAMPLE"));
     ASSERT_TRUE(sql);
     EXPECT_TRUE(sql->contains(S("@sampleId = '1''2'")));
     EXPECT_TRUE(sql->contains(S("@extra = 'RD=R''1RID=8'")));

@@ -46,7 +46,7 @@ TEST(Employee, LoginStatementIsExact) {
     };
     for (const Case& c : cases) {
         EXPECT_EQ(
-            Employee::loginStatement(c.password, QStringLiteral("KESTRA")),
+            pcb::employeesql::login(c.password, QStringLiteral("KESTRA")),
             QStringLiteral("exec lab.dbo.validate_password @source = 'Vaq', @UserPassword = '") +
                 c.sent + QStringLiteral("', @labcode = 'KESTRA'"));
     }
@@ -189,7 +189,7 @@ TEST(Employee, EmployeeListStatements) {
         EXPECT_EQ(lims.driver.statements.front(), c.want);
     }
     EXPECT_TRUE(
-        Employee::employeeListStatement(QStringLiteral("KESTRA"), QStringLiteral("O'X"), true)
+        pcb::employeesql::employeeList(QStringLiteral("KESTRA"), QStringLiteral("O'X"), true)
             .contains(QStringLiteral("func_group = 'O''X')")));
 }
 

@@ -60,10 +60,10 @@ struct WorkInstructionDb : ::testing::Test {
 using wi_test::WorkInstructionDb;
 
 TEST(WorkInstruction, StatementTrimsTheGroupAndKeepsItOneLiteral) {
-    EXPECT_EQ(workInstructionStatement(QStringLiteral("  PrtCount ")),
+    EXPECT_EQ(pcb::instructionsql::workInstruction(QStringLiteral("  PrtCount ")),
               QStringLiteral("select * from sop.dbo.documents (nolock) where "
                              "charindex('PrtCount;', Test_Group) > 0"));
-    EXPECT_EQ(workInstructionStatement(QStringLiteral("a'b")),
+    EXPECT_EQ(pcb::instructionsql::workInstruction(QStringLiteral("a'b")),
               QStringLiteral("select * from sop.dbo.documents (nolock) where "
                              "charindex('a''b;', Test_Group) > 0"));
 }
@@ -128,7 +128,8 @@ TEST_F(WorkInstructionDb, OpensTheFirstMatchingDocumentWithTheDesktopBrowser) {
                  Value(QStringLiteral("pdf"))}});
     const auto url = Show_Work_Instruction(app, QStringLiteral(" PrtCount "), opener);
     ASSERT_EQ(driver.statements.size(), 1);
-    EXPECT_EQ(driver.statements[0], workInstructionStatement(QStringLiteral("PrtCount")));
+    EXPECT_EQ(driver.statements[0],
+              pcb::instructionsql::workInstruction(QStringLiteral("PrtCount")));
     ASSERT_EQ(opened.size(), 1);
     EXPECT_EQ(opened[0].toString(QUrl::FullyEncoded),
               QStringLiteral("http://docserver/DocsOnLine//ISO9001-2000/LWI/LWI-017.pdf"));

@@ -226,10 +226,10 @@ TEST(BatchAgainstLims, APlaceTakenByAnotherStationIsRefusedAndSaid) {
                 })
         .expect(S("Form_Dil_Details"), [&](QDialog& d) {
             const QString position = static_cast<pcb::ui::Form_Dil_Details&>(d).Sample_Position;
-            const auto sql = pcb::addToBatchStatement(theirs, QString::fromStdString(picks[1][1]),
-                                                      QString::fromStdString(picks[1][2]),
-                                                      position + S(",") + theirs + S(",1,1,15"),
-                                                      Value(417), Value(position), S("SAMPLE"));
+            const auto sql = pcb::batchsql::addToBatch(theirs, QString::fromStdString(picks[1][1]),
+                                                       QString::fromStdString(picks[1][2]),
+                                                       position + S(",") + theirs + S(",1,1,15"),
+                                                       Value(417), Value(position), S("SAMPLE"));
             ASSERT_TRUE(sql.has_value());
             pcb::ResultSet rs = otherGateway.Run_SQL(*sql, true);
             ASSERT_FALSE(rs.eof());
