@@ -18,6 +18,7 @@ StationApp::StationApp(AppState& app, DbDriver& driver) : app_(app) {
     gateway_->setWaiter(limsWait_.get());
     app_.setGateway(gateway_.get());
     windows_ = std::make_unique<ui::Windows>(app_);
+    wireWindows(*windows_);
 
     ui::Windows* w = windows_.get();
     app_.ui.showAlert = [this](const QString& text) {
@@ -34,6 +35,27 @@ StationApp::StationApp(AppState& app, DbDriver& driver) : app_(app) {
         w->unload<ui::Form_Header>();
         w->unload<ui::Form_Test>();
         w->unload<ui::Form_Rack>();
+    };
+}
+
+void wireWindows(ui::Windows& windows) {
+    ui::Windows* w = &windows;
+    windows.onMade = [w](ui::Form& form) {
+        auto* rack = qobject_cast<ui::Form_Rack*>(&form);
+        if (!rack) return;
+        ui::Form_Rack::Links& links = rack->links;
+        links.arrangeWindows = [w]() { w->get<ui::Form_Test>().Init(); };
+        links.processSample = [w](const Placement& placement, const QString& status) {
+            return w->get<ui::Form_Test>().Process_Sample(placement, status);
+        };
+        links.companions = [w]() {
+            return std::vector<QWidget*>{&w->get<ui::Form_Header>(), &w->get<ui::Form_Test>()};
+        };
+        links.stationPointSize = [w]() {
+            const ui::Form_Header& header = w->get<ui::Form_Header>();
+            return header.lbl_Station ? header.lbl_Station->font().pointSize() : 0;
+        };
+        links.exitProgram = [w]() { w->get<ui::Form_Login>().App_Exit(); };
     };
 }
 

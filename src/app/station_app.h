@@ -18,6 +18,11 @@ class StartupScreen;
 
 namespace pcb {
 
+// Gives each of the station's lasting windows, as the registry makes it, its way to the
+// others: the windows never fetch one another. A registry used without a StationApp (a window
+// test) is wired with this too.
+void wireWindows(ui::Windows& windows);
+
 class StationApp {
 public:
     StationApp(AppState& app, DbDriver& driver);

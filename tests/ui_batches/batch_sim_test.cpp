@@ -4,6 +4,7 @@
 #include <QDir>
 #include <QFile>
 
+#include "app/station_app.h"
 #include "batch_ui_support.h"
 #include "batches/add_to_batch.h"
 #include "batches/batch.h"
@@ -35,6 +36,7 @@ struct SimStation {
                          [this](const QString& t) { alerts.append(t); }};
     pcb::ui::Windows windows{app};
     SimStation() {
+        pcb::wireWindows(windows);
         testsupport::application();
         app.ConnectionString = QString::fromStdString(sim.connectionString());
         app.setGateway(&gateway);

@@ -7,6 +7,7 @@
 #include <QPushButton>
 #include <QTest>
 
+#include "app/station_app.h"
 #include "batches/placement.h"
 #include "common/app_state.h"
 #include "common/ui/controls.h"
@@ -70,6 +71,7 @@ inline QString S(const char* s) {
 struct BatchStation : testsupport::FakeLims {
     pcb::ui::Windows windows{app};
     explicit BatchStation(const QString& mode) {
+        pcb::wireWindows(windows);
         application();
         app.ActiveTestGroup = S("PrtCount");
         app.BatchWindowMode = mode;

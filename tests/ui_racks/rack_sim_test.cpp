@@ -1,6 +1,7 @@
 // The rack window against a real lims-sim through ODBC: start-up acquires the first rack for
 // the technician and station, navigation releases it, and a rack held by another station
 // shows the LIMS's message in the rack status.
+#include "app/station_app.h"
 #include "data/odbc/odbc_driver.h"
 #include "support/sim_process.h"
 #include "support/station_settings.h"
@@ -46,6 +47,7 @@ struct RackOnSim : ::testing::Test {
     Form_Rack& start() {
         modals.expect(QStringLiteral("Form_Search"), [](QDialog&) {});
         windows = std::make_unique<pcb::ui::Windows>(app);
+        pcb::wireWindows(*windows);
         windows->get<pcb::ui::Form_Test>();
         return windows->get<Form_Rack>();
     }

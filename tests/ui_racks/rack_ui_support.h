@@ -10,6 +10,7 @@
 
 #include <memory>
 
+#include "app/station_app.h"
 #include "common/app_state.h"
 #include "common/ui/windows.h"
 #include "racks/rack.h"
@@ -100,6 +101,7 @@ struct Station : ::testing::Test {
     pcb::ui::Form_Rack& start() {
         modals.expect(QStringLiteral("Form_Search"), [](QDialog&) {});
         windows = std::make_unique<pcb::ui::Windows>(lims.app);
+        pcb::wireWindows(*windows);
         windows->get<pcb::ui::Form_Test>();
         return windows->get<pcb::ui::Form_Rack>();
     }

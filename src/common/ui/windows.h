@@ -49,6 +49,7 @@ public:
         T& ref = *form;
         forms_.emplace(key, std::move(form));
         order_.push_back(key);
+        if (onMade) onMade(ref);
         ref.Form_Load();
         return ref;
     }
@@ -67,6 +68,10 @@ public:
     void unloadAll();  // in reverse order of loading
 
     AppState& app() { return app_; }
+
+    // Run on every window once it is made and registered, before its Form_Load: the program
+    // gives it here what it reaches of the other windows (see StationApp).
+    std::function<void(Form&)> onMade;
 
 private:
     AppState& app_;

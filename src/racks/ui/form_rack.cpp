@@ -20,9 +20,6 @@
 #include "racks/rack_rules.h"
 #include "racks/ui/form_search.h"
 #include "station/employee_fields.h"
-#include "station/ui/form_header.h"
-#include "station/ui/form_login.h"
-#include "station/ui/form_test_panel.h"
 
 namespace pcb::ui {
 
@@ -264,9 +261,7 @@ void Form_Rack::Form_Load() {
     lbl_RackDate->clear();
     lbl_RackStatus->clear();
 
-    Form_Test& test = windows_.get<Form_Test>();
-    test.Init();
-    test.User_Login();
+    links.arrangeWindows();
 
     bttn_Nav_Click(1);
 
@@ -278,16 +273,13 @@ void Form_Rack::Form_Load() {
     const QColor amber(233, 176, 25);
     Set_Font(lbl_RackStatus, QString(), QStringLiteral("Eurostile"), 12, false, amber);
     int stationPoints = 16;
-    Form_Header& header = windows_.get<Form_Header>();
-    if (header.lbl_Station && header.lbl_Station->font().pointSize() > 0)
-        stationPoints = header.lbl_Station->font().pointSize();
+    if (const int points = links.stationPointSize(); points > 0) stationPoints = points;
     Set_Font(lbl_rackDesc, QString(), QStringLiteral("Arial Black"), stationPoints - 2, false,
              amber);
     Set_Font(lbl_RackDate, QString(), QStringLiteral("Eurostile"), 11, true, QColor(91, 101, 110));
 
     // The header and the test panel stand beside this window for its whole life.
-    for (QWidget* w :
-         {static_cast<QWidget*>(&windows_.get<Form_Header>()), static_cast<QWidget*>(&test)}) {
+    for (QWidget* w : links.companions()) {
         w->show();
         if (w->windowHandle() && windowHandle())
             w->windowHandle()->setTransientParent(windowHandle());
@@ -519,7 +511,6 @@ void Form_Rack::Reset_Interface() {
     lbl_RackDate->clear();
     lbl_rackDesc->clear();
     img_save->setPicture(img_save_idle->picture());
-    windows_.get<Form_Test>().Rack_Refresh(false);
     app_.EditedLabNumber.clear();
     app_.ResultsSaved = true;
 }
@@ -533,14 +524,11 @@ void Form_Rack::Save_bttn_toggle(bool on) {
 
 void Form_Rack::bttn_Nav_Click(int Index) {
     app_.LastActivity = QDateTime::currentDateTime();
-    QPointer<Form_Test> test = &windows_.get<Form_Test>();
-    test->Nav_Start();
     Set_Status_Text(app_, Value(QStringLiteral("RETRIEVING RACK INFORMATION")));
     Rack& rack = app_.currentRack();
     if (!rack.Rack_id.isEmpty()) rack.Rack_Status_Update(Value(QStringLiteral("PUT")));
     if (!Requires_saving()) Get_Racks(Index, QString());
     Set_Status_Text(app_, Value(QString()));
-    if (test) test->Nav_End();
 }
 
 void Form_Rack::Get_Racks(int Index, const QString& sRackName) {
@@ -570,7 +558,6 @@ void Form_Rack::Get_Racks(int Index, const QString& sRackName) {
         lbl_RackStatus->setText(rack.Rack_Status);
         if (!rack.Rack_id.isEmpty()) rack.Rack_Status_Update(Value(QStringLiteral("GET")));
 
-        windows_.get<Form_Test>().Rack_OnClick();
         img_save->setPicture(img_save_idle->picture());
 
         if (search->bSampleFound) {
@@ -715,13 +702,11 @@ void Form_Rack::lbl_sample_Click(int Index) {
     Rack& rack = app_.currentRack();
     if (rack.isRackLoggedOut(false)) {
         lbl_RackStatus->setText(rack.Rack_Status);
-        Form_Test& test = windows_.get<Form_Test>();
-        test.Quick_Hide();
         const Placement placement = rackPlacement(rack, Index, workOrderOf(Index));
         recordPlacement(app_, placement);
         const RackPositions* position = rack.Pos.find(Index + 1);
         const QString status = position ? position->Status : QString();
-        const bool processed = test.Process_Sample(placement, status).placed();
+        const bool processed = links.processSample(placement, status).placed();
         if (processed) {
             if (RackPositions* r = rack.Pos.find(Index + 1)) r->isSaved = false;
             app_.ResultsSaved = false;
@@ -729,7 +714,6 @@ void Form_Rack::lbl_sample_Click(int Index) {
             app_.EditedLabNumber = workOrderOf(Index);
             app_.SelectedPosition = static_cast<std::int16_t>(Index);
             Rack_Pos_Activate(static_cast<std::int16_t>(Index));
-            test.Quick_Show(Value(Index));
         } else {
             app_.EditedLabNumber.clear();
             app_.SelectedPosition = -1;
@@ -778,9 +762,6 @@ bool Form_Rack::Requires_saving() {
 void Form_Rack::img_save_Click() {
     if (app_.SelectedPosition == -1) return;
     const QString previous = Set_Status_Text(app_, Value(QStringLiteral("SAVING RESULTS")));
-    Form_Test& test = windows_.get<Form_Test>();
-    test.Save_Results();
-    if (test.AllSaved().toBool()) img_save->setPicture(img_save_idle->picture());
     app_.ResultsSaved = true;
     Set_Status_Text(app_, Value(previous));
 }
@@ -825,7 +806,7 @@ void Form_Rack::img_Exit_Click() {
     // One release on the way out, answered or not: the unload does not send it again.
     rack.Acquired_By.reset();
     // The exit unloads this window: nothing of it is touched afterwards.
-    windows_.get<Form_Login>().App_Exit();
+    links.exitProgram();
 }
 
 void Form_Rack::lbl_Exit_Click() {

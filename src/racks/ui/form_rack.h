@@ -5,7 +5,9 @@
 #include <QComboBox>
 #include <array>
 #include <functional>
+#include <vector>
 
+#include "batches/placement.h"
 #include "common/ui/controls.h"
 #include "common/ui/windows.h"
 #include "common/value.h"
@@ -16,6 +18,22 @@ class Form_Rack : public Form {
     Q_OBJECT
 public:
     Form_Rack(AppState& app, Windows& windows);
+
+    // What this window asks of the station's other windows, given by the program before the
+    // window loads. Each is called only where the window needs it.
+    struct Links {
+        // The test panel (loaded when it is not) sets out itself, the header and this window.
+        std::function<void()> arrangeWindows;
+        // Hands a touched sample (or the standard) to the test panel; what became of it.
+        std::function<PlacementOutcome(const Placement&, const QString& status)> processSample;
+        // The header and the test panel, which stand beside this window for its whole life.
+        std::function<std::vector<QWidget*>()> companions;
+        // The point size of the header's station name (0 or less when it has none).
+        std::function<int()> stationPointSize;
+        // Leaves the program as the login window's exit does.
+        std::function<void()> exitProgram;
+    } links;
+
     void Form_Load() override;
     void Form_Unload() override;
 

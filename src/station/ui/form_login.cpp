@@ -219,7 +219,6 @@ void Form_Login::Hibernate() {
     raise();
     app_.AppStatus = QStringLiteral("HIBERNATE");
     Form_Test& test = windows_.get<Form_Test>();
-    test.Hibernate();
     if (test.isVisible()) test.hide();
     windows_.get<Form_Rack>().hide();
     Form_Header& header = windows_.get<Form_Header>();

@@ -217,24 +217,6 @@ PlacementOutcome Form_Test::Add_To_Batch(const Placement& placement) {
     return pcb::Add_To_Batch(app_, placement);
 }
 
-bool Form_Test::Rack_Refresh(bool) {
-    return true;
-}
-std::int16_t Form_Test::Save_Results() {
-    return 0;
-}
-Value Form_Test::AllSaved() {
-    return Value(false);
-}
-void Form_Test::ReActivate() {}
-void Form_Test::Hibernate() {}
-void Form_Test::User_Login() {}
-void Form_Test::Nav_Start() {}
-void Form_Test::Nav_End() {}
-void Form_Test::Quick_Hide() {}
-void Form_Test::Quick_Show(const Value&) {}
-void Form_Test::Rack_OnClick() {}
-
 // ---------------------------------------------------------------- buttons
 
 void Form_Test::img_std_Click() {
@@ -245,7 +227,6 @@ void Form_Test::img_std_Click() {
     recordPlacement(app_, placement);
     const bool ok = Process_Sample(placement, QStringLiteral("STANDARD")).placed();
     recordPlacementDone(app_, ok, placement.sampleId);
-    if (ok) Quick_Show(Value(-1));
 }
 
 void Form_Test::img_Batch_Click() {

@@ -17,24 +17,14 @@ public:
     Form_Test(AppState& app, Windows& windows);
     void Form_Load() override;
 
-    // ---- public operations (the rack window's hooks and the dialogs' calls) ----
+    // ---- public operations (what the rack window and the dialogs call) ----
     // Places the sample sSampleId of rack position Index (-1 and "STANDARD" for the standard);
     // true when it went onto the batch. A "DONE" position opens nothing.
     bool Process_Sample(std::int16_t Index, const Value& sSampleId, const QString& sStatus);
     PlacementOutcome Process_Sample(const Placement& placement, const QString& sStatus);
     PlacementOutcome Add_To_Batch(const Placement& placement);
-    bool Rack_Refresh(bool bIsStartUp);
-    std::int16_t Save_Results();
-    Value AllSaved();
-    void ReActivate();
-    void Hibernate();
-    void User_Login();
-    void Nav_Start();
-    void Nav_End();
-    void Quick_Hide();
-    void Quick_Show(const Value& Index);
+    // Sets out the panel, the header and the rack window beside one another.
     void Init();
-    void Rack_OnClick();
 
     // ---- controls ----
     Picture* img_Batch = nullptr;
