@@ -9,7 +9,7 @@
 #include "racks/ui/form_rack.h"
 #include "racks/ui/form_search.h"
 #include "station/ui/form_login.h"
-#include "station_fixture.h"
+#include "support/station_fixture.h"
 
 using namespace pcb;
 using namespace pcb::ui;

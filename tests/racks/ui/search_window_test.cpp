@@ -4,7 +4,7 @@
 
 #include "common/ui/modal.h"
 #include "racks/ui/form_search.h"
-#include "ui_racks/rack_ui_support.h"
+#include "rack_ui_support.h"
 
 using namespace racktest;
 using pcb::ui::Form_Search;

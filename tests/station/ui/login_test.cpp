@@ -8,7 +8,7 @@
 #include "station/ui/form_header.h"
 #include "station/ui/form_login.h"
 #include "station/ui/form_test_panel.h"
-#include "station_fixture.h"
+#include "support/station_fixture.h"
 
 using namespace pcb;
 using namespace pcb::ui;

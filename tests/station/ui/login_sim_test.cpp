@@ -5,7 +5,7 @@
 #include "station/employee.h"
 #include "station/ui/form_header.h"
 #include "station/ui/form_login.h"
-#include "station_fixture.h"
+#include "support/station_fixture.h"
 #include "support/sim_station.h"
 
 using namespace pcb;

@@ -5,12 +5,12 @@
 #include <QMessageBox>
 #include <QTemporaryDir>
 
-#include "batch_ui_support.h"
+#include "support/batch_station.h"
 #include "batches/tray_map.h"
 #include "batches/ui/form_batch_pc.h"
 #include "batches/ui/tray_map_print.h"
 #include "common/ui/modal.h"
-#include "tray_map/pdf_words.h"
+#include "support/pdf_words.h"
 
 using batchtest::BatchStation;
 using batchtest::FakeAnswer;

@@ -7,7 +7,7 @@
 #include "common/ui/twip_geometry.h"
 #include "racks/rack_rules.h"
 #include "station/ui/form_login.h"
-#include "ui_racks/rack_ui_support.h"
+#include "rack_ui_support.h"
 
 using namespace racktest;
 using pcb::ui::Form_Rack;

@@ -9,7 +9,7 @@
 #include <QTemporaryDir>
 #include <QWindow>
 
-#include "batch_ui_support.h"
+#include "support/batch_station.h"
 #include "batches/batch.h"
 #include "batches/ui/form_batch_pc.h"
 #include "common/ui/modal.h"

@@ -7,7 +7,7 @@
 #include <QPainter>
 #include <QTest>
 
-#include "batch_ui_support.h"
+#include "support/batch_station.h"
 #include "common/ui/painted_controls.h"
 
 namespace {

@@ -5,7 +5,7 @@
 #include "data/gateway.h"
 #include "dialogs/ui/form_alertyesno.h"
 #include "station/ui/form_login.h"
-#include "station_fixture.h"
+#include "support/station_fixture.h"
 
 using namespace pcb;
 using namespace pcb::ui;

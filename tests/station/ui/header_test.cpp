@@ -2,7 +2,7 @@
 #include "common/ui/twip_geometry.h"
 #include "station/employee.h"
 #include "station/ui/form_header.h"
-#include "station_fixture.h"
+#include "support/station_fixture.h"
 
 using namespace pcb;
 using namespace pcb::ui;

@@ -5,7 +5,7 @@
 #include <QFile>
 
 #include "app/station_app.h"
-#include "batch_ui_support.h"
+#include "support/batch_station.h"
 #include "batches/add_to_batch.h"
 #include "batches/batch.h"
 #include "batches/dilution.h"

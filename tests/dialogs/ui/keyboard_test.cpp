@@ -1,7 +1,7 @@
 // The on-screen keyboard: keys, caps, command keys, the physical Enter and the mask.
 #include "common/twips.h"
 #include "dialogs/keymap.h"
-#include "station_fixture.h"
+#include "support/station_fixture.h"
 
 using namespace pcb;
 using namespace pcb::ui;

@@ -5,7 +5,7 @@
 #include "data/odbc/odbc_driver.h"
 #include "support/sim_process.h"
 #include "support/station_settings.h"
-#include "ui_racks/rack_ui_support.h"
+#include "rack_ui_support.h"
 
 using namespace racktest;
 using pcb::ui::Form_Rack;

@@ -11,7 +11,7 @@
 
 #include "batches/batch.h"
 #include "batches/tray_map.h"
-#include "pdf_words.h"
+#include "support/pdf_words.h"
 #include "support/fake_lims.h"
 
 using pcb::TrayMap;

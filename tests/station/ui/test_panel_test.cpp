@@ -2,7 +2,7 @@
 #include <QGuiApplication>
 #include <QScreen>
 
-#include "batch_ui_support.h"
+#include "support/batch_station.h"
 #include "batches/ui/form_batch_pc.h"
 #include "common/ui/twip_geometry.h"
 #include "racks/rack.h"

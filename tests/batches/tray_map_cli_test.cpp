@@ -9,7 +9,7 @@
 #include <QTemporaryDir>
 
 #include "batches/tray_map.h"
-#include "pdf_words.h"
+#include "support/pdf_words.h"
 #include "support/sim_process.h"
 #include "support/station_settings.h"
 

@@ -6,7 +6,7 @@
 #include <QScreen>
 #include <QTemporaryDir>
 
-#include "batch_ui_support.h"
+#include "support/batch_station.h"
 #include "batches/batch.h"
 #include "batches/ui/form_batch_pc.h"
 #include "batches/ui/form_dil_details.h"
