@@ -156,7 +156,7 @@ test('text longer than 4,000 characters arrives whole as NVARCHAR(MAX)', async (
 
 test('with the demo CA, encrypted logins run the station statements; clear ones are refused', async () => {
   const tls = path.join(folder, 'tls');
-  const script = path.join(__dirname, '..', '..', 'scripts', 'lib', 'demo-tls.sh');
+  const script = path.join(__dirname, '..', '..', '..', 'scripts', 'lib', 'demo-tls.sh');
   execFileSync('bash', ['-c', '. "$0" && make_tls_ca "$1" && make_tls_server "$1" server DNS:localhost,IP:127.0.0.1',
     script, tls]);
   const secure = await startSim(['--tls-cert', path.join(tls, 'server.pem'),
