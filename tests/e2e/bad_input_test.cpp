@@ -204,11 +204,9 @@ TEST(BadInput, HostileRackAndWorkOrderTextsKeepTheirMeaningOnTheWholeRoad) {
 TEST(BadInput, HostileDocumentNamesStayOneSegmentOfTheDocumentAddress) {
     SimOptions options;
     options.seedSql = kHostileSeed;
-    SimProcess sim(options);
-    pcb::AppState app;
-    pcb::odbc::OdbcDriver driver;
-    pcb::StationApp station(app, driver);
-    app.settings = installedSettings();
+    StationOnSim session(options);
+    auto& [sim, modals, alerts, st] = session;
+    pcb::AppState& app = st.app;  // the installed settings, the login window not loaded
     app.ConnectionString = app.settings.connectionString;
     app.settings.documentServerHost = QStringLiteral("docs.example");
     const char* const ids[] = {
