@@ -11,8 +11,8 @@
 
 #include "batches/batch.h"
 #include "batches/tray_map.h"
-#include "support/pdf_words.h"
 #include "support/fake_lims.h"
+#include "support/pdf_words.h"
 
 using pcb::TrayMap;
 using pcb::Value;

@@ -5,7 +5,6 @@
 #include <QFile>
 
 #include "app/station_app.h"
-#include "support/batch_station.h"
 #include "batches/add_to_batch.h"
 #include "batches/batch.h"
 #include "batches/dilution.h"
@@ -16,6 +15,7 @@
 #include "data/odbc/odbc_driver.h"
 #include "racks/rack.h"
 #include "station/employee.h"
+#include "support/batch_station.h"
 #include "support/sim_process.h"
 
 using batchtest::child;

@@ -6,7 +6,6 @@
 #include <QScreen>
 #include <QTemporaryDir>
 
-#include "support/batch_station.h"
 #include "batches/batch.h"
 #include "batches/ui/form_batch_pc.h"
 #include "batches/ui/form_dil_details.h"
@@ -14,6 +13,7 @@
 #include "common/ui/twip_geometry.h"
 #include "racks/rack.h"
 #include "station/employee.h"
+#include "support/batch_station.h"
 
 using batchtest::BatchStation;
 using batchtest::child;

@@ -9,12 +9,12 @@
 #include <QTemporaryDir>
 #include <QWindow>
 
-#include "support/batch_station.h"
 #include "batches/batch.h"
 #include "batches/ui/form_batch_pc.h"
 #include "common/ui/modal.h"
 #include "dialogs/ui/form_alertyesno.h"
 #include "station/employee.h"
+#include "support/batch_station.h"
 
 using batchtest::BatchStation;
 using batchtest::child;

@@ -5,11 +5,11 @@
 #include <QMessageBox>
 #include <QTemporaryDir>
 
-#include "support/batch_station.h"
 #include "batches/tray_map.h"
 #include "batches/ui/form_batch_pc.h"
 #include "batches/ui/tray_map_print.h"
 #include "common/ui/modal.h"
+#include "support/batch_station.h"
 #include "support/pdf_words.h"
 
 using batchtest::BatchStation;

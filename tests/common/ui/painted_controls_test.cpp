@@ -7,8 +7,8 @@
 #include <QPainter>
 #include <QTest>
 
-#include "support/batch_station.h"
 #include "common/ui/painted_controls.h"
+#include "support/batch_station.h"
 
 namespace {
 

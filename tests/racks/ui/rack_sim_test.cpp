@@ -3,9 +3,9 @@
 // shows the LIMS's message in the rack status.
 #include "app/station_app.h"
 #include "data/odbc/odbc_driver.h"
+#include "rack_ui_support.h"
 #include "support/sim_process.h"
 #include "support/station_settings.h"
-#include "rack_ui_support.h"
 
 using namespace racktest;
 using pcb::ui::Form_Rack;

@@ -5,9 +5,9 @@
 #include "batches/ui/form_batch_pc.h"
 #include "common/twips.h"
 #include "common/ui/twip_geometry.h"
+#include "rack_ui_support.h"
 #include "racks/rack_rules.h"
 #include "station/ui/form_login.h"
-#include "rack_ui_support.h"
 
 using namespace racktest;
 using pcb::ui::Form_Rack;

@@ -3,8 +3,8 @@
 #include <QElapsedTimer>
 
 #include "common/ui/modal.h"
-#include "racks/ui/form_search.h"
 #include "rack_ui_support.h"
+#include "racks/ui/form_search.h"
 
 using namespace racktest;
 using pcb::ui::Form_Search;

@@ -5,8 +5,8 @@
 #include "station/employee.h"
 #include "station/ui/form_header.h"
 #include "station/ui/form_login.h"
-#include "support/station_fixture.h"
 #include "support/sim_station.h"
+#include "support/station_fixture.h"
 
 using namespace pcb;
 using namespace pcb::ui;

@@ -2,7 +2,6 @@
 #include <QGuiApplication>
 #include <QScreen>
 
-#include "support/batch_station.h"
 #include "batches/ui/form_batch_pc.h"
 #include "common/ui/twip_geometry.h"
 #include "racks/rack.h"
@@ -10,6 +9,7 @@
 #include "station/employee.h"
 #include "station/ui/form_header.h"
 #include "station/ui/form_test_panel.h"
+#include "support/batch_station.h"
 
 using batchtest::BatchStation;
 using batchtest::S;
