@@ -41,6 +41,22 @@ StationApp::StationApp(AppState& app, DbDriver& driver) : app_(app) {
 void wireWindows(ui::Windows& windows) {
     ui::Windows* w = &windows;
     windows.onMade = [w](ui::Form& form) {
+        if (auto* login = qobject_cast<ui::Form_Login*>(&form)) {
+            login->links.testPanel = [w]() -> ui::Form_Test& { return w->get<ui::Form_Test>(); };
+            login->links.header = [w]() -> ui::Form_Header& { return w->get<ui::Form_Header>(); };
+            login->links.rackWindow = [w]() -> ui::Form_Rack& { return w->get<ui::Form_Rack>(); };
+        }
+        if (auto* test = qobject_cast<ui::Form_Test*>(&form)) {
+            test->links.header = [w]() -> ui::Form_Header& { return w->get<ui::Form_Header>(); };
+            test->links.rackWindow = [w]() -> ui::Form_Rack& { return w->get<ui::Form_Rack>(); };
+            test->links.loadedRack = [w]() -> ui::Form_Rack* {
+                return w->isLoaded<ui::Form_Rack>() ? &w->get<ui::Form_Rack>() : nullptr;
+            };
+        }
+        if (auto* header = qobject_cast<ui::Form_Header*>(&form))
+            header->links.loginWindow = [w]() -> ui::Form_Login& {
+                return w->get<ui::Form_Login>();
+            };
         auto* rack = qobject_cast<ui::Form_Rack*>(&form);
         if (!rack) return;
         ui::Form_Rack::Links& links = rack->links;

@@ -106,7 +106,7 @@ void Form_Header::Resize_Panel(std::int16_t iWidth) {
 }
 
 void Form_Header::img_Login_Click() {
-    windows_.get<Form_Login>().showSplash();
+    links.loginWindow().showSplash();
 }
 
 void Form_Header::lbl_UserDesc_Click() {

@@ -2,15 +2,24 @@
 // picture (locks the station) and the ISO picture (opens the work instruction).
 #pragma once
 
+#include <functional>
+
 #include "common/ui/controls.h"
 #include "common/ui/windows.h"
 
 namespace pcb::ui {
 
+class Form_Login;
+
 class Form_Header : public Form {
     Q_OBJECT
 public:
     Form_Header(AppState& app, Windows& windows);
+
+    // The login window, which locks the station; given by the program before this loads.
+    struct Links {
+        std::function<Form_Login&()> loginWindow;
+    } links;
     void Form_Load() override;
 
     void Resize_Panel(std::int16_t iWidth);

@@ -71,7 +71,7 @@ void Form_Login::Form_Load() {
     app_.AppStatus = QStringLiteral("IDLE");
     app_.LastActivity = QDateTime::currentDateTime();
     // Reading the debug box loads the test panel, which loads the header and the rack window.
-    app_.DebugMode = windows_.get<Form_Test>().chk_Debug->isChecked();
+    app_.DebugMode = links.testPanel().chk_Debug->isChecked();
 
     if (app_.settings.idleLockSeconds > 0) {
         idleLockSeconds = app_.settings.idleLockSeconds;
@@ -149,7 +149,7 @@ void Form_Login::cmd_Login_Click() {
                 if (success) {
                     stationlog::loggedIn(app_.currentEmployee().Emp_Num,
                                          previous == QLatin1String("HIBERNATE"));
-                    windows_.get<Form_Header>().showUser();
+                    links.header().showUser();
                 } else {
                     stationlog::loginRefused();
                     Show_Alert(app_, QString::fromLatin1(kInvalidLogin));
@@ -165,7 +165,7 @@ void Form_Login::cmd_Login_Click() {
         }
     }
     hide();
-    windows_.get<Form_Rack>().Hold_Rack_For_Technician();
+    links.rackWindow().Hold_Rack_For_Technician();
     showWorkingWindows();
     app_.AppStatus = QStringLiteral("ACTIVE");
     app_.LastActivity = QDateTime::currentDateTime();
@@ -173,12 +173,12 @@ void Form_Login::cmd_Login_Click() {
 
 // After a login: the rack window (hidden by a lock), then the header and the test panel over it.
 void Form_Login::showWorkingWindows() {
-    Form_Rack& rack = windows_.get<Form_Rack>();
+    Form_Rack& rack = links.rackWindow();
     rack.show();
-    Form_Header& header = windows_.get<Form_Header>();
+    Form_Header& header = links.header();
     header.show();
     header.raise();
-    Form_Test& test = windows_.get<Form_Test>();
+    Form_Test& test = links.testPanel();
     test.show();
     test.raise();
 }
@@ -218,10 +218,10 @@ void Form_Login::Hibernate() {
     showFullScreen();
     raise();
     app_.AppStatus = QStringLiteral("HIBERNATE");
-    Form_Test& test = windows_.get<Form_Test>();
+    Form_Test& test = links.testPanel();
     if (test.isVisible()) test.hide();
-    windows_.get<Form_Rack>().hide();
-    Form_Header& header = windows_.get<Form_Header>();
+    links.rackWindow().hide();
+    Form_Header& header = links.header();
     if (header.isVisible()) header.hide();
 }
 

@@ -11,10 +11,22 @@
 
 namespace pcb::ui {
 
+class Form_Header;
+class Form_Rack;
+class Form_Test;
+
 class Form_Login : public Form {
     Q_OBJECT
 public:
     Form_Login(AppState& app, Windows& windows);
+
+    // The windows the login shows, hides and tells, given by the program before it loads;
+    // each is loaded when it is not.
+    struct Links {
+        std::function<Form_Test&()> testPanel;
+        std::function<Form_Header&()> header;
+        std::function<Form_Rack&()> rackWindow;
+    } links;
     void Form_Load() override;
     void Form_Unload() override;
 

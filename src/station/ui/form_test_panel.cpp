@@ -82,11 +82,11 @@ void Form_Test::Form_Load() {
     app_.ImagesFolder =
         chk_Debug->isChecked() ? app_.settings.devImagesFolder : app_.settings.imagesFolder;
     app_.currentEmployee().Station = QStringLiteral("BATCH");
-    windows_.get<Form_Header>().showStation();
+    links.header().showStation();
     app_.AllSamplesWeighed = false;
     app_.DebugMode = chk_Debug->isChecked();
 
-    Form_Rack& rack = windows_.get<Form_Rack>();  // loads the rack window
+    Form_Rack& rack = links.rackWindow();  // loads the rack window
     rack.img_save->setVisible(true);
 
     QPalette pal = palette();
@@ -106,8 +106,8 @@ void Form_Test::Init() {
 
 void Form_Test::Arrange_Windows() {
     hide();
-    Form_Rack& rack = windows_.get<Form_Rack>();
-    Form_Header& header = windows_.get<Form_Header>();
+    Form_Rack& rack = links.rackWindow();
+    Form_Header& header = links.header();
     int screenHeight = 1080 * kTwipsPerPixelY;
     if (const QScreen* s = QGuiApplication::primaryScreen())
         screenHeight = pxToTwipsY(s->geometry().height());
@@ -207,8 +207,8 @@ PlacementOutcome Form_Test::Process_Sample(const Placement& placement, const QSt
     if (outcome.placed() && sStatus != QLatin1String("STANDARD")) {
         const int Index = placement.rackIndex;
         link::markRackPositionDone(app_, Index + 1);
-        if (windows_.isLoaded<Form_Rack>())
-            windows_.get<Form_Rack>().Init_Rack_Position(static_cast<std::int16_t>(Index));
+        if (Form_Rack* rack = links.loadedRack ? links.loadedRack() : nullptr)
+            rack->Init_Rack_Position(static_cast<std::int16_t>(Index));
     }
     return outcome;
 }
@@ -221,8 +221,9 @@ PlacementOutcome Form_Test::Add_To_Batch(const Placement& placement) {
 
 void Form_Test::img_std_Click() {
     app_.LastActivity = QDateTime::currentDateTime();
-    if (app_.SelectedPosition != -1 && windows_.isLoaded<Form_Rack>())
-        windows_.get<Form_Rack>().Rack_Pos_DeActivate(app_.SelectedPosition);
+    if (app_.SelectedPosition != -1)
+        if (Form_Rack* rack = links.loadedRack ? links.loadedRack() : nullptr)
+            rack->Rack_Pos_DeActivate(app_.SelectedPosition);
     const Placement placement = standardPlacement();
     recordPlacement(app_, placement);
     const bool ok = Process_Sample(placement, QStringLiteral("STANDARD")).placed();

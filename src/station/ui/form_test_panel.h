@@ -3,6 +3,7 @@
 #pragma once
 
 #include <QCheckBox>
+#include <functional>
 
 #include "batches/placement.h"
 #include "common/ui/controls.h"
@@ -11,10 +12,21 @@
 
 namespace pcb::ui {
 
+class Form_Header;
+class Form_Rack;
+
 class Form_Test : public Form {
     Q_OBJECT
 public:
     Form_Test(AppState& app, Windows& windows);
+
+    // The windows this panel sets out and tells, given by the program before it loads.
+    struct Links {
+        std::function<Form_Header&()> header;
+        std::function<Form_Rack&()> rackWindow;  // loaded when it is not
+        // null when the rack window is not loaded (or the panel stands alone)
+        std::function<Form_Rack*()> loadedRack;
+    } links;
     void Form_Load() override;
 
     // ---- public operations (what the rack window and the dialogs call) ----

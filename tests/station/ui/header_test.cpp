@@ -1,4 +1,5 @@
 // The header strip: its texts, its layout arithmetic and its two picture buttons.
+#include "app/station_app.h"
 #include "common/ui/twip_geometry.h"
 #include "station/employee.h"
 #include "station/ui/form_header.h"
@@ -11,6 +12,7 @@ namespace {
 
 struct Header : ::testing::Test {
     Header() {
+        pcb::wireWindows(windows);
         station_test::application();
         Init_Palette(app);
     }
