@@ -38,9 +38,10 @@ public:
     // What each connection said, in turns: one entry per connection (in the order they were
     // accepted), e.g. "C 12:63 / S 04:49 / C 10:298 / S 04:371 / C 01:226 / S 04:60": who
     // spoke ("C" client, "S" server), then each chunk as its first byte in hex and its
-    // length. A TDS packet starts with its type (12 PRELOGIN, 10 LOGIN7, 01 SQL batch,
-    // 04 answer); inside TLS the records start with 16 (handshake), 14 (change cipher spec)
-    // or 17 (application data). A new turn begins when the other side speaks.
+    // length. A TDS packet starts with its type byte (0x12 PRELOGIN, 0x10 LOGIN7, 0x01 SQL
+    // batch, 0x04 answer); inside TLS a record starts with its content type (0x16 handshake,
+    // 0x14 change cipher spec, 0x17 application data). A new turn begins when the other side
+    // speaks.
     std::vector<std::string> transcripts() const;
 
 private:
