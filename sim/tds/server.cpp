@@ -541,6 +541,12 @@ bool Server::listen(std::string* error) {
 
 void Server::stop() {
     stopping_.store(true);
+    wake();
+}
+
+// Only a write on a non-blocking pipe: safe from a signal handler. A full pipe is already
+// readable, so a write that fails changes nothing.
+void Server::wake() {
     if (wakePipe_[1] >= 0) {
         const char c = 'x';
         [[maybe_unused]] const ssize_t n = ::write(wakePipe_[1], &c, 1);
@@ -553,12 +559,12 @@ void Server::track(int fd, bool add) {
         connections_.insert(fd);
     } else {
         connections_.erase(fd);
-        idle_.notify_all();
     }
 }
 
 // Serves connections one after another; a thread is kept for the next connection for a
-// while so that a connect costs no thread creation.
+// while so that a connect costs no thread creation. A thread that ends tells run(), which
+// joins it.
 void Server::worker(Accepted next) {
     std::vector<std::uint8_t> readBuf(65536);
     for (;;) {
@@ -573,13 +579,41 @@ void Server::worker(Accepted next) {
                                         [&] { return stopping_.load() || !queued_.empty(); });
         --idleWorkers_;
         if (!got || queued_.empty()) {
-            --workers_;
-            idle_.notify_all();
+            endedWorkers_.push_back(std::this_thread::get_id());
+            lock.unlock();
+            wake();
             return;
         }
         next = queued_.back();
         queued_.pop_back();
     }
+}
+
+// Joins the workers that ended after idling, so that finished threads do not pile up.
+void Server::reapEndedWorkers() {
+    std::vector<std::thread> ended;
+    {
+        std::lock_guard lock(mutex_);
+        for (const auto id : endedWorkers_) {
+            const auto it = workers_.find(id);
+            if (it == workers_.end()) continue;
+            ended.push_back(std::move(it->second));
+            workers_.erase(it);
+        }
+        endedWorkers_.clear();
+    }
+    for (auto& thread : ended) thread.join();
+}
+
+void Server::joinWorkers() {
+    std::unordered_map<std::thread::id, std::thread> all;
+    {
+        std::lock_guard lock(mutex_);
+        all.swap(workers_);
+    }
+    for (auto& [id, thread] : all) thread.join();
+    std::lock_guard lock(mutex_);
+    endedWorkers_.clear();
 }
 
 // Out of descriptors (or kernel memory) the pending connection stays in the backlog and the
@@ -598,7 +632,14 @@ void Server::run() {
             if (errno == EINTR) continue;
             break;
         }
-        if (fds[1].revents) break;
+        if (fds[1].revents) {
+            // stop(), or workers that ended and wait to be joined.
+            char drain[64];
+            while (::read(wakePipe_[0], drain, sizeof drain) > 0) {
+            }
+            reapEndedWorkers();
+            continue;
+        }
         if (!(fds[0].revents & POLLIN)) continue;
         const int fd = ::accept4(listenFd_, nullptr, nullptr, SOCK_CLOEXEC);
         if (fd < 0) {
@@ -630,24 +671,32 @@ void Server::run() {
             work_.notify_one();
             continue;
         }
-        ++workers_;
         lock.unlock();
+        std::thread thread;
         try {
-            std::thread(&Server::worker, this, accepted).detach();
+            thread = std::thread(&Server::worker, this, accepted);
         } catch (const std::system_error&) {
             lock.lock();
-            --workers_;
             --(accepted.refuse ? refusing_ : serving_);
             lock.unlock();
             track(fd, false);
             ::close(fd);
+            continue;
         }
+        // Only this thread reaps, so the thread is listed before its end can be handled.
+        lock.lock();
+        workers_.emplace(thread.get_id(), std::move(thread));
     }
-    // Wake every connection and every idle worker, and wait for all of them to end.
-    std::unique_lock lock(mutex_);
-    for (int fd : connections_) ::shutdown(fd, SHUT_RDWR);
-    work_.notify_all();
-    idle_.wait_for(lock, std::chrono::seconds(10), [&] { return workers_ == 0; });
+    // Also when the loop ended on a failure: idle workers must not wait out their time.
+    stopping_.store(true);
+    // Wake every connection (a blocked read or write, a fault delay, a TLS handshake all
+    // end on the shut-down socket) and every idle worker, then join them all.
+    {
+        std::lock_guard lock(mutex_);
+        for (int fd : connections_) ::shutdown(fd, SHUT_RDWR);
+        work_.notify_all();
+    }
+    joinWorkers();
 }
 
 }  // namespace tds

@@ -12,6 +12,8 @@
 #include <mutex>
 #include <set>
 #include <string>
+#include <thread>
+#include <unordered_map>
 #include <vector>
 
 #include "lims/engine.h"
@@ -49,7 +51,8 @@ public:
     // Loads the certificate, binds and listens; false with a reason in *error.
     bool listen(std::string* error);
     int port() const { return port_; }
-    // Accepts connections until stop(); returns after every connection thread ended.
+    // Accepts connections until stop(); returns after every connection thread has been
+    // joined (ended, its thread-local state released), so the Server may then be destroyed.
     void run();
     // Safe from a signal handler.
     void stop();
@@ -63,6 +66,9 @@ private:
     void worker(Accepted first);
     void track(int fd, bool add);
     void backOff();
+    void wake();
+    void reapEndedWorkers();
+    void joinWorkers();
 
     lims::Engine& engine_;
     ServerConfig config_;
@@ -74,14 +80,16 @@ private:
     int port_ = 0;
     std::atomic<bool> stopping_{false};
     std::mutex mutex_;
-    std::condition_variable idle_;  // a connection or a worker ended
     std::condition_variable work_;  // a connection waits for an idle worker
     std::set<int> connections_;
     std::vector<Accepted> queued_;  // accepted, not yet taken by a worker
-    int workers_ = 0;               // worker threads alive
-    int idleWorkers_ = 0;           // of which waiting for a connection
-    int serving_ = 0;               // connections accepted within the limit
-    int refusing_ = 0;              // connections beyond it, being refused
+    // Every worker thread started and not yet joined; run() joins those that ended (listed
+    // in endedWorkers_) as it goes, and all of them before it returns.
+    std::unordered_map<std::thread::id, std::thread> workers_;
+    std::vector<std::thread::id> endedWorkers_;
+    int idleWorkers_ = 0;  // workers waiting for a connection
+    int serving_ = 0;      // connections accepted within the limit
+    int refusing_ = 0;     // connections beyond it, being refused
 };
 
 }  // namespace tds
