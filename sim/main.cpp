@@ -139,6 +139,14 @@ int main(int argc, char** argv) {
                          passwordFile.c_str());
             return 2;
         }
+        // An empty first line would let every client in with an empty password.
+        if (config.password.empty()) {
+            std::fprintf(stderr,
+                         "lims-sim: the password file %s has an empty first line: no login "
+                         "password\n",
+                         passwordFile.c_str());
+            return 2;
+        }
     } else if (const char* env = std::getenv("LIMSSIM_PASSWORD"); env && *env) {
         config.password = env;
     } else {

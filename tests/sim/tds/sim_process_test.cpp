@@ -2,8 +2,13 @@
 #include "support/sim_process.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
+#include <array>
 #include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
 
 #include "harness.h"
 
@@ -64,4 +69,30 @@ TEST(SimProcess, TimesOutOnceThenSucceedsAndRestartsOnTheSamePort) {
     OdbcConnection again;
     ASSERT_TRUE(SQL_SUCCEEDED(again.connect(sim.connectionString()))) << again.diagText();
     EXPECT_EQ(again.exec(kSettings), SQL_SUCCESS) << again.diagText();
+}
+
+// A password file whose first line is empty gives no password: lims-sim does not start rather
+// than let every client in with an empty one (LIMSSIM_PASSWORD, set for the tests, is not
+// used when a file is named).
+TEST(SimProcess, APasswordFileWithAnEmptyFirstLineStopsTheStart) {
+    const auto dir =
+        std::filesystem::temp_directory_path() / ("limssim-pwfile-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(dir);
+    for (const char* content : {"", "\n", "\r\nrb2716qm\n"}) {
+        const auto file = dir / "password";
+        std::ofstream(file, std::ios::binary | std::ios::trunc) << content;
+        const std::string command = "timeout 10 " + std::string(LIMSSIM_EXE) + " --db " +
+                                    (dir / "store.db").string() + " --port 0 --password-file " +
+                                    file.string() + " 2>&1; echo \"exit=$?\"";
+        std::string out;
+        FILE* p = ::popen(command.c_str(), "r");
+        ASSERT_TRUE(p);
+        std::array<char, 1024> buf{};
+        while (std::fgets(buf.data(), buf.size(), p)) out += buf.data();
+        ::pclose(p);
+        EXPECT_NE(out.find("empty first line"), std::string::npos) << out;
+        EXPECT_NE(out.find("exit=2"), std::string::npos) << out;
+        EXPECT_EQ(out.find("listening"), std::string::npos) << out;
+    }
+    std::filesystem::remove_all(dir);
 }
