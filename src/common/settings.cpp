@@ -1,6 +1,8 @@
 #include "common/settings.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -8,6 +10,8 @@
 #include <QProcess>
 #include <QRegularExpression>
 #include <QStringDecoder>
+#include <cerrno>
+#include <cstring>
 
 namespace pcb {
 
@@ -75,8 +79,15 @@ int readIni(const QString& path, QHash<QString, Entry>* entries, QStringList* pr
         problems->append(QStringLiteral("The file does not exist."));
         return -1;
     }
-    if (!file.open(QIODevice::ReadOnly)) {
-        problems->append(QStringLiteral("The file cannot be read: ") + file.errorString() +
+    // Opened without waiting: a named pipe (or a device) at the path would otherwise hold the
+    // start-up in the open until something writes to it. What is opened is then checked to be
+    // a plain file, whose reads O_NONBLOCK does not change.
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0 || !file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+        const QString why =
+            fd < 0 ? QString::fromLocal8Bit(std::strerror(errno)) : file.errorString();
+        if (fd >= 0) ::close(fd);
+        problems->append(QStringLiteral("The file cannot be read: ") + why +
                          QStringLiteral(". Nothing in it was used."));
         return -1;
     }

@@ -3,12 +3,16 @@
 // LIMS password is readable by every user.
 #include "common/settings.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+#include <chrono>
+#include <future>
 
 #include "support/station_settings.h"
 
@@ -140,6 +144,24 @@ TEST_F(SettingsFile, MissingOrUnreadableFileSaysTheLoginIsNotConfigured) {
     EXPECT_TRUE(pcb::StationSettings::load(path).startupAlertText().contains(
         QStringLiteral("LIMS login is not configured")));
     ASSERT_TRUE(QDir(dir.path()).rmdir(QStringLiteral("pcbench.ini")));
+
+    // A named pipe where the file should be is no settings file either: said at once, never
+    // waited on for a writer that may not come (the start-up used to hang in the open).
+    ASSERT_EQ(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+    auto fromPipe =
+        std::async(std::launch::async, [this] { return pcb::StationSettings::load(path); });
+    if (fromPipe.wait_for(std::chrono::seconds(10)) != std::future_status::ready) {
+        // Let the blocked reader go so the test ends.
+        const int writer = ::open(QFile::encodeName(path).constData(), O_WRONLY | O_NONBLOCK);
+        if (writer >= 0) ::close(writer);
+        ADD_FAILURE() << "reading a named pipe as the settings file waits for a writer";
+    }
+    const auto pipe = fromPipe.get();
+    EXPECT_TRUE(pipe.startupAlertText().contains(QStringLiteral("It is not a plain file")))
+        << pipe.startupAlertText().toStdString();
+    EXPECT_TRUE(pipe.connectionString.isEmpty());
+    ASSERT_TRUE(QFile::remove(path));
+
     const auto big = load("[database]\nconnection_string = DSN=X\n" + QByteArray(70000, ';'));
     EXPECT_TRUE(big.startupAlertText().contains(QStringLiteral("larger than 64 KiB")));
     EXPECT_TRUE(big.connectionString.isEmpty());
