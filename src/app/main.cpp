@@ -48,6 +48,9 @@ void printTo(std::FILE* out, const QString& text) {
     std::fwrite(bytes.constData(), 1, static_cast<std::size_t>(bytes.size()), out);
 }
 
+// How long --tray-map waits for the LIMS to take its connection.
+constexpr int kTrayMapConnectSeconds = 30;
+
 // pcbench --tray-map BATCH_ID --output FILE: the batch's tray map as a PDF, without a window.
 struct TrayMapRequest {
     bool wanted = false;
@@ -115,7 +118,9 @@ int readCommandLine(int argc, char** argv) {
                             "(as the LIMS\n"
                             "                  numbers it) as a one-page PDF, read through the "
                             "station's\n"
-                            "                  settings and data source; no window opens. Exit "
+                            "                  settings and data source; no window opens. "
+                            "It waits at most\n"
+                            "                  %1 s for the LIMS to take its connection. Exit "
                             "status 0 when\n"
                             "                  written, 1 no such batch, 3 the LIMS cannot be "
                             "reached,\n"
@@ -125,7 +130,8 @@ int readCommandLine(int argc, char** argv) {
                             "Qt's own options (-platform NAME and the like) are accepted too.\n"
                             "The station log: the systemd journal under systemd "
                             "(journalctl -t pcbench),\nelse $XDG_STATE_HOME/pcbench/station.log. "
-                            "See pcbench(1).\n"));
+                            "See pcbench(1).\n")
+                            .arg(kTrayMapConnectSeconds));
         return 0;
     }
     if (parser.isSet(version)) {
@@ -241,6 +247,10 @@ int runTrayMap(int argc, char** argv) {
         if (unreachable.isEmpty() && text.startsWith(QStringLiteral("The LIMS database cannot")))
             unreachable = text;
     });
+    // A script (or a technician at a shell) waits for this command: a LIMS that accepts the
+    // connection but never answers it is given up after kTrayMapConnectSeconds, not after the
+    // station's 300 s.
+    gateway.setTimeouts(pcb::Gateway::kQueryTimeoutSeconds, kTrayMapConnectSeconds);
     app.setGateway(&gateway);
     pcb::Batch& batch = app.currentBatch();
     pcb::ResultSet rows =

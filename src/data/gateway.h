@@ -143,7 +143,8 @@ public:
     static constexpr int kRetryLimit = 5;
 
     // The two timeouts of every connection (20 s per statement, 300 s to connect). Tests
-    // shorten them to make a real timeout quick; the station never changes them.
+    // shorten them to make a real timeout quick; the station's windows never change them, the
+    // --tray-map command waits less to connect.
     void setTimeouts(int queryTimeoutSeconds, int loginTimeoutSeconds) {
         queryTimeout_ = queryTimeoutSeconds;
         loginTimeout_ = loginTimeoutSeconds;

@@ -35,7 +35,9 @@ struct TrayMapCli : ::testing::Test {
     QTemporaryDir dir;
     QString settings = testsupport::installedSettingsPath();
 
-    Outcome run(const QStringList& args) {
+    // A run that has not ended after `guardMs` is killed and fails the test (a hang guard,
+    // not a measure of time).
+    Outcome run(const QStringList& args, int guardMs = 60000) {
         QProcess p;
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert(S("XDG_STATE_HOME"), dir.filePath(S("state")));
@@ -44,10 +46,10 @@ struct TrayMapCli : ::testing::Test {
         p.setProcessEnvironment(env);
         p.start(S(PCBENCH_EXE), QStringList{S("--config"), settings} + args);
         Outcome r;
-        if (!p.waitForFinished(60000)) {
+        if (!p.waitForFinished(guardMs)) {
             p.kill();
             p.waitForFinished();
-            ADD_FAILURE() << "pcbench --tray-map did not end within 60 s";
+            ADD_FAILURE() << "pcbench --tray-map did not end within " << guardMs / 1000 << " s";
             return r;
         }
         r.status = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
@@ -140,4 +142,20 @@ TEST_F(TrayMapCli, AnOutputThatCannotBeWrittenSaysWhy) {
     const Outcome alone = run({S("--tray-map"), S("2")});
     EXPECT_EQ(alone.status, 2);
     EXPECT_TRUE(alone.err.startsWith(S("pcbench: --tray-map and --output go together.")));
+}
+
+TEST_F(TrayMapCli, ALimsThatTakesTheConnectionButNeverAnswersIsGivenUp) {
+    // The simulator frozen: the system still takes the connection, nothing answers it. The
+    // command gives up after its own 30 s, not the station's 300 s; the guard is generous.
+    SimProcess sim;
+    sim.freeze();
+    const QString none = dir.filePath(S("none.pdf"));
+    const Outcome r = run({S("--tray-map"), S("2"), S("--output"), none}, 150000);
+    EXPECT_EQ(r.status, 3);
+    EXPECT_EQ(r.err.count(QLatin1Char('\n')), 1) << r.err.toStdString();
+    EXPECT_TRUE(r.err.startsWith(
+        S("pcbench: the LIMS cannot be reached through the data source LIMSLINK_ODBC")))
+        << r.err.toStdString();
+    EXPECT_FALSE(r.err.contains(kConnectionPassword));
+    EXPECT_FALSE(QFile::exists(none));
 }
