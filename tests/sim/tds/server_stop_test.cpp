@@ -98,7 +98,19 @@ TEST(ServerStop, JoinsEveryConnectionThreadEvenDuringAMinuteLongFaultDelay) {
     auto server = std::make_unique<tds::Server>(engine, config);
     std::string error;
     ASSERT_TRUE(server->listen(&error)) << error;
+    threadsMarked = 0;
+    threadsExited = 0;
     std::thread runner([&] { server->run(); });
+    // A failed assertion below still stops the server before the thread is destroyed.
+    struct StopOnExit {
+        tds::Server& server;
+        std::thread& runner;
+        ~StopOnExit() {
+            if (!runner.joinable()) return;
+            server.stop();
+            runner.join();
+        }
+    } stopOnExit{*server, runner};
 
     // Many connections held open, each on a thread of its own that ran a statement; one of
     // them is then held in the fault delay; one more is connected but silent (a blocking
