@@ -5,6 +5,7 @@
 #include <QMessageBox>
 #include <QScreen>
 #include <QTimer>
+#include <QWindow>
 #include <cmath>
 
 #include "batches/batch.h"
@@ -34,6 +35,16 @@ constexpr int kPlaceHeight = 615;
 constexpr int kColumnPitch = 1210;
 // Top of the panel under the edit panel (which ends at 240 + 2055), a button's gap below it.
 constexpr int kCheckPanelTop = 240 + 2055 + 105;
+
+// The end of a scanner's line: Enter (main or keypad), a line feed (Ctrl+J, or a key that
+// types one) or a carriage return typed as such.
+bool endsLine(const QKeyEvent* e) {
+    if (e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) return true;
+    const auto mods = e->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier |
+                                        Qt::MetaModifier);
+    if (e->key() == Qt::Key_J && mods == Qt::ControlModifier) return true;
+    return e->text() == QLatin1String("\n") || e->text() == QLatin1String("\r");
+}
 
 int whole(double v) {
     return static_cast<int>(std::nearbyint(v));
@@ -603,15 +614,72 @@ void Form_Batch_PC::cmd_CheckOrder_Click() {
 }
 
 void Form_Batch_PC::scanVial(const QString& typed) {
-    const TrayCheck::Scan s = check().scan(typed);
-    showTray();
-    showCheck();
-    const QString alert = TrayCheck::alertText(s);
-    if (alert.isEmpty()) return;
-    // The lit place and the text over the grid stay as they were behind the alert.
-    repaint();
-    Show_Alert(app_, alert);
-    takeKeyboard();
+    heldScans_.append(typed);
+    if (scanAlertOpen_) return;
+    while (!heldScans_.isEmpty()) {
+        const TrayCheck::Scan s = check().scan(heldScans_.takeFirst());
+        showTray();
+        showCheck();
+        const QString alert = TrayCheck::alertText(s);
+        if (alert.isEmpty()) continue;
+        // The lit place and the text over the grid stay as they were behind the alert.
+        repaint();
+        scanAlert(alert);
+        takeKeyboard();
+    }
+}
+
+void Form_Batch_PC::scanAlert(const QString& text) {
+    struct Watching {
+        Form_Batch_PC* w;
+        explicit Watching(Form_Batch_PC* form) : w(form) {
+            w->scanAlertOpen_ = true;
+            QCoreApplication::instance()->installEventFilter(w);
+        }
+        ~Watching() {
+            QCoreApplication::instance()->removeEventFilter(w);
+            w->scanAlertOpen_ = false;
+        }
+    } watching(this);
+    Show_Alert(app_, text);
+}
+
+bool Form_Batch_PC::eventFilter(QObject* watched, QEvent* event) {
+    const QEvent::Type type = event->type();
+    if (!scanAlertOpen_ || (type != QEvent::KeyPress && type != QEvent::KeyRelease))
+        return QDialog::eventFilter(watched, event);
+    // The alert's keys only: the alert's window first, then its widget if the window passes
+    // the key on. What is taken here goes no further, so nothing is taken twice.
+    const auto* widget = qobject_cast<QWidget*>(watched);
+    if ((widget && widget->window() == this) || watched == windowHandle()) return false;
+    auto* e = static_cast<QKeyEvent*>(event);
+    if (type == QEvent::KeyPress) {
+        if (endsLine(e)) {
+            // Enter with nothing scanned is the technician's: the alert closes as always.
+            if (scanned_.isEmpty()) return false;
+            lineEndKey_ = e->isAutoRepeat() ? kNoKey : e->key();
+            return true;
+        }
+        return typeScanKey(e);
+    }
+    if (e->isAutoRepeat() || lineEndKey_ == kNoKey || e->key() != lineEndKey_) return false;
+    lineEndKey_ = kNoKey;
+    heldScans_.append(std::exchange(scanned_, QString()));
+    return true;
+}
+
+bool Form_Batch_PC::typeScanKey(const QKeyEvent* e) {
+    constexpr int kLongest = 64;  // longer than any label; the rest of a run-away is dropped
+    if (e->key() == Qt::Key_Backspace) {
+        scanned_.chop(1);
+        return true;
+    }
+    const QString text = e->text();
+    bool printable = !text.isEmpty();
+    for (const QChar ch : text) printable = printable && ch.isPrint();
+    if (!printable) return false;
+    if (scanned_.size() < kLongest) scanned_ += text;
+    return true;
 }
 
 void Form_Batch_PC::showCheck() {
@@ -659,36 +727,27 @@ void Form_Batch_PC::showCheck() {
 }
 
 void Form_Batch_PC::keyPressEvent(QKeyEvent* e) {
-    if (e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) {
-        // The scan is taken when Enter comes up: an alert it opens must not see that release.
-        enterDown_ = !e->isAutoRepeat();
+    if (endsLine(e)) {
+        // The scan is taken when the key comes up: an alert it opens must not see that release.
+        lineEndKey_ = e->isAutoRepeat() ? kNoKey : e->key();
         e->accept();
         return;
     }
-    if (checkShown()) {
-        constexpr int kLongest = 64;  // longer than any label; the rest of a run-away is dropped
-        if (e->key() == Qt::Key_Backspace) {
-            scanned_.chop(1);
-            e->accept();
-            return;
-        }
-        const QString text = e->text();
-        bool printable = !text.isEmpty();
-        for (const QChar ch : text) printable = printable && ch.isPrint();
-        if (printable) {
-            if (scanned_.size() < kLongest) scanned_ += text;
-            e->accept();
-            return;
-        }
+    if (checkShown() && typeScanKey(e)) {
+        e->accept();
+        return;
     }
     QDialog::keyPressEvent(e);
 }
 
 void Form_Batch_PC::keyReleaseEvent(QKeyEvent* e) {
-    if ((e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) && !e->isAutoRepeat()) {
+    // A line feed's release may no longer carry its text or Ctrl: its key ends the line.
+    const bool lineEnd = endsLine(e) || (lineEndKey_ != kNoKey && e->key() == lineEndKey_);
+    if (lineEnd && !e->isAutoRepeat()) {
         e->accept();
         const QString typed = std::exchange(scanned_, QString());
-        if (!std::exchange(enterDown_, false) || !checkShown()) return;
+        const bool down = e->key() == std::exchange(lineEndKey_, kNoKey);
+        if (!down || !checkShown()) return;
         scanVial(typed);
         return;
     }

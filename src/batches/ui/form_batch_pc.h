@@ -92,10 +92,13 @@ public:
 
 protected:
     void showEvent(QShowEvent* e) override;
-    // A barcode scanner is a keyboard: while the tray is checked, what it types up to Enter is
-    // one scanned label. Enter never acts as a button, checking or not.
+    // A barcode scanner is a keyboard: while the tray is checked, what it types up to the end
+    // of its line (Enter, keypad Enter, a line feed or a carriage return) is one scanned label.
+    // Enter never acts as a button, checking or not.
     void keyPressEvent(QKeyEvent* e) override;
     void keyReleaseEvent(QKeyEvent* e) override;
+    // While the alert of a wrong scan is open: the scanner's keys (see scanAlert).
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void Form_Load();
@@ -122,7 +125,15 @@ private:
     bool checkShown() const;
     void cmd_CheckTray_Click();
     void cmd_CheckOrder_Click();
+    // Takes a scanned label, then each one scanned while its alert was open, in turn.
     void scanVial(const QString& typed);
+    // The alert of a scan that changed nothing. A vial scanned while it is open is not the
+    // alert's: its label is held, its end of line does not close the alert, and it is taken
+    // once the technician has closed the alert (its OK, or Enter with nothing scanned).
+    void scanAlert(const QString& text);
+    // A printable key adds to the label being scanned, Backspace takes back its last character;
+    // false for any other key.
+    bool typeScanKey(const QKeyEvent* e);
     // The scanner types into the focused window: a touch moves no keyboard focus, and without
     // a window manager neither does a dialog that closes, so a checking window asks for it.
     void takeKeyboard();
@@ -136,8 +147,11 @@ private:
     BatchTray batchTray_;
     Placement placement_;
     PlacementOutcome outcome_;
-    QString scanned_;         // typed since the last Enter, while checking
-    bool enterDown_ = false;  // an Enter went down in this window (its release ends a scan)
+    static constexpr int kNoKey = -1;
+    QString scanned_;          // typed since the last end of line, while checking
+    int lineEndKey_ = kNoKey;  // the end of line that went down (its release ends a scan)
+    bool scanAlertOpen_ = false;
+    QStringList heldScans_;  // scanned while the alert was open, not taken yet
 };
 
 }  // namespace pcb::ui

@@ -12,6 +12,7 @@
 #include "batches/batch.h"
 #include "batches/ui/form_batch_pc.h"
 #include "common/ui/modal.h"
+#include "dialogs/ui/form_alert.h"
 #include "dialogs/ui/form_alertyesno.h"
 #include "station/employee.h"
 #include "support/batch_station.h"
@@ -51,6 +52,21 @@ void scan(QWidget& w, const char* label) {
     ASSERT_NE(window, nullptr);
     for (const char* c = label; *c; ++c) QTest::keyClick(window, *c);
     QTest::keyClick(window, Qt::Key_Return);
+}
+
+// One key of a scanner's line end, as the keyboard layout gives it.
+struct LineKey {
+    Qt::Key key;
+    Qt::KeyboardModifiers mods;
+    const char* text;
+};
+
+// A label typed into a window, ended as a scanner set up that way ends it.
+void scanEnded(QWindow* window, const char* label, const std::vector<LineKey>& end) {
+    ASSERT_NE(window, nullptr);
+    for (const char* c = label; *c; ++c) QTest::keyClick(window, *c);
+    for (const LineKey& k : end)
+        QTest::sendKeyEvent(QTest::Click, window, k.key, QString::fromLatin1(k.text), k.mods);
 }
 
 // The colour of a place inside its border, away from its text; the colour of the ring just
@@ -231,4 +247,92 @@ TEST(TrayCheckWindow, TheCheckOutlivesTheWindowButNotTheBatch) {
         w.repaint();
         EXPECT_EQ(fillOf(onScreen(w), w, 5), kOrange);
     });
+}
+
+TEST(TrayCheckWindow, EveryScannerLineEndTakesOneScan) {
+    const LineKey enter{Qt::Key_Return, Qt::NoModifier, "\r"};
+    const LineKey lineFeed{Qt::Key_J, Qt::ControlModifier, "\n"};
+    const struct {
+        const char* name;
+        std::vector<LineKey> end;
+    } cases[] = {
+        {"Enter", {enter}},
+        {"keypad Enter", {{Qt::Key_Enter, Qt::KeypadModifier, "\r"}}},
+        {"line feed as Ctrl+J", {{Qt::Key_J, Qt::ControlModifier, "j"}}},
+        {"line feed as its text", {lineFeed}},
+        {"line feed from an unnamed key", {{Qt::Key_unknown, Qt::NoModifier, "\n"}}},
+        {"carriage return as its text", {{Qt::Key_M, Qt::ControlModifier, "\r"}}},
+        {"CR LF", {enter, lineFeed}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        BatchStation st(S("EDIT"));
+        fourVials(st);
+        Form_Batch_PC w(st.app, st.windows, batchtest::placementInHand(st.app));
+        ModalScript script;
+        script.expect(S("Form_Batch_PC"), [&](QDialog&) {
+            EXPECT_TRUE(QTest::qWaitForWindowExposed(&w));
+            touch(w.cmd_CheckTray);
+            scanEnded(w.windowHandle(), "PRCCTRL", c.end);
+            scanEnded(w.windowHandle(), "0012345", c.end);
+            // Each label confirmed once: no line end lost, none taking a label twice.
+            EXPECT_EQ(w.lbl_CheckCount->text(), S("Confirmed\n2 of 4"));
+            EXPECT_TRUE(st.alerts.empty()) << st.alerts.join(S(" | ")).toStdString();
+            w.accept();
+        });
+        pcb::ui::showModal(w);
+        EXPECT_TRUE(script.failures().empty());
+    }
+}
+
+TEST(TrayCheckWindow, VialsScannedWhileAnAlertIsOpenAreTakenWhenItCloses) {
+    BatchStation st(S("EDIT"));
+    fourVials(st);
+    // The station's own alert, on the screen.
+    st.app.ui.showAlert = [&st](const QString& text) {
+        st.alerts.append(text);
+        pcb::ui::showAlertDialog(st.app, text);
+    };
+    Form_Batch_PC w(st.app, st.windows, batchtest::placementInHand(st.app));
+    ModalScript script;
+    script
+        .expect(S("Form_Batch_PC"),
+                [&](QDialog&) {
+                    EXPECT_TRUE(QTest::qWaitForWindowExposed(&w));
+                    touch(w.cmd_CheckTray);
+                    scan(w, "PRCCTRL");
+                    scan(w, "00999999");  // the alerts below come and go in here
+                    EXPECT_EQ(w.lbl_CheckCount->text(), S("Confirmed\n2 of 4"));
+                    w.repaint();
+                    EXPECT_EQ(fillOf(onScreen(w), w, 3), Form_Batch_PC::kConfirmed);
+                    w.accept();
+                })
+        .expect(S("Form_Alert"),
+                [&](QDialog& d) {
+                    EXPECT_EQ(st.alerts.back(),
+                              S("Vial 00999999 is not in this batch. Keep it out of the tray."));
+                    // The scanner types into the alert, the window that has the keyboard.
+                    EXPECT_TRUE(QTest::qWaitForWindowActive(d.windowHandle()));
+                    QWindow* alert = QGuiApplication::focusWindow();
+                    EXPECT_EQ(alert, d.windowHandle());
+                    scanEnded(alert, "0012345", {{Qt::Key_Return, Qt::NoModifier, "\r"}});
+                    scanEnded(alert, "0012347", {{Qt::Key_J, Qt::ControlModifier, "\n"}});
+                    // Held: the alert stays until the technician closes it.
+                    EXPECT_TRUE(d.isVisible());
+                    EXPECT_EQ(w.lbl_CheckCount->text(), S("Confirmed\n1 of 4"));
+                    QTest::keyClick(alert, Qt::Key_Return);  // Enter alone closes it
+                    EXPECT_FALSE(d.isVisible());
+                })
+        .expect(S("Form_Alert"), [&](QDialog& d) {
+            // The held vials in turn: 0012345 confirmed, 0012347 out of its place's order.
+            EXPECT_EQ(w.lbl_CheckCount->text(), S("Confirmed\n2 of 4"));
+            EXPECT_EQ(st.alerts.back(), S("Vial 00012347 is out of order: it goes in position 6 "
+                                          "(column 1, row 6), but position 5 (vial 00012346) "
+                                          "comes first."));
+            touch(child<QWidget>(d, S("lbl_ok")));
+        });
+    pcb::ui::showModal(w);
+    EXPECT_TRUE(script.failures().empty()) << script.failures().front();
+    EXPECT_TRUE(script.allConsumed());
+    EXPECT_EQ(st.alerts.size(), 2);
 }
