@@ -3,46 +3,41 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QGuiApplication>
+#include <QPainter>
 #include <QScreen>
 #include <QWindow>
 
-#include "common/ui/fonts.h"
-#include "common/ui/twip_geometry.h"
+#include "app/startup_picture.h"
 
 namespace pcb::ui {
 
-namespace {
-// The splash picture of the login window, at the same size.
-constexpr int kSplashWidth = 9600 / 15;
-constexpr int kSplashHeight = 6000 / 15;
-}  // namespace
-
-StartupScreen::StartupScreen() : QWidget(nullptr, Qt::Window | Qt::FramelessWindowHint) {
+StartupScreen::StartupScreen()
+    : QWidget(nullptr, Qt::Window | Qt::FramelessWindowHint),
+      picture_(QString::fromLatin1(startup::kResource), "PNG") {
     setObjectName(QStringLiteral("StartupScreen"));
     setWindowTitle(QStringLiteral("pcbench"));
-    QPalette pal = palette();
-    pal.setColor(QPalette::Window, Qt::black);
-    setPalette(pal);
-    setAutoFillBackground(true);
-
+    // Every pixel is painted below: nothing is filled before.
+    setAttribute(Qt::WA_OpaquePaintEvent);
     QScreen* s = QGuiApplication::primaryScreen();
-    const QRect g = s ? s->geometry() : QRect(0, 0, 1920, 1080);
-    setGeometry(g);
+    setGeometry(s ? s->geometry() : QRect(0, 0, 1920, 1080));
+}
 
-    img_Splash = new Picture(this, QStringLiteral("img_Splash"));
-    img_Splash->setGeometry((g.width() - kSplashWidth) / 2, (g.height() - kSplashHeight) / 2,
-                            kSplashWidth, kSplashHeight);
-    img_Splash->loadPicture(QStringLiteral(":/art/splash.svg"));
+QRect StartupScreen::pictureRect() const {
+    // The splash picture centred on the screen, as the login window places it.
+    return {(width() - startup::kSplashWidth) / 2, (height() - startup::kSplashHeight) / 2,
+            startup::kPictureWidth, startup::kPictureHeight};
+}
 
-    lbl_Connecting = new Label(this, QStringLiteral("lbl_Connecting"));
-    lbl_Connecting->setGeometry(0, img_Splash->geometry().bottom() + 24, g.width(), 40);
-    lbl_Connecting->setAlignment(Qt::AlignCenter);
-    Set_Font(lbl_Connecting, QStringLiteral("Connecting to the LIMS \u2026"),
-             QStringLiteral("Arial"), 14, false, QColor(150, 150, 150));
+void StartupScreen::paintEvent(QPaintEvent*) {
+    QPainter p(this);
+    p.fillRect(rect(), Qt::black);
+    p.drawImage(pictureRect().topLeft(), picture_);
 }
 
 void StartupScreen::showNow() {
-    show();
+    // Full screen as the login window is shown: without a window manager a full-screen
+    // window is exposed sooner than one merely given the screen's size.
+    showFullScreen();
     raise();
     // Only the window system's events are wanted here (mapping, exposure); nothing of the
     // station is queued yet, and touches wait for the windows.

@@ -2,11 +2,13 @@
 // quiet "Connecting to the LIMS …" line, painted before the first statement of start-up, so
 // the screen is never left empty while the windows load behind it (and while start-up waits
 // for the LIMS). The login window, with the same picture in the same place, takes over.
+//
+// The picture is drawn at build time (app/startup_picture.h): this window only puts an image
+// on the screen, so it appears about as fast as an empty window does.
 #pragma once
 
+#include <QImage>
 #include <QWidget>
-
-#include "common/ui/controls.h"
 
 namespace pcb::ui {
 
@@ -18,8 +20,14 @@ public:
     // returns (at most a fifth of a second is spent on the window system's answer).
     void showNow();
 
-    Picture* img_Splash;
-    Label* lbl_Connecting;
+    // Where the splash picture and the line under it stand on the screen.
+    QRect pictureRect() const;
+
+protected:
+    void paintEvent(QPaintEvent*) override;
+
+private:
+    QImage picture_;
 };
 
 }  // namespace pcb::ui

@@ -67,15 +67,15 @@ TEST_F(FrozenLims, StartUpShowsItsFirstPictureAtOnceAndTheTechnicianCanStopWaiti
     watch.install(st);
     const auto launched = Clock::now();
     Clock::duration firstPicture{};
-    QString firstText;
+    bool firstShown = false;
     st.station->onFirstPicture = [&](pcb::ui::StartupScreen& s) {
         firstPicture = Clock::now() - launched;
-        if (s.isVisible()) firstText = s.lbl_Connecting->text();
+        firstShown = s.isVisible();
     };
     pcb::ui::Form_Login& login = st.start();
 
     EXPECT_LT(firstPicture, 3s);
-    EXPECT_EQ(firstText, QStringLiteral("Connecting to the LIMS \u2026"));
+    EXPECT_TRUE(firstShown);
     EXPECT_TRUE(login.isVisible());
     EXPECT_TRUE(modals.allConsumed());
     EXPECT_GE(watch.stops, 1);
