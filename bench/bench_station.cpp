@@ -30,6 +30,7 @@
 #include <QApplication>
 #include <QDialog>
 #include <QElapsedTimer>
+#include <QScreen>
 #include <QTest>
 #include <QTimer>
 #include <cstdio>
@@ -232,8 +233,12 @@ int bare(QApplication&) {
 }
 
 // As the station's first picture is shown: mapped, exposed, then painted at once.
+// Without a window manager, showFullScreen() alone leaves the window at its first size
+// (640x480) until the X server's answer comes; the station's windows are given the screen's
+// size first, so the floor paints the same full screen.
 int bareFirst() {
     QWidget w;
+    w.setGeometry(QGuiApplication::primaryScreen()->geometry());
     w.showFullScreen();
     QElapsedTimer t;
     t.start();
