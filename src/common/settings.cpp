@@ -213,6 +213,38 @@ StationSettings StationSettings::load(const QString& path) {
                            "read it (mode %1). Let only the station's user read it (chmod 600, "
                            "or 640 with the station's group).")
                 .arg(mode, 4, 8, QLatin1Char('0')));
+    // Whoever can change the file can point the station at a server of their own and collect
+    // the technicians' passwords. Said, not refused: the station must still work.
+    if (mode >= 0) {
+        const QString octal = QStringLiteral("%1").arg(mode, 4, 8, QLatin1Char('0'));
+        if (mode & S_IWOTH)
+            s.writeWarnings.append(
+                QStringLiteral("Every user of this computer can change the file (mode %1): "
+                               "anyone could point the station at a server of their own and "
+                               "collect the technicians' passwords. Let only its owner change it "
+                               "(chmod go-w).")
+                    .arg(octal));
+        else if (mode & S_IWGRP)
+            s.writeWarnings.append(
+                QStringLiteral("Every member of the file's group can change it (mode %1): they "
+                               "could point the station at a server of their own and collect "
+                               "the technicians' passwords. Let only its owner change it "
+                               "(chmod g-w).")
+                    .arg(octal));
+        const QString folder = QFileInfo(s.path).absolutePath();
+        struct stat dir {};
+        if (::stat(QFile::encodeName(folder).constData(), &dir) == 0 && (dir.st_mode & S_IWOTH) &&
+            !(dir.st_mode & S_ISVTX))
+            s.writeWarnings.append(
+                QStringLiteral("Every user of this computer can replace the file: its folder %1 "
+                               "can be written by all (mode %2) and has no sticky bit. Anyone "
+                               "could point the station at a server of their own and collect "
+                               "the technicians' passwords. Let only its owner write the folder "
+                               "(chmod o-w).")
+                    .arg(folder,
+                         QStringLiteral("%1").arg(dir.st_mode & 07777, 4, 8, QLatin1Char('0'))));
+        s.problems.append(s.writeWarnings);
+    }
     return s;
 }
 

@@ -35,6 +35,10 @@ struct StationSettings {
     // problem, naming the key or line; never a value's text.
     QString path;
     QStringList problems;
+    // Those of the problems that say users other than its owner can change or replace the
+    // file (it, or its folder without the sticky bit, writable by others); the start-up line
+    // of the station log repeats them.
+    QStringList writeWarnings;
 
     static QString defaultPath();
     // Reads the file at path ("" = defaultPath()); unknown keys are ignored.

@@ -255,6 +255,9 @@ void startUp(const QString& version, const QString& settingsFile, const StationS
         qCInfo(lcApp).noquote() << line;
     else
         qCWarning(lcApp).noquote() << line;
+    for (const QString& warning : settings.writeWarnings)
+        qCWarning(lcApp).noquote() << QStringLiteral("settings file ") + settings.path +
+                                          QStringLiteral(": ") + oneLine(warning);
 }
 
 void loginWindowShown() {

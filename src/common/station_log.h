@@ -59,7 +59,8 @@ QString statementText(const QString& statement);
 // Any other text on one line: line breaks become " / ".
 QString oneLine(const QString& text);
 
-// The events the windows know about.
+// The events the windows know about. startUp also repeats, each on a warning line of its own,
+// what the settings say about others being able to change their file (writeWarnings).
 void startUp(const QString& version, const QString& settingsFile, const StationSettings& settings,
              const QString& logWhere);
 void loginWindowShown();

@@ -180,6 +180,56 @@ TEST_F(SettingsFile, AFileWithThePasswordReadableByEveryUserIsWarnedAbout) {
                     .problems.isEmpty());
 }
 
+// Whoever can change the file can send the station to a server of their own: said in the same
+// alert, and the file is still used.
+TEST_F(SettingsFile, AFileOthersCanChangeIsWarnedAbout) {
+    const QByteArray withPassword = "[database]\nconnection_string = " + kDesign.toUtf8() + "\n";
+    const QByteArray trusted = "[database]\nconnection_string = DSN=X;Trusted_Connection=Yes\n";
+    const QByteArray folder = QFile::encodeName(dir.path());
+    struct Case {
+        const char* name;
+        QByteArray bytes;
+        mode_t file, folder;
+        std::vector<QByteArray> said;  // one piece of each problem, in order
+    };
+    const std::vector<Case> cases = {
+        {"world-writable, holding the password",
+         withPassword,
+         0666,
+         0700,
+         {"every user of this computer can read it (mode 0666)",
+          "Every user of this computer can change the file (mode 0666): anyone could point the "
+          "station at a server of their own and collect the technicians' passwords."}},
+        {"group-writable, no password in it",
+         trusted,
+         0660,
+         0700,
+         {"Every member of the file's group can change it (mode 0660)"}},
+        {"in a folder everyone may write",
+         trusted,
+         0600,
+         0777,
+         {"Every user of this computer can replace the file: its folder " + folder +
+          " can be written by all (mode 0777) and has no sticky bit"}},
+        {"in a sticky folder", trusted, 0644, 01777, {}},
+        {"only the owner may write", withPassword, 0640, 0755, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_EQ(::chmod(folder.constData(), c.folder), 0);
+        const auto s = load(c.bytes, c.file);
+        ::chmod(folder.constData(), 0700);
+        EXPECT_FALSE(s.connectionString.isEmpty());  // still used
+        ASSERT_EQ(s.problems.size(), static_cast<qsizetype>(c.said.size()))
+            << s.startupAlertText().toStdString();
+        for (size_t i = 0; i < c.said.size(); ++i)
+            EXPECT_TRUE(s.problems[i].contains(QString::fromUtf8(c.said[i])))
+                << s.problems[i].toStdString();
+        // The station log repeats those about changing the file.
+        EXPECT_EQ(s.writeWarnings, s.problems.mid(c.bytes == withPassword ? 1 : 0));
+    }
+}
+
 TEST(Settings, TheInstalledFileGivesTheDesignedLogin) {
     const auto s = testsupport::installedSettings();
     EXPECT_EQ(s.connectionString,

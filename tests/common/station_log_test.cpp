@@ -11,6 +11,7 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 
+#include "common/settings.h"
 #include "support/fake_lims.h"
 
 using testsupport::FakeAnswer;
@@ -129,6 +130,29 @@ TEST(StationLog, FileIsCappedAndRotated) {
     EXPECT_EQ(QFileInfo(QFileInfo(log.path).absolutePath()).permissions() &
                   (QFileDevice::ReadOther | QFileDevice::ReadGroup),
               QFileDevice::Permissions());
+}
+
+// A settings file others can change is named in the log too, as a line of its own.
+TEST(StationLog, StartUpRepeatsThatOthersCanChangeTheSettingsFile) {
+    LogFile log;
+    ASSERT_TRUE(log.ok);
+    const QString ini = log.dir.filePath(QStringLiteral("pcbench.ini"));
+    QFile f(ini);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("[database]\nconnection_string = DSN=X;Trusted_Connection=Yes\n");
+    f.close();
+    ASSERT_EQ(::chmod(QFile::encodeName(ini).constData(), 0666), 0);
+    pcb::stationlog::startUp(QStringLiteral("1.0"), ini, pcb::StationSettings::load(ini),
+                             QString());
+    const QStringList lines = log.text().split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    ASSERT_EQ(lines.size(), 2) << log.text().toStdString();
+    EXPECT_TRUE(lines[1].endsWith(QStringLiteral("[emp -] app: settings file ") + ini +
+                                  QStringLiteral(": Every user of this computer can change the "
+                                                 "file (mode 0666): anyone could point the "
+                                                 "station at a server of their own and collect "
+                                                 "the technicians' passwords. Let only its owner "
+                                                 "change it (chmod go-w).")))
+        << lines[1].toStdString();
 }
 
 // Under systemd the lines go to standard error with a syslog priority, when $JOURNAL_STREAM
