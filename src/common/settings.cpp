@@ -10,6 +10,7 @@
 #include <QProcess>
 #include <QRegularExpression>
 #include <QStringDecoder>
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 
@@ -213,6 +214,7 @@ StationSettings StationSettings::load(const QString& path) {
                            "read it (mode %1). Let only the station's user read it (chmod 600, "
                            "or 640 with the station's group).")
                 .arg(mode, 4, 8, QLatin1Char('0')));
+
     // Whoever can change the file can point the station at a server of their own and collect
     // the technicians' passwords. Said, not refused: the station must still work.
     if (mode >= 0) {
@@ -254,30 +256,112 @@ QString StationSettings::startupAlertText() const {
            problems.join(QStringLiteral("\r\n\r\n"));
 }
 
+namespace {
+
+// One key=value of an ODBC connection string, read from its first character. A value in
+// braces may hold ';' and '=', and "}}" in it stands for one '}'; anything after its closing
+// brace up to the next ';' is counted as part of it (a driver may read it either way). A value
+// whose brace is never closed runs to the end of the text.
+struct Attribute {
+    QString key;                // as written, trimmed
+    qsizetype valueBegin = -1;  // just after '='; -1 when there is no '='
+    qsizetype valueEnd = 0;     // the ';' that ends the attribute, or the text's size
+    QString value;              // without its braces, "}}" read as '}'; else trimmed
+    QString written;            // the value as written, trimmed
+    QString inBraces;           // what stands between its braces as written ("" if none)
+};
+
+Attribute readAttribute(const QString& s, qsizetype from) {
+    Attribute a;
+    qsizetype i = from;
+    while (i < s.size() && s.at(i) != QLatin1Char('=') && s.at(i) != QLatin1Char(';')) ++i;
+    a.key = s.mid(from, i - from).trimmed();
+    if (i >= s.size() || s.at(i) == QLatin1Char(';')) {
+        a.valueEnd = i;
+        return a;
+    }
+    a.valueBegin = ++i;
+    while (i < s.size() && s.at(i).isSpace()) ++i;
+    if (i < s.size() && s.at(i) == QLatin1Char('{')) {
+        const qsizetype open = i;
+        for (++i; i < s.size(); ++i) {
+            if (s.at(i) != QLatin1Char('}')) {
+                a.value += s.at(i);
+            } else if (i + 1 < s.size() && s.at(i + 1) == QLatin1Char('}')) {
+                a.value += s.at(++i);
+            } else {
+                break;
+            }
+        }
+        a.inBraces = s.mid(open + 1, i - open - 1);
+        while (i < s.size() && s.at(i) != QLatin1Char(';')) ++i;
+    } else {
+        while (i < s.size() && s.at(i) != QLatin1Char(';')) ++i;
+        a.value = s.mid(a.valueBegin, i - a.valueBegin).trimmed();
+    }
+    a.valueEnd = i;
+    a.written = s.mid(a.valueBegin, i - a.valueBegin).trimmed();
+    return a;
+}
+
+// The attributes of a connection string, in order, as the driver reads them.
+QList<Attribute> attributes(const QString& connectionString) {
+    QList<Attribute> out;
+    for (qsizetype at = 0; at < connectionString.size();) {
+        out.append(readAttribute(connectionString, at));
+        at = out.last().valueEnd + 1;
+    }
+    return out;
+}
+
+bool isKey(const Attribute& a, QLatin1String name) {
+    return a.valueBegin >= 0 && a.key.compare(name, Qt::CaseInsensitive) == 0;
+}
+
+}  // namespace
+
 QString redactPassword(const QString& text, const QString& connectionString) {
-    static const QRegularExpression key(QStringLiteral("((?:^|;)\\s*PWD\\s*=)[^;]*"),
+    // Every PWD= at the start or after a ';' of the text, wherever it stands (a braced value
+    // of another key included: hiding too much is harmless).
+    static const QRegularExpression key(QStringLiteral("(?:^|;)\\s*PWD\\s*="),
                                         QRegularExpression::CaseInsensitiveOption);
-    static const QRegularExpression value(QStringLiteral("(?:^|;)\\s*PWD\\s*=\\s*([^;]*)"),
-                                          QRegularExpression::CaseInsensitiveOption);
-    QString out = text;
-    out.replace(key, QStringLiteral("\\1*****"));
-    const QString password = value.match(connectionString).captured(1).trimmed();
-    if (!password.isEmpty()) out.replace(password, QStringLiteral("*****"));
+    QString out;
+    qsizetype done = 0;
+    for (auto m = key.match(text); m.hasMatch(); m = key.match(text, done)) {
+        const qsizetype start = text.at(m.capturedStart()) == QLatin1Char(';')
+                                    ? m.capturedStart() + 1
+                                    : m.capturedStart();
+        const Attribute a = readAttribute(text, start);
+        out += QStringView(text).mid(done, a.valueBegin - done);
+        out += QStringLiteral("*****");
+        done = a.valueEnd;
+    }
+    out += QStringView(text).mid(done);
+
+    // The configured password wherever it appears without its key, as the driver reads it and
+    // as it is written; the longest first, so that no part of one is left around another.
+    QStringList passwords;
+    for (const Attribute& a : attributes(connectionString)) {
+        if (!isKey(a, QLatin1String("PWD"))) continue;
+        for (const QString& p : {a.value, a.written, a.inBraces})
+            if (!p.trimmed().isEmpty() && !passwords.contains(p)) passwords.append(p);
+    }
+    std::sort(passwords.begin(), passwords.end(),
+              [](const QString& x, const QString& y) { return x.size() > y.size(); });
+    for (const QString& p : passwords) out.replace(p, QStringLiteral("*****"));
     return out;
 }
 
 QString dataSourceName(const QString& connectionString) {
-    static const QRegularExpression re(QStringLiteral("(?:^|;)\\s*(DSN|SERVER)\\s*=\\s*([^;]*)"),
-                                       QRegularExpression::CaseInsensitiveOption);
-    const auto m = re.match(connectionString);
-    if (m.hasMatch()) return m.captured(2).trimmed();
+    for (const Attribute& a : attributes(connectionString))
+        if (isKey(a, QLatin1String("DSN")) || isKey(a, QLatin1String("SERVER"))) return a.value;
     return QStringLiteral("(unnamed data source)");
 }
 
 bool holdsPassword(const QString& connectionString) {
-    static const QRegularExpression re(QStringLiteral("(?:^|;)\\s*PWD\\s*=\\s*[^;\\s]"),
-                                       QRegularExpression::CaseInsensitiveOption);
-    return re.match(connectionString).hasMatch();
+    for (const Attribute& a : attributes(connectionString))
+        if (isKey(a, QLatin1String("PWD")) && !a.value.isEmpty()) return true;
+    return false;
 }
 
 }  // namespace pcb

@@ -52,8 +52,10 @@ struct StationSettings {
 inline constexpr const char* kSystemSettingsPath = "/etc/pcbench/pcbench.ini";
 
 // The one way the LIMS password is hidden in a text shown or logged: the value of every PWD=
-// written in it (up to the next ';'), and every appearance of the password that
-// connectionString carries (a driver may echo it without its key), become "*****".
+// written in it (up to the next ';', or a value in braces whole, which may hold ';'), and every
+// appearance of the password that connectionString carries (a driver may echo it without its
+// key), become "*****". The connection string is read as ODBC reads it: "PWD={a;b}}c}" is the
+// password "a;b}c".
 QString redactPassword(const QString& text, const QString& connectionString);
 // The connection string with its password hidden, for messages.
 inline QString redactedConnectionString(const QString& connectionString) {

@@ -52,6 +52,10 @@ TEST_F(SettingsFile, TheConnectionStringIsReadWholeQuotedOrNot) {
         EXPECT_TRUE(s.problems.isEmpty()) << s.startupAlertText().toStdString();
         EXPECT_EQ(s.startupAlertText(), QString());
     }
+    // A braced password is the driver's business: the string is handed over as written.
+    EXPECT_EQ(load("[database]\nconnection_string = DSN=X;PWD={pa;ss}}w} ;QuotedID=No\n")
+                  .connectionString,
+              QStringLiteral("DSN=X;PWD={pa;ss}}w} ;QuotedID=No"));
     // Escapes inside quotes: a password with a quote and a backslash.
     EXPECT_EQ(load("[database]\nconnection_string = \"DSN=X;PWD=a\\\"b\\\\c;\"\n").connectionString,
               QStringLiteral("DSN=X;PWD=a\"b\\c;"));
@@ -242,6 +246,56 @@ TEST(Settings, RedactedConnectionStringHidesThePassword) {
               QStringLiteral("DSN=LIMSLINK_ODBC;UID=labclient;PWD=*****;QuotedID=No"));
     EXPECT_EQ(pcb::redactedConnectionString(QStringLiteral("pwd = x")),
               QStringLiteral("pwd =*****"));
+}
+
+// A value in braces may hold ';' ("}}" is one '}'): the whole of it is the password, hidden
+// whole, with its key or echoed bare by a driver.
+TEST(Settings, ABracedPasswordIsHiddenWhole) {
+    struct Case {
+        const char* name;
+        const char* connectionString;
+        const char* text;  // "" = the connection string itself
+        const char* want;
+    };
+    const Case cases[] = {
+        {"plain", "DSN=X;UID=u;PWD=s3cret;QuotedID=No", "", "DSN=X;UID=u;PWD=*****;QuotedID=No"},
+        {"braced with ;", "DSN=X;PWD={pa;ss};QuotedID=No", "", "DSN=X;PWD=*****;QuotedID=No"},
+        {"braced with }} and ;=", "DSN=X;PWD={a}}b;c=d};UID=u", "", "DSN=X;PWD=*****;UID=u"},
+        {"key in any case", "dsn=X;Pwd = {pa;ss} ;UID=u", "", "dsn=X;Pwd =*****;UID=u"},
+        {"braces never closed", "DSN=X;PWD={pa;ss;UID=u", "", "DSN=X;PWD=*****"},
+        {"PWD twice", "DSN=X;PWD=first;pwd={sec;ond}", "", "DSN=X;PWD=*****;pwd=*****"},
+        {"echoed bare by the driver", "DSN=X;PWD={pa;ss}",
+         "Login failed for user 'u' (pa;ss), tried {pa;ss}",
+         "Login failed for user 'u' (*****), "
+         "tried *****"},
+        {"echoed bare as read or as written", "DSN=X;PWD={a}}b;c}",
+         "password a}b;c or a}}b;c was refused", "password ***** or ***** was refused"},
+        {"PWD twice, both echoed", "DSN=X;PWD=first;PWD={sec;ond}", "first, sec;ond",
+         "*****, *****"},
+        {"a PWD= in a driver message", "DSN=X;PWD={pa;ss}",
+         "[Driver]connect DSN=X;UID=u;PWD={pa;ss};APP=pcbench failed",
+         "[Driver]connect DSN=X;UID=u;PWD=*****;APP=pcbench failed"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString cs = QString::fromUtf8(c.connectionString);
+        const QString text = *c.text ? QString::fromUtf8(c.text) : cs;
+        EXPECT_EQ(pcb::redactPassword(text, cs), QString::fromUtf8(c.want));
+    }
+}
+
+// The key look-up reads braces the same way: a key inside a braced value is part of it.
+TEST(Settings, KeysAreFoundOutsideBracedValuesOnly) {
+    EXPECT_EQ(pcb::dataSourceName(QStringLiteral("PWD={x;DSN=pa;ss};DSN=LIMS")),
+              QStringLiteral("LIMS"));
+    EXPECT_EQ(pcb::dataSourceName(QStringLiteral("server = {lims;1} ;PWD=x")),
+              QStringLiteral("lims;1"));
+    EXPECT_EQ(pcb::dataSourceName(QStringLiteral("UID=u")),
+              QStringLiteral("(unnamed data source)"));
+    EXPECT_TRUE(pcb::holdsPassword(QStringLiteral("DSN=X;pwd={;}")));
+    EXPECT_FALSE(pcb::holdsPassword(QStringLiteral("DSN=X;PWD={}")));
+    EXPECT_FALSE(pcb::holdsPassword(QStringLiteral("DSN=X;PWD= ;UID=u")));
+    EXPECT_FALSE(pcb::holdsPassword(QStringLiteral("DSN=X;UID={u;PWD=x}")));
 }
 
 }  // namespace

@@ -182,6 +182,24 @@ TEST(Gateway, SilentCallerDoesNotUseUpTheOutageAlert) {
     EXPECT_EQ(lims.alerts.size(), 1);
 }
 
+// A password in braces holds ';' and '}': the driver gets the string as written, and no part
+// of the password reaches the alert when the driver echoes it.
+TEST(Gateway, BracedPasswordReachesTheDriverAsWrittenAndNoAlert) {
+    FakeLims lims;
+    const QString cs =
+        QStringLiteral("DSN=LIMSLINK_ODBC;UID=labclient;PWD={s3;cr}}3t};QuotedID=No");
+    lims.app.ConnectionString = cs;
+    lims.driver.setUnreachable(
+        true, FakeAnswer::openFailure(
+                  "[Driver][SQL Server]Login failed: PWD={s3;cr}}3t} (s3;cr}3t)", "28000", 18456));
+    lims.gateway.Run_SQL(kStatement, true);
+    EXPECT_EQ(lims.driver.connectionStrings, QStringList{cs});
+    ASSERT_EQ(lims.alerts.size(), 1);
+    EXPECT_TRUE(lims.alerts.front().contains(QStringLiteral("Login failed: PWD=***** (*****)")))
+        << lims.alerts.front().toStdString();
+    EXPECT_FALSE(lims.alerts.front().contains(QStringLiteral("3t")));
+}
+
 TEST(Gateway, DataSourceName) {
     EXPECT_EQ(pcb::Gateway::dataSourceName(
                   QStringLiteral("DSN=LIMSLINK_ODBC;UID=labclient;PWD=x;QuotedID=No")),
