@@ -314,9 +314,9 @@ int runTrayMap(int argc, char** argv) {
     if (!w.ok)
         return trayMapFailed(4, QStringLiteral("the tray map cannot be written to ") + req.output +
                                     QStringLiteral(": ") + w.error);
-    qCInfo(pcb::lcRunFile).noquote() << QStringLiteral("tray map written %1, %2 bytes")
-                                            .arg(out.absoluteFilePath())
-                                            .arg(pdf.size());
+    qCInfo(pcb::lcRunFile).noquote()
+        << QStringLiteral("tray map written %1, %2 bytes")
+               .arg(out.absoluteFilePath(), QString::number(pdf.size()));
     return 0;
 }
 

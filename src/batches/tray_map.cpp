@@ -279,8 +279,8 @@ TrayMapSaved saveTrayMapBesideRunFile(AppState& app, QString& exportFolder, cons
         out.error = w.error;
         return out;
     }
-    qCInfo(lcRunFile).noquote()
-        << QStringLiteral("tray map written %1, %2 bytes").arg(out.path).arg(pdf.size());
+    qCInfo(lcRunFile).noquote() << QStringLiteral("tray map written %1, %2 bytes")
+                                       .arg(out.path, QString::number(pdf.size()));
     out.kind = TrayMapSaved::Kind::Written;
     return out;
 }

@@ -78,7 +78,7 @@ TEST_F(TrayMapCli, TheDemoBatchOnPaperAndTheReasonsWhyNot) {
         " ORDER BY position");
     ASSERT_GE(places.size(), 3u);
 
-    const QString pdf = dir.filePath(S("map.pdf"));
+    const QString pdf = dir.filePath(S("map%2.pdf"));  // a name a chained arg() would change
     const Outcome ok = run({S("--tray-map"), id, S("--output"), pdf});
     EXPECT_EQ(ok.status, 0) << ok.err.toStdString();
     EXPECT_EQ(ok.err, QString());
@@ -126,7 +126,7 @@ TEST_F(TrayMapCli, TheDemoBatchOnPaperAndTheReasonsWhyNot) {
 
     // Every run is in the station log, with its statement and outcome; no password anywhere.
     const QString logText = log();
-    EXPECT_TRUE(logText.contains(S("tray map written ") + pdf)) << logText.toStdString();
+    EXPECT_TRUE(logText.contains(S("tray map written ") + pdf + S(", "))) << logText.toStdString();
     EXPECT_TRUE(logText.contains(S("tray map not written: there is no batch 999")));
     for (const QString& text : {ok.err, missing.err, down.err, logText})
         EXPECT_FALSE(text.contains(kConnectionPassword));
