@@ -1,4 +1,5 @@
 // pcbench: the bench program of the particle-count station.
+#include <fcntl.h>
 #include <unistd.h>
 #include <QApplication>
 #include <QCommandLineParser>
@@ -186,7 +187,7 @@ void onSignal(int sig) {
 }
 
 void catchStopSignals() {
-    if (::pipe(signalPipe) != 0) return;
+    if (::pipe2(signalPipe, O_CLOEXEC) != 0) return;
     auto* notifier = new QSocketNotifier(signalPipe[0], QSocketNotifier::Read, qApp);
     QObject::connect(notifier, &QSocketNotifier::activated, qApp, []() {
         char sig = 0;
