@@ -2,7 +2,10 @@
 #include <pthread.h>
 #include <signal.h>
 #include <sqlite3.h>
+#include <sys/prctl.h>
+#include <sys/resource.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -55,6 +58,15 @@ bool readPasswordFile(const std::string& path, std::string& out) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    // The process holds the LIMS login's password and sees technicians' passwords in the
+    // statements: no core file of it. Limit 0, soft and hard, and not dumpable (no core piped
+    // to a crash collector, no other user's debugger either).
+    const rlimit noCore{0, 0};
+    if (::setrlimit(RLIMIT_CORE, &noCore) != 0 || ::prctl(PR_SET_DUMPABLE, 0, 0, 0, 0) != 0)
+        std::fprintf(stderr,
+                     "lims-sim: core dumps could not be turned off (%s); a crash could leave "
+                     "passwords in a core file\n",
+                     std::strerror(errno));
     // SQLite keeps memory statistics under a global lock taken on every allocation; nothing
     // here reads them. Must precede any other SQLite call.
     sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0);
