@@ -102,4 +102,8 @@ std::optional<tds::Bytes> readReply(int fd, tds::PacketDecoder& decoder, int tim
 // Opens a raw TCP connection to 127.0.0.1:port; -1 on failure.
 int rawConnect(int port);
 
+// Runs a shell command and returns what it wrote on its standard output ("" if it could not
+// be started).
+std::string commandOutput(const std::string& command);
+
 }  // namespace simtest

@@ -20,6 +20,7 @@
 #include "harness.h"
 #include "tds/wire.h"
 
+using simtest::commandOutput;
 using simtest::LocalServer;
 using simtest::OdbcConnection;
 
@@ -45,16 +46,6 @@ void sendAll(int fd, const tds::Bytes& b) {
 tds::Bytes packet(std::uint8_t type, const tds::Bytes& payload) {
     tds::Bytes out;
     tds::appendPackets(out, type, payload.data(), payload.size(), 4096);
-    return out;
-}
-
-std::string run(const std::string& command) {
-    std::string out;
-    FILE* p = ::popen(command.c_str(), "r");
-    if (!p) return out;
-    std::array<char, 4096> buf{};
-    while (std::fgets(buf.data(), buf.size(), p)) out += buf.data();
-    ::pclose(p);
     return out;
 }
 
@@ -115,13 +106,14 @@ TEST(OtherClients, TsqlIsqlAndPyodbcReadTheSameRows) {
                             " ODBCINI=" + (server.folder() / "odbc.ini").string() + " ";
 
     const std::string tsql =
-        run("printf 'select values\\ngo\\nexit\\n' | timeout 20 tsql -H 127.0.0.1 -p " + port +
-            " -U labclient -P rb2716qm 2>&1");
+        commandOutput("printf 'select values\\ngo\\nexit\\n' | timeout 20 tsql -H 127.0.0.1 -p " +
+                      port + " -U labclient -P rb2716qm 2>&1");
     EXPECT_NE(tsql.find("Öl-Probe ✓"), std::string::npos) << tsql;
     EXPECT_NE(tsql.find("WHEN_TAKEN"), std::string::npos) << tsql;
 
-    const std::string isql = run("echo 'select values' | " + env +
-                                 "timeout 20 isql -b -e LIMSLINK_ODBC labclient rb2716qm 2>&1");
+    const std::string isql =
+        commandOutput("echo 'select values' | " + env +
+                      "timeout 20 isql -b -e LIMSLINK_ODBC labclient rb2716qm 2>&1");
     EXPECT_NE(isql.find("46.25"), std::string::npos) << isql;
     EXPECT_NE(isql.find("3 rows fetched"), std::string::npos) << isql;
 
@@ -137,7 +129,8 @@ TEST(OtherClients, TsqlIsqlAndPyodbcReadTheSameRows) {
         "    print([d[0] for d in cur.description])\n"
         "    for r in cur.fetchall(): print(list(r))\n"
         "    c.close()\n";
-    const std::string py = run(env + "timeout 30 /usr/bin/python3 -c \"" + script + "\" 2>&1");
+    const std::string py =
+        commandOutput(env + "timeout 30 /usr/bin/python3 -c \"" + script + "\" 2>&1");
     EXPECT_NE(py.find("['ID', 'NAME', 'VISC', 'WHEN_TAKEN', 'NOTE']"), std::string::npos) << py;
     EXPECT_NE(
         py.find(

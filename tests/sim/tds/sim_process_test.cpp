@@ -12,6 +12,7 @@
 
 #include "harness.h"
 
+using simtest::commandOutput;
 using simtest::OdbcConnection;
 using testsupport::SimProcess;
 
@@ -84,12 +85,7 @@ TEST(SimProcess, APasswordFileWithAnEmptyFirstLineStopsTheStart) {
         const std::string command = "timeout 10 " + std::string(LIMSSIM_EXE) + " --db " +
                                     (dir / "store.db").string() + " --port 0 --password-file " +
                                     file.string() + " 2>&1; echo \"exit=$?\"";
-        std::string out;
-        FILE* p = ::popen(command.c_str(), "r");
-        ASSERT_TRUE(p);
-        std::array<char, 1024> buf{};
-        while (std::fgets(buf.data(), buf.size(), p)) out += buf.data();
-        ::pclose(p);
+        const std::string out = commandOutput(command);
         EXPECT_NE(out.find("empty first line"), std::string::npos) << out;
         EXPECT_NE(out.find("exit=2"), std::string::npos) << out;
         EXPECT_EQ(out.find("listening"), std::string::npos) << out;

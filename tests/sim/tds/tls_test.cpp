@@ -18,6 +18,7 @@
 #include "harness.h"
 #include "tds/wire.h"
 
+using simtest::commandOutput;
 using simtest::LocalServer;
 using simtest::OdbcConnection;
 namespace fs = std::filesystem;
@@ -232,16 +233,10 @@ TEST(Tls, TsqlWithEncryptionRequiredRunsStatements) {
     addServerSection(
         server, "tsql_enc", server.port(),
         "\tencryption = require\n\tca file = " + Certificates::get().file("ca.pem") + "\n");
-    std::string out;
-    FILE* p = ::popen(("printf 'select values\\ngo\\nexit\\n' | FREETDSCONF=" +
-                       (server.folder() / "freetds.conf").string() +
-                       " timeout 20 tsql -S tsql_enc -U labclient -P rb2716qm 2>&1")
-                          .c_str(),
-                      "r");
-    ASSERT_TRUE(p);
-    std::array<char, 4096> buf{};
-    while (std::fgets(buf.data(), buf.size(), p)) out += buf.data();
-    ::pclose(p);
+    const std::string out =
+        commandOutput("printf 'select values\\ngo\\nexit\\n' | FREETDSCONF=" +
+                      (server.folder() / "freetds.conf").string() +
+                      " timeout 20 tsql -S tsql_enc -U labclient -P rb2716qm 2>&1");
     EXPECT_NE(out.find("Öl-Probe ✓"), std::string::npos) << out;
 }
 
@@ -262,12 +257,7 @@ TEST(Tls, UnusableCertificateSettingsStopTheStartWithTheReason) {
     for (const auto& k : cases) {
         const std::string command = std::string(LIMSSIM_EXE) + " --db " + db + " --port 0 " +
                                     k.args + " 2>&1; echo \"exit=$?\"";
-        std::string out;
-        FILE* p = ::popen(command.c_str(), "r");
-        ASSERT_TRUE(p);
-        std::array<char, 1024> buf{};
-        while (std::fgets(buf.data(), buf.size(), p)) out += buf.data();
-        ::pclose(p);
+        const std::string out = commandOutput(command);
         EXPECT_NE(out.find(k.reason), std::string::npos) << out;
         EXPECT_NE(out.find("exit=1"), std::string::npos) << out;
         EXPECT_EQ(out.find("listening"), std::string::npos) << out;
