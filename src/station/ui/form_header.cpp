@@ -17,6 +17,8 @@ namespace pcb::ui {
 namespace {
 constexpr int kHeaderHeight = 1125;  // twips
 constexpr int kStationLabelWidth = 6135;
+constexpr int kUserLabelWidth = 3015;
+constexpr int kUserPoints = 10, kUserFloorPoints = 7;
 int whole(double v) {
     return static_cast<int>(conv::wholeNumber(v));
 }
@@ -86,6 +88,7 @@ void Form_Header::Form_Load() {
     setTwipsLeft(lbl_Station, login.width + login.left + pxToTwipsX(5));
     setTwipsLeft(lbl_UserDesc, twips(lbl_Station).left);
     fitStationLabel();
+    fitUserLabel();
 }
 
 // The station text at 22 pt is wider than its designed 6135 twips ("PARTICLE COUNT BATCH
@@ -93,6 +96,28 @@ void Form_Header::Form_Load() {
 void Form_Header::fitStationLabel() {
     const int room = twips(img_iso).left - twips(lbl_Station).left - pxToTwipsX(5);
     setTwipsWidth(lbl_Station, std::max(kStationLabelWidth, room));
+}
+
+// A technician's name wider than the designed 3015 twips would be cut off: the label reaches
+// to the status line, and a name still too wide gives way to a smaller font (7 pt at least),
+// then to an ellipsis, with the whole name as tool tip.
+void Form_Header::fitUserLabel() {
+    const Twips user = twips(lbl_UserDesc);
+    const int room = twips(lbl_Status).left - user.left - pxToTwipsX(5);
+    setTwipsWidth(lbl_UserDesc, std::max(kUserLabelWidth, room));
+    const QString name = app_.currentEmployee().Full_name.toText().toLower();
+    const int width = lbl_UserDesc->contentsRect().width();
+    QFont font = lbl_UserDesc->font();
+    int points = kUserPoints;
+    for (; points > kUserFloorPoints; --points) {
+        font.setPointSize(points);
+        if (QFontMetrics(font).horizontalAdvance(name) <= width) break;
+    }
+    font.setPointSize(points);
+    lbl_UserDesc->setFont(font);
+    const QString shown = QFontMetrics(font).elidedText(name, Qt::ElideRight, width);
+    lbl_UserDesc->setText(shown);
+    lbl_UserDesc->setToolTip(shown == name ? QString() : name);
 }
 
 void Form_Header::Resize_Panel(std::int16_t iWidth) {
@@ -103,6 +128,7 @@ void Form_Header::Resize_Panel(std::int16_t iWidth) {
     setTwipsLeft(lbl_Status,
                  twips(img_iso).left - whole(0.1 * iso.width) - twips(lbl_Status).width);
     fitStationLabel();
+    fitUserLabel();
 }
 
 void Form_Header::img_Login_Click() {
@@ -122,6 +148,7 @@ void Form_Header::img_iso_Click() {
 
 void Form_Header::showUser() {
     lbl_UserDesc->setText(app_.currentEmployee().Full_name.toText().toLower());
+    fitUserLabel();
 }
 
 void Form_Header::showStation() {

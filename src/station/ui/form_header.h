@@ -42,6 +42,7 @@ public:
 
 private:
     void fitStationLabel();
+    void fitUserLabel();
 };
 
 }  // namespace pcb::ui

@@ -57,6 +57,37 @@ TEST_F(Header, StationAndUserTexts) {
     EXPECT_EQ(h.lbl_UserDesc->text(), QStringLiteral("ann lee"));
 }
 
+// A long name is read in full: the label takes the room up to the status line and the font
+// gives way (never below 7 pt) rather than the name being cut; a short one keeps 10 pt.
+TEST_F(Header, LongTechnicianNamesAreShownWholeBeforeTheStatusLine) {
+    app.ActiveTestGroup = QStringLiteral("PrtCount");
+    app.currentEmployee().Station = QStringLiteral("BATCH");
+    Form_Header& h = windows.get<Form_Header>();
+    h.Resize_Panel(12480);  // as the test panel's layout sets it on a 1920-pixel screen
+    struct Case {
+        const char* name;
+        int points;  // the font the name must keep, 0: any from 7 up
+    } const cases[] = {
+        {"Ann Lee", 10},
+        {"Anne-Kathrin Åsa Bénédicte Ødegård-O'Sullivan von Württemberg", 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        app.currentEmployee().Full_name = Value(QString::fromUtf8(c.name));
+        h.showUser();
+        const QString shown = QString::fromUtf8(c.name).toLower();
+        EXPECT_EQ(h.lbl_UserDesc->text(), shown);
+        const QFont font = h.lbl_UserDesc->font();
+        if (c.points) {
+            EXPECT_EQ(font.pointSize(), c.points);
+        }
+        EXPECT_GE(font.pointSize(), 7);
+        EXPECT_LE(QFontMetrics(font).horizontalAdvance(shown),
+                  h.lbl_UserDesc->contentsRect().width());
+        EXPECT_LE(h.lbl_UserDesc->geometry().right(), h.lbl_Status->geometry().left());
+    }
+}
+
 TEST_F(Header, ResizePanelPlacesTheIsoPictureAndTheStatusAtItsEnd) {
     Form_Header& h = windows.get<Form_Header>();
     h.Resize_Panel(12000);
