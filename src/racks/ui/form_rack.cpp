@@ -276,6 +276,8 @@ void Form_Rack::Form_Load() {
     if (const int points = links.stationPointSize(); points > 0) stationPoints = points;
     Set_Font(lbl_rackDesc, QString(), QStringLiteral("Arial Black"), stationPoints - 2, false,
              amber);
+    rackDescPoints_ = stationPoints - 2;
+    fitRackDesc();
     Set_Font(lbl_RackDate, QString(), QStringLiteral("Eurostile"), 11, true, QColor(91, 101, 110));
 
     // The header and the test panel stand beside this window for its whole life.
@@ -373,6 +375,10 @@ void Form_Rack::Resize_Rack(const Value& iOffsetX, const Value& iOffsetY) {
              {twips(bttn_Nav[2]).left - px(5) - nav.width, navTop, nav.width, nav.height});
     setTwips(bttn_Nav[0],
              {twips(bttn_Nav[1]).left - px(5) - nav.width, navTop, nav.width, nav.height});
+    // The description reaches to the navigation buttons, never under them.
+    setTwipsWidth(lbl_rackDesc,
+                  std::max(px(10), twips(bttn_Nav[0]).left - px(5) - twips(lbl_rackDesc).left));
+    fitRackDesc();
 
     const int priorityTop =
         static_cast<int>(std::lround(t.panel.top - 1.25 * twips(img_Priority).height));
@@ -403,10 +409,27 @@ void Form_Rack::placeExit() {
                         twips(img_Exit).top + (e.height - l.height) / 2, l.width, l.height});
 }
 
+// Fifteen wide letters and "..." in the description's font run past its room: the font gives
+// way (down to 10 pt) so that the technician reads the whole shortened description.
+void Form_Rack::fitRackDesc() {
+    constexpr int kFloorPoints = 10;
+    QFont font = lbl_rackDesc->font();
+    const QString text = lbl_rackDesc->text();
+    const int room = lbl_rackDesc->contentsRect().width();
+    int points = rackDescPoints_;
+    for (; points > kFloorPoints; --points) {
+        font.setPointSize(points);
+        if (QFontMetrics(font).horizontalAdvance(text) <= room) break;
+    }
+    font.setPointSize(points);
+    lbl_rackDesc->setFont(font);
+}
+
 void Form_Rack::Show_Rack() {
     const Rack& rack = app_.currentRack();
     lbl_rackDesc->setText(rackrules::shortDescription(rack.Rack_Desc));
     lbl_rackDesc->setToolTip(rack.Rack_Desc);
+    fitRackDesc();
     for (int k = 1; k <= rack.Pos.count(); ++k) {
         const int p = rack.Pos(k).Pos;
         if (p >= kPositions) continue;

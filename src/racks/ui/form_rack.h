@@ -130,10 +130,12 @@ public:
 private:
     void placeExit();
     QString workOrderOf(int index) const;
+    void fitRackDesc();
 
     Picture* currentPriority_ = nullptr;
     std::array<int, 4> filterSlots_{};  // left edges of the four filter images, twips
     bool positionsPlaced_ = false;
+    int rackDescPoints_ = 14;  // the description's font as designed (the station's less 2)
     std::uint32_t SavedPositionColour = 0;
 };
 

@@ -88,6 +88,23 @@ TEST_F(Station, LayoutAndDrawing) {
     w.Show_Rack();
     EXPECT_EQ(w.lbl_rackDesc->text(), QStringLiteral("ABCDEFGHIJKLMNO..."));
     EXPECT_EQ(w.lbl_rackDesc->toolTip(), QStringLiteral("ABCDEFGHIJKLMNOP"));
+    // Wide letters: the shortened text still ends before the navigation buttons (the font
+    // gives way), while a narrow one keeps the design's size.
+    const int designPoints = w.lbl_rackDesc->font().pointSize();
+    for (const char* desc : {"R1", "WÄRMETAUSCHER-MÜNCHEN", "MMMMMMMMMMMMMMMMMMMM"}) {
+        SCOPED_TRACE(desc);
+        rack().Rack_Desc = QString::fromUtf8(desc);
+        w.Show_Rack();
+        const QRect label = w.lbl_rackDesc->geometry();
+        const int textRight =
+            label.left() +
+            QFontMetrics(w.lbl_rackDesc->font()).horizontalAdvance(w.lbl_rackDesc->text());
+        EXPECT_LE(textRight, label.right());
+        EXPECT_LT(label.right(), w.bttn_Nav[0]->geometry().left());
+        if (rack().Rack_Desc.size() <= 15) {
+            EXPECT_EQ(w.lbl_rackDesc->font().pointSize(), designPoints);
+        }
+    }
 
     // A rack of 23 records draws the first 20 and ignores the rest.
     for (int i = 0; i < 3; ++i) rack().Rack_Set(nullptr, static_cast<std::int16_t>(20 + i));
