@@ -3,6 +3,7 @@
 #include <QKeyEvent>
 #include <QPainter>
 #include <QScreen>
+#include <QScrollBar>
 #include <QSignalBlocker>
 #include <QStyle>
 #include <algorithm>
@@ -17,7 +18,8 @@ namespace pcb::ui {
 
 namespace {
 constexpr int kMaxDigits = 8;
-}
+constexpr int kTouchScrollBarWidth = 36;  // pixels
+}  // namespace
 
 const std::vector<Form_Search::TouchArea>& Form_Search::touchAreas() {
     static const std::vector<TouchArea> areas = {
@@ -95,6 +97,9 @@ Form_Search::Form_Search(AppState& app, QWidget* owner) : QDialog(owner), app_(a
     lst_os->setUniformItemSizes(true);  // one line of one font each: no measuring 5,000 items
     setTwips(lst_os, {360, 600, 4080, 3540});
     setTouchName(lst_os, QStringLiteral("Outstanding racks"));
+    // Hundreds of racks are scrolled with a finger: a scroll bar as wide as a fingertip.
+    lst_os->verticalScrollBar()->setStyleSheet(
+        QStringLiteral("QScrollBar:vertical { width: %1px; }").arg(kTouchScrollBarWidth));
     connect(lst_os, &QListWidget::itemDoubleClicked, this, [this]() { lst_os_DblClick(); });
 
     txt_wo = new QLineEdit(this);
@@ -220,7 +225,7 @@ void Form_Search::Fit_List_Font(const QStringList& names) {
     const QStyle* st = lst_os->style();
     const int margin = st->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, lst_os) + 1;
     const int room = lst_os->width() - 2 * lst_os->frameWidth() -
-                     st->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, lst_os) - 2 * margin;
+                     lst_os->verticalScrollBar()->sizeHint().width() - 2 * margin;
     int points = kDesignPoints;
     if (widestPx > room && room > 0) {
         points = std::max(kFloorPoints, kDesignPoints * room / widestPx);

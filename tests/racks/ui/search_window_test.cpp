@@ -1,6 +1,8 @@
 // The search window on its own: the list, the automatic choice, the PREV/NEXT neighbour rule,
 // the number pad and the sample search, refresh and exit, and its panel picture.
 #include <QElapsedTimer>
+#include <QScrollBar>
+#include <QTest>
 
 #include "common/ui/modal.h"
 #include "rack_ui_support.h"
@@ -84,6 +86,26 @@ TEST_F(Search, LongRackDescriptionsAreShownWhole) {
     });
     pcb::ui::showModal(s);
     s.Form_Unload();
+}
+
+// Hundreds of racks: the list scrolls with a finger on its scroll bar, which is as wide as a
+// fingertip (36 pixels, not the desktop's thin bar) and lies inside the list.
+TEST_F(Search, LongListsScrollWithAFingerSizedBar) {
+    run(QString(), 300, {}, nullptr, [](QDialog& d) {
+        auto* list = d.findChild<QListWidget*>(QStringLiteral("lst_os"));
+        ASSERT_EQ(list->count(), 300);
+        QScrollBar* bar = list->verticalScrollBar();
+        ASSERT_TRUE(bar->isVisible());
+        EXPECT_GE(bar->width(), 36);
+        const QRect barInList(bar->mapTo(list, QPoint(0, 0)), bar->size());
+        EXPECT_TRUE(list->rect().contains(barInList));
+        EXPECT_LT(list->viewport()->geometry().right(), barInList.left());
+        // A touch low on the bar pages down.
+        EXPECT_EQ(list->indexAt(QPoint(5, 5)).row(), 0);
+        QTest::mouseClick(bar, Qt::LeftButton, {}, QPoint(bar->width() / 2, bar->height() - 50));
+        EXPECT_GT(list->indexAt(QPoint(5, 5)).row(), 0);
+        d.reject();
+    });
 }
 
 TEST_F(Search, FindShowsTheListAndTakesTheDoubleClickedRack) {
