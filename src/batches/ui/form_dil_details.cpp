@@ -87,7 +87,10 @@ Form_Dil_Details::Form_Dil_Details(AppState& app, Windows& windows, QWidget* own
     }
     for (int i = 0; i < 2; ++i) {
         lblKV40CResult[i] = new Label(this, arrayName(QStringLiteral("lblKV40CResult"), i));
-        setTwips(lblKV40CResult[i], {2160, i == 0 ? 360 : 600, 1455, 255});
+        // The designed 1455 twips hold 12 characters; a LIMS value may have 17 ("46.0833333333333",
+        // "0.000123456789012"): the label reaches to the dialog's right margin (nothing stands
+        // beside it) so that the value is read whole.
+        setTwips(lblKV40CResult[i], {2160, i == 0 ? 360 : 600, 6210 - 240 - 2160, 255});
         Set_Font(lblKV40CResult[i], QString(), QStringLiteral("Lucida Console"), 10, false,
                  Qt::white);
     }

@@ -339,6 +339,37 @@ TEST(BatchWindow, KfBlankAndTheLastPlaceOutOfRange) {
     EXPECT_EQ(script.notes, std::vector<QString>{S("Invalid rack position number (103)")});
 }
 
+// Viscosities as a LIMS may hold them (a computed mean, the largest measured values) are shown
+// whole in their value labels, never cut off.
+TEST(DilutionDialog, ViscosityValuesAreShownWhole) {
+    BatchStation st(S("DEFAULT"));
+    sampleInHand(st);
+    const Value values[][2] = {{Value(138.25 / 3.0), Value(99999.5)},
+                               {Value(32767), Value(0.000123456789012)}};
+    for (const auto& v : values) {
+        Form_Dil_Details d(st.app, st.windows);
+        d.placement = batchtest::placementInHand(st.app);
+        d.Sample_Position = S("17");
+        d.Sample_ID = S("0012345");
+        d.KV40C_Actual = v[0];
+        d.KV40C_Fluid = v[1];
+        ModalScript script;
+        script.expect(S("Form_Dil_Details"), [&](QDialog&) {
+            for (int i = 0; i < 2; ++i) {
+                const QLabel* label = d.lblKV40CResult[static_cast<std::size_t>(i)];
+                SCOPED_TRACE(label->text().toStdString());
+                EXPECT_EQ(label->text(), v[i].toText());
+                EXPECT_LE(QFontMetrics(label->font()).horizontalAdvance(label->text()),
+                          label->contentsRect().width());
+                EXPECT_LE(label->geometry().right(), d.width());
+            }
+            touch(button(d, "cmdAction(1)"));
+        });
+        pcb::ui::showModal(d);
+        EXPECT_TRUE(script.failures().empty());
+    }
+}
+
 TEST(DilutionDialog, ChoicesLineAndRefusal) {
     BatchStation st(S("DEFAULT"));
     sampleInHand(st);
