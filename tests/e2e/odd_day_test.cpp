@@ -8,6 +8,7 @@
 #include <QTest>
 
 #include <gtest/gtest.h>
+#include <algorithm>
 
 #include "batches/ui/form_batch_pc.h"
 #include "batches/ui/form_dil_details.h"
@@ -96,6 +97,7 @@ TEST(OddDay, TheStationWorksADayItWasNotTestedOn) {
         modals.expect(QStringLiteral("Form_Dil_Details"), [&](QDialog& d) {
             auto& dil = static_cast<Form_Dil_Details&>(d);
             proposed = proposedClass(dil);
+            expectWhole(dil.lblKV40CResult[0]);
             EXPECT_EQ(dil.Sample_Position, QStringLiteral("104"));
             click(dil.cmdAction[1]);  // CANCEL
         });
@@ -126,7 +128,10 @@ TEST(OddDay, TheStationWorksADayItWasNotTestedOn) {
     EXPECT_EQ(app.currentRack().Rack_id, QStringLiteral("3"));
     EXPECT_EQ(rack.lbl_rackDesc->text(), QStringLiteral("Bø's Rück-Éclai..."));
     expectWhole(rack.lbl_rackDesc);
-    EXPECT_EQ(sent(sim, "@rack_desc = 'Bø''s Rück-Éclair rack 42', "), 1);
+    EXPECT_EQ(sent(sim,
+                   "exec labrack.dbo.outstanding_rackTests @rack_desc = 'Bø''s Rück-Éclair rack "
+                   "42', @test_group = 'PrtCount', @weight_required = 1, @showWeighed = 0 "),
+              1);
     EXPECT_EQ(cell(sim, "select curr_user from racks where rack_id = 3"), "7001");
 
     // ---- the sample search: 40 is padded to 00000040, on the one-position rack; it is
@@ -148,6 +153,19 @@ TEST(OddDay, TheStationWorksADayItWasNotTestedOn) {
     ASSERT_TRUE(modals.allConsumed());
     EXPECT_EQ(app.currentRack().Rack_Desc, QStringLiteral("A-ONE"));
     EXPECT_EQ(app.currentRack().Pos(1).Status, QStringLiteral("DONE"));
+    const std::vector<std::string> log = statements(sim);
+    const auto has = [&](const std::string& statement) {
+        return std::find(log.begin(), log.end(), statement) != log.end();
+    };
+    EXPECT_TRUE(
+        has("exec labrack.dbo.Get_RackSample  @lab_number = '00000040', "
+            "@lab_code = 'KESTRA', @lab_id = null, @test_group = 'PrtCount', "
+            "@weight_required = 0, @showWeighed = 0, @status = 'READY', @test = 'n' "));
+    EXPECT_TRUE(
+        has("exec labrack.dbo.set_PC_D76457_10_Bath @sampleId = '00000040', "
+            "@extra = 'RD=A-ONERID=2', @extra1 = '104,00000040,1,1,15', "
+            "@empNum = 7001, @position = 104, @sampleType = 'SAMPLE', "
+            "@action = 'ADD', @test = 0"));
     EXPECT_EQ(cell(sim,
                    "select sample_id || '|' || extra || '|' || extra_1 || '|' || emp_num "
                    "from batch_positions where batch_id = 9 and position = 104"),
