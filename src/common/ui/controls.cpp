@@ -76,8 +76,9 @@ Picture::Picture(QWidget* parent, const QString& objectName) : QLabel(parent) {
     setObjectName(objectName);
     setAlignment(Qt::AlignCenter);
 }
-QPixmap renderSvg(const QString& path, const QSize& size) {
-    QSvgRenderer r(path);
+namespace {
+// Draws a picture already read at the given size.
+QPixmap drawSvg(QSvgRenderer& r, const QSize& size) {
     if (!r.isValid() || size.isEmpty()) return {};
     QPixmap pm(size);
     pm.fill(Qt::transparent);
@@ -85,14 +86,20 @@ QPixmap renderSvg(const QString& path, const QSize& size) {
     r.render(&p);
     return pm;
 }
+}  // namespace
+QPixmap renderSvg(const QString& path, const QSize& size) {
+    QSvgRenderer r(path);
+    return drawSvg(r, size);
+}
 bool Picture::loadPicture(const QString& path, bool stretch) {
     path_ = path;
     stretch_ = stretch;
     if (path.endsWith(QLatin1String(".svg"), Qt::CaseInsensitive)) {
+        // Read once: the reading that shows it is a picture is the one it is drawn from.
         QSvgRenderer r(path);
         if (!r.isValid()) return false;
         const QSize s = (stretch && !size().isEmpty()) ? size() : r.defaultSize();
-        pixmap_ = renderSvg(path, s);
+        pixmap_ = drawSvg(r, s);
     } else {
         QPixmap pm(path);
         if (pm.isNull()) return false;
@@ -118,7 +125,9 @@ void Picture::refresh() {
 }
 void Picture::resizeEvent(QResizeEvent* e) {
     QLabel::resizeEvent(e);
-    if (!path_.isEmpty() && path_.endsWith(QLatin1String(".svg"), Qt::CaseInsensitive))
+    // An SVG is drawn again for the new size, unless it was drawn at that size already.
+    if (!path_.isEmpty() && path_.endsWith(QLatin1String(".svg"), Qt::CaseInsensitive) &&
+        pixmap_.size() != size())
         pixmap_ = renderSvg(path_, size());
     refresh();
 }

@@ -89,8 +89,7 @@ Form_Search::Form_Search(AppState& app, QWidget* owner) : QDialog(owner), app_(a
     setAutoFillBackground(true);
 
     Image1 = new Picture(this, QStringLiteral("Image1"));
-    setTwips(Image1, {0, 0, 9450, 5625});
-    Image1->setPicture(panelPicture());
+    setTwips(Image1, {0, 0, 9450, 5625});  // the panel picture: drawn once the window is shown
 
     lst_os = new QListWidget(this);
     lst_os->setObjectName(QStringLiteral("lst_os"));
@@ -188,6 +187,8 @@ void Form_Search::Form_Load() {
         Timer1->start();
         return;
     }
+    // Only now is the window seen: a rack chosen by itself needs no panel picture.
+    if (Image1->picture().isNull()) Image1->setPicture(panelPicture());
     const QSize size(twipsToPxX(kShownWidth), twipsToPxY(kShownHeight));
     setFixedSize(size);
     // Centred on the owner (on the screen when there is none).
