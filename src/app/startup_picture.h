@@ -17,7 +17,9 @@ constexpr int kPictureHeight = kSplashHeight + kLineGap + kLineHeight;
 constexpr char kLineText[] = "Connecting to the LIMS \u2026";
 constexpr int kLinePointSize = 14;
 constexpr int kLineGrey = 150;
-// The picture in the program's resources.
-constexpr char kResource[] = ":/art/startup.png";
+// The picture in the program's resources: its pixels (32-bit 0xffRRGGBB, row after row,
+// kPictureWidth by kPictureHeight) compressed with qCompress, so that reading it needs no
+// image plugin (looking one up loads every image plugin installed).
+constexpr char kResource[] = ":/art/startup.pixels";
 
 }  // namespace pcb::startup

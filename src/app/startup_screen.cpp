@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QGuiApplication>
 #include <QPainter>
 #include <QScreen>
@@ -11,9 +12,20 @@
 
 namespace pcb::ui {
 
+namespace {
+QImage startupPicture() {
+    QFile file(QString::fromLatin1(startup::kResource));
+    if (!file.open(QIODevice::ReadOnly)) return {};
+    const QByteArray pixels = qUncompress(file.readAll());
+    const QImage view(reinterpret_cast<const uchar*>(pixels.constData()), startup::kPictureWidth,
+                      startup::kPictureHeight, startup::kPictureWidth * 4, QImage::Format_RGB32);
+    if (pixels.size() != qsizetype(view.sizeInBytes())) return {};
+    return view.copy();  // the pixels' own copy: the array goes at the end of this function
+}
+}  // namespace
+
 StartupScreen::StartupScreen()
-    : QWidget(nullptr, Qt::Window | Qt::FramelessWindowHint),
-      picture_(QString::fromLatin1(startup::kResource), "PNG") {
+    : QWidget(nullptr, Qt::Window | Qt::FramelessWindowHint), picture_(startupPicture()) {
     setObjectName(QStringLiteral("StartupScreen"));
     setWindowTitle(QStringLiteral("pcbench"));
     // Every pixel is painted below: nothing is filled before.

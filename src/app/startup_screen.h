@@ -3,8 +3,8 @@
 // the screen is never left empty while the windows load behind it (and while start-up waits
 // for the LIMS). The login window, with the same picture in the same place, takes over.
 //
-// The picture is drawn at build time (app/startup_picture.h): this window only puts an image
-// on the screen, so it appears about as fast as an empty window does.
+// The picture is drawn at build time (app/startup_picture.h): this window only puts its
+// pixels on the screen, so it appears about as fast as an empty window does.
 #pragma once
 
 #include <QImage>

@@ -1,6 +1,8 @@
 // pcbench-startup-art: draws the station's first picture (the splash picture with the
-// "Connecting to the LIMS …" line under it, on black) into a PNG file at build time:
-//   pcbench-startup-art <splash.svg> <startup.png>
+// "Connecting to the LIMS …" line under it, on black) at build time, into the compressed
+// pixel file app/startup_picture.h describes:
+//   pcbench-startup-art <splash.svg> <startup.pixels>
+#include <QFile>
 #include <QFont>
 #include <QGuiApplication>
 #include <QImage>
@@ -12,7 +14,7 @@
 
 int main(int argc, char** argv) {
     if (argc != 3) {
-        std::fprintf(stderr, "usage: pcbench-startup-art <splash.svg> <startup.png>\n");
+        std::fprintf(stderr, "usage: pcbench-startup-art <splash.svg> <startup.pixels>\n");
         return 2;
     }
     // Drawing needs no display.
@@ -40,7 +42,11 @@ int main(int argc, char** argv) {
         p.drawText(QRect(0, kSplashHeight + kLineGap, kPictureWidth, kLineHeight), Qt::AlignCenter,
                    QString::fromUtf8(kLineText));
     }
-    if (!image.save(QString::fromLocal8Bit(argv[2]), "PNG")) {
+    const QByteArray pixels(reinterpret_cast<const char*>(image.constBits()),
+                            static_cast<qsizetype>(image.sizeInBytes()));
+    QFile out(QString::fromLocal8Bit(argv[2]));
+    if (image.bytesPerLine() != kPictureWidth * 4 || !out.open(QIODevice::WriteOnly) ||
+        out.write(qCompress(pixels, 9)) < 0 || !out.flush()) {
         std::fprintf(stderr, "pcbench-startup-art: cannot write %s\n", argv[2]);
         return 1;
     }
