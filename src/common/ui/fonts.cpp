@@ -1,8 +1,10 @@
 #include "common/ui/fonts.h"
 
 #include <QAbstractButton>
+#include <QFontMetrics>
 #include <QLabel>
 #include <QLineEdit>
+#include <algorithm>
 
 namespace pcb::ui {
 
@@ -23,6 +25,14 @@ QFont designFont(const QString& family, int pointSize, bool bold) {
     else
         f.setBold(bold);
     return f;
+}
+
+int fittingPointSize(QFont font, const QString& text, int width, int points, int floorPoints) {
+    for (; points > floorPoints; --points) {
+        font.setPointSize(points);
+        if (QFontMetrics(font).horizontalAdvance(text) <= width) break;
+    }
+    return std::max(points, floorPoints);
 }
 
 void Set_Font(QWidget* control, const QString& caption, const QString& fontName, int fontSize,

@@ -15,6 +15,10 @@ void installFontSubstitutes();
 // A font of the design's family and size in points, with the weight the family implies.
 QFont designFont(const QString& family, int pointSize, bool bold);
 
+// The largest point size from `points` down to `floorPoints` at which `text` in `font` is at
+// most `width` pixels wide; `floorPoints` when none is.
+int fittingPointSize(QFont font, const QString& text, int width, int points, int floorPoints);
+
 // Sets, on any control, font name, bold, fore colour and size, then the caption when it is not
 // "". A property the control lacks (no caption on a shape) is skipped.
 void Set_Font(QWidget* control, const QString& caption, const QString& fontName, int fontSize,

@@ -416,12 +416,7 @@ void Form_Rack::fitRackDesc() {
     QFont font = lbl_rackDesc->font();
     const QString text = lbl_rackDesc->text();
     const int room = lbl_rackDesc->contentsRect().width();
-    int points = rackDescPoints_;
-    for (; points > kFloorPoints; --points) {
-        font.setPointSize(points);
-        if (QFontMetrics(font).horizontalAdvance(text) <= room) break;
-    }
-    font.setPointSize(points);
+    font.setPointSize(fittingPointSize(font, text, room, rackDescPoints_, kFloorPoints));
     lbl_rackDesc->setFont(font);
 }
 

@@ -228,13 +228,10 @@ void Form_Search::Fit_List_Font(const QStringList& names) {
     const int room = lst_os->width() - 2 * lst_os->frameWidth() -
                      lst_os->verticalScrollBar()->sizeHint().width() - 2 * margin;
     int points = kDesignPoints;
-    if (widestPx > room && room > 0) {
-        points = std::max(kFloorPoints, kDesignPoints * room / widestPx);
-        for (; points > kFloorPoints; --points) {
-            font.setPointSize(points);
-            if (QFontMetrics(font).horizontalAdvance(widest) <= room) break;
-        }
-    }
+    if (widestPx > room && room > 0)
+        points =
+            fittingPointSize(font, widest, room,
+                             std::max(kFloorPoints, kDesignPoints * room / widestPx), kFloorPoints);
     font.setPointSize(points);
     lst_os->setFont(font);
 }

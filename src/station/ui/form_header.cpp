@@ -108,12 +108,7 @@ void Form_Header::fitUserLabel() {
     const QString name = app_.currentEmployee().Full_name.toText().toLower();
     const int width = lbl_UserDesc->contentsRect().width();
     QFont font = lbl_UserDesc->font();
-    int points = kUserPoints;
-    for (; points > kUserFloorPoints; --points) {
-        font.setPointSize(points);
-        if (QFontMetrics(font).horizontalAdvance(name) <= width) break;
-    }
-    font.setPointSize(points);
+    font.setPointSize(fittingPointSize(font, name, width, kUserPoints, kUserFloorPoints));
     lbl_UserDesc->setFont(font);
     const QString shown = QFontMetrics(font).elidedText(name, Qt::ElideRight, width);
     lbl_UserDesc->setText(shown);
