@@ -40,8 +40,8 @@ public:
     // spoke ("C" client, "S" server), then each chunk as its first byte in hex and its
     // length. A TDS packet starts with its type byte (0x12 PRELOGIN, 0x10 LOGIN7, 0x01 SQL
     // batch, 0x04 answer); inside TLS a record starts with its content type (0x16 handshake,
-    // 0x14 change cipher spec, 0x17 application data). A new turn begins when the other side
-    // speaks.
+    // 0x14 the switch to the agreed keys, 0x17 application data). A new turn begins when the other
+    // side speaks.
     std::vector<std::string> transcripts() const;
 
 private:
