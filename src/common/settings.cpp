@@ -28,6 +28,11 @@ QString StationSettings::defaultPath() {
 
 namespace {
 
+// A file mode as chmod writes it: "0644".
+QString modeText(int mode) {
+    return QStringLiteral("%1").arg(mode, 4, 8, QLatin1Char('0'));
+}
+
 constexpr qint64 kMaxFileSize = 64 * 1024;  // a settings file is a few lines
 
 struct Entry {
@@ -213,12 +218,12 @@ StationSettings StationSettings::load(const QString& path) {
             QStringLiteral("The file holds the LIMS password and every user of this computer can "
                            "read it (mode %1). Let only the station's user read it (chmod 600, "
                            "or 640 with the station's group).")
-                .arg(mode, 4, 8, QLatin1Char('0')));
+                .arg(modeText(mode)));
 
     // Whoever can change the file can point the station at a server of their own and collect
     // the technicians' passwords. Said, not refused: the station must still work.
     if (mode >= 0) {
-        const QString octal = QStringLiteral("%1").arg(mode, 4, 8, QLatin1Char('0'));
+        const QString octal = modeText(mode);
         if (mode & S_IWOTH)
             s.writeWarnings.append(
                 QStringLiteral("Every user of this computer can change the file (mode %1): "
@@ -243,8 +248,7 @@ StationSettings StationSettings::load(const QString& path) {
                                "could point the station at a server of their own and collect "
                                "the technicians' passwords. Let only its owner write the folder "
                                "(chmod o-w).")
-                    .arg(folder,
-                         QStringLiteral("%1").arg(dir.st_mode & 07777, 4, 8, QLatin1Char('0'))));
+                    .arg(folder, modeText(static_cast<int>(dir.st_mode & 07777))));
         s.problems.append(s.writeWarnings);
     }
     return s;
