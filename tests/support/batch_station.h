@@ -66,6 +66,9 @@ inline void touch(pcb::ui::PaintedControl* c) {
 inline QString S(const char* s) {
     return QString::fromLatin1(s);
 }
+inline pcb::Value T(const char* s) {
+    return pcb::Value(S(s));
+}
 
 // A station at the batch: the PrtCount group, an open batch 41 named PC002-41.
 struct BatchStation : testsupport::FakeLims {

@@ -18,6 +18,7 @@
 using batchtest::BatchStation;
 using batchtest::child;
 using batchtest::S;
+using batchtest::T;
 using batchtest::touch;
 using pcb::Value;
 using pcb::ui::Form_Batch_PC;
@@ -27,9 +28,6 @@ using testsupport::ModalScript;
 
 namespace {
 
-Value T(const char* s) {
-    return Value(S(s));
-}
 const QColor kOrange(255, 128, 0), kRed(192, 0, 0), kDarkGrey(64, 64, 64);
 
 Form_Dil_Details& dil(QDialog& d) {

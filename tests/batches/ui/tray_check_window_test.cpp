@@ -21,16 +21,13 @@ using batchtest::BatchStation;
 using batchtest::child;
 using batchtest::FakeAnswer;
 using batchtest::S;
+using batchtest::T;
 using batchtest::touch;
 using pcb::Value;
 using pcb::ui::Form_Batch_PC;
 using testsupport::ModalScript;
 
 namespace {
-
-Value T(const char* s) {
-    return Value(S(s));
-}
 
 void grab(QWidget& w, const char* file) {
     w.grab().save(QStringLiteral(TEST_BINARY_DIR "/") + QString::fromLatin1(file));

@@ -15,15 +15,12 @@
 using batchtest::BatchStation;
 using batchtest::FakeAnswer;
 using batchtest::S;
+using batchtest::T;
 using pcb::Value;
 using pcb::ui::Form_Batch_PC;
 using testsupport::ModalScript;
 
 namespace {
-
-Value T(const char* s) {
-    return Value(S(s));
-}
 
 struct TrayMapWindow : ::testing::Test {
     QTemporaryDir dir;
