@@ -3,18 +3,14 @@
 #include <unistd.h>
 #include <QApplication>
 #include <QCommandLineParser>
-#include <QDir>
 #include <QFileInfo>
-#include <QGuiApplication>
 #include <QSocketNotifier>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
 
 #include "app/station_app.h"
-#include "batches/batch.h"
-#include "batches/run_file.h"
-#include "batches/tray_map.h"
+#include "app/tray_map_cli.h"
 #include "common/app_state.h"
 #include "common/core_dumps.h"
 #include "common/settings.h"
@@ -23,6 +19,8 @@
 #include "data/gateway.h"
 
 #include "data/odbc/odbc_driver.h"
+
+using pcb::traymapcli::printTo;
 
 namespace {
 
@@ -44,21 +42,9 @@ const char* const kQtValueOptions[] = {"platform",
                                        "qmljsdebugger"};
 const char* const kQtFlagOptions[] = {"reverse", "nograb", "dograb", "widgetcount", "sync"};
 
-void printTo(std::FILE* out, const QString& text) {
-    const QByteArray bytes = text.toLocal8Bit();
-    std::fwrite(bytes.constData(), 1, static_cast<std::size_t>(bytes.size()), out);
-}
-
-// How long --tray-map waits for the LIMS to take its connection.
-constexpr int kTrayMapConnectSeconds = 30;
-
 // pcbench --tray-map BATCH_ID --output FILE: the batch's tray map as a PDF, without a window.
-struct TrayMapRequest {
-    bool wanted = false;
-    QString batchId;
-    QString output;
-};
-TrayMapRequest trayMapRequest;
+pcb::traymapcli::Request trayMapRequest;
+bool trayMapWanted = false;
 
 // The command line is read before QApplication exists, so --help and --version work on a
 // computer without a display. Returns -1 to go on, else the program's exit status.
@@ -132,7 +118,7 @@ int readCommandLine(int argc, char** argv) {
                             "The station log: the systemd journal under systemd "
                             "(journalctl -t pcbench),\nelse $XDG_STATE_HOME/pcbench/station.log. "
                             "See pcbench(1).\n")
-                            .arg(kTrayMapConnectSeconds));
+                            .arg(pcb::traymapcli::kConnectSeconds));
         return 0;
     }
     if (parser.isSet(version)) {
@@ -145,7 +131,7 @@ int readCommandLine(int argc, char** argv) {
         return 2;
     }
     if (parser.isSet(trayMap)) {
-        trayMapRequest.wanted = true;
+        trayMapWanted = true;
         trayMapRequest.batchId = parser.value(trayMap).trimmed();
         trayMapRequest.output = parser.value(output);
         bool number = false;
@@ -204,130 +190,13 @@ void catchStopSignals() {
     sigaction(SIGINT, &action, nullptr);
 }
 
-// The one-line reason of a failed --tray-map, on standard error; returns the exit status.
-int trayMapFailed(int status, const QString& why) {
-    const QString line = pcb::stationlog::oneLine(why);
-    qCWarning(pcb::lcApp).noquote() << QStringLiteral("tray map not written: ") + line;
-    printTo(stderr, QStringLiteral("pcbench: ") + line + QLatin1Char('\n'));
-    return status;
-}
-
-// A script reads one line from --tray-map: Qt's own notes (about the session's folders and
-// the like) are left out; what goes wrong badly is still said.
-void quietQtNotes(QtMsgType type, const QMessageLogContext&, const QString& text) {
-    if (type != QtCriticalMsg && type != QtFatalMsg) return;
-    printTo(stderr, text + QLatin1Char('\n'));
-}
-
-int runTrayMap(int argc, char** argv) {
-    // Nothing is shown: the page is drawn without a display, whatever the session has.
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    qInstallMessageHandler(quietQtNotes);
-    QGuiApplication qapp(argc, argv);
-    QGuiApplication::setApplicationName(QStringLiteral("pcbench"));
-    QGuiApplication::setApplicationVersion(QStringLiteral(PCBENCH_VERSION));
-    pcb::stationlog::install();
-    const TrayMapRequest& req = trayMapRequest;
-    qCInfo(pcb::lcApp).noquote() << QStringLiteral("tray map of batch %1 to %2 (pcbench %3)")
-                                        .arg(req.batchId, req.output,
-                                             QStringLiteral(PCBENCH_VERSION));
-
-    pcb::AppState app;
-    app.settings = pcb::StationSettings::load();
-    app.ConnectionString = app.settings.connectionString;
-    app.ActiveTestGroup = QStringLiteral("PrtCount");
-    app.ActiveInstrumentId = QStringLiteral("PC002");
-    if (app.ConnectionString.isEmpty())
-        return trayMapFailed(3, QStringLiteral("the LIMS login is not configured in the settings "
-                                               "file ") +
-                                    app.settings.path + QLatin1Char('.'));
-
-    pcb::odbc::OdbcDriver driver;
-    QString unreachable;  // the gateway's alert of an outage, when there is one
-    pcb::Gateway gateway(driver, app.ConnectionString, [&unreachable](const QString& text) {
-        if (unreachable.isEmpty() && text.startsWith(QStringLiteral("The LIMS database cannot")))
-            unreachable = text;
-    });
-    // A script (or a technician at a shell) waits for this command: a LIMS that accepts the
-    // connection but never answers it is given up after kTrayMapConnectSeconds, not after the
-    // station's 300 s.
-    gateway.setTimeouts(pcb::Gateway::kQueryTimeoutSeconds, kTrayMapConnectSeconds);
-    app.setGateway(&gateway);
-    pcb::Batch& batch = app.currentBatch();
-    pcb::ResultSet rows =
-        batch.Get_Batch_Samples(pcb::Value(req.batchId), app.ActiveInstrumentId,
-                                QLatin1String(pcb::Batch::kLabCode), app.ActiveTestGroup);
-    if (!rows.isOpen()) {
-        const QString source = pcb::Gateway::dataSourceName(app.ConnectionString);
-        if (unreachable.isEmpty())
-            return trayMapFailed(3, QStringLiteral("the LIMS gave no answer for batch ") +
-                                        req.batchId + QStringLiteral(" (data source ") + source +
-                                        QStringLiteral(")."));
-        // The driver's words follow the alert's first paragraph (the password masked there).
-        const qsizetype words = unreachable.indexOf(QStringLiteral("\r\n\r\n"));
-        return trayMapFailed(3,
-                             QStringLiteral("the LIMS cannot be reached through the data "
-                                            "source ") +
-                                 source +
-                                 (words < 0 ? QStringLiteral(".")
-                                            : QStringLiteral(": ") + unreachable.mid(words + 4)));
-    }
-    // The batch's name comes with its rows where the LIMS sends it, else from the open batch.
-    QString name, refusal;
-    for (rows.moveFirst(); !rows.eof(); rows.moveNext()) {
-        const auto error = rows.field(QStringLiteral("ERROR")).toInt16();
-        if (error && *error == 0) {
-            if (name.isEmpty())
-                name = pcb::conv::trim(rows.field(QStringLiteral("BATCH")).toText());
-        } else if (refusal.isEmpty()) {
-            refusal = pcb::conv::trim(rows.field(QStringLiteral("MESSAGE")).toText());
-        }
-    }
-    rows.close();
-    if (batch.count() == 0)
-        return trayMapFailed(
-            1, QStringLiteral("there is no batch ") + req.batchId + QStringLiteral(" in the LIMS") +
-                   (refusal.isEmpty() ? QStringLiteral(".") : QStringLiteral(": ") + refusal));
-    if (name.isEmpty()) {
-        pcb::Batch lookup(app);
-        pcb::ResultSet open = lookup.get_active_batch(app.ActiveTestGroup);
-        for (; !open.eof(); open.moveNext())
-            if (pcb::conv::trim(open.field(QStringLiteral("BATCH_ID")).toText()) == req.batchId)
-                name = pcb::conv::trim(open.field(QStringLiteral("BATCH")).toText());
-        open.close();
-    }
-
-    pcb::TrayMap map = pcb::TrayMap::fromRecords(batch.sample());
-    map.batchName = name;
-    map.batchId = req.batchId;
-    map.made = QDateTime::currentDateTime();
-    const QByteArray pdf = pcb::traymap::pdf(map);
-
-    // The file is the caller's own: the folder is taken as the path names it (links in it
-    // included); the file itself is written whole under another name and then renamed, so a
-    // link at the name is replaced rather than followed and a half-written map never shows.
-    const QFileInfo out(req.output);
-    const QString folder = QFileInfo(out.absolutePath()).canonicalFilePath();
-    if (out.fileName().isEmpty() || folder.isEmpty() || !QFileInfo(folder).isDir())
-        return trayMapFailed(4, QStringLiteral("the tray map cannot be written to ") + req.output +
-                                    QStringLiteral(": no such folder."));
-    const pcb::runfile::WriteResult w = pcb::runfile::write(folder, out.fileName(), pdf);
-    if (!w.ok)
-        return trayMapFailed(4, QStringLiteral("the tray map cannot be written to ") + req.output +
-                                    QStringLiteral(": ") + w.error);
-    qCInfo(pcb::lcRunFile).noquote()
-        << QStringLiteral("tray map written %1, %2 bytes")
-               .arg(out.absoluteFilePath(), QString::number(pdf.size()));
-    return 0;
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
     if (const int status = readCommandLine(argc, argv); status >= 0) return status;
-    if (trayMapRequest.wanted) {
+    if (trayMapWanted) {
         if (!pcb::disableCoreDumps()) qWarning("pcbench: core dumps could not be turned off");
-        return runTrayMap(argc, argv);
+        return pcb::traymapcli::run(argc, argv, trayMapRequest, QStringLiteral(PCBENCH_VERSION));
     }
 
     // Before anything holds a password.
