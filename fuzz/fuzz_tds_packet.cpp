@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "logtext/statement_mask.h"
 #include "tds/faults.h"
 #include "tds/statement_log.h"
 #include "tds/wire.h"
@@ -21,7 +22,7 @@ void decodePayload(std::uint8_t type, const tds::Bytes& payload) {
             break;
         case tds::kSqlBatch:
             if (auto text = tds::parseSqlBatch(payload, &error)) {
-                (void)tds::maskSecrets(*text);
+                (void)logtext::maskSecrets(*text);
                 (void)tds::faultMatches("*exec*?password*", *text);
             }
             break;

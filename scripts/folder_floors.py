@@ -7,7 +7,9 @@ when
   - the arrows make a cycle: some folder reaches itself again;
   - common/ (or common/ui/) includes anything of another folder: it is the ground floor;
   - a folder that is not a ui/ folder includes a window (a ui/ folder's file): records and
-    rules never need one. app/ puts the program together and may include anything.
+    rules never need one. app/ puts the program together and may include anything;
+  - the station includes lims-sim's code (sim/), or logtext/, the library under both
+    programs, includes anything of either.
 With --floors it prints each folder's floor: 1 for a folder that includes nothing of another,
 else one above the highest folder it includes.
 
@@ -46,6 +48,33 @@ def read_arrows(src):
                         rel = os.path.relpath(path, src)
                         arrows[here].setdefault(there, []).append((rel, number, included))
     return arrows
+
+
+def crossings(src):
+    """Includes that cross between the programs: [(file, line number, included path)]."""
+    root = os.path.dirname(os.path.normpath(src))
+    sim = os.path.join(root, "sim")
+    found = []
+    for top, program_roots in ((src, [sim]), (os.path.join(root, "logtext"), [src, sim])):
+        for here, _dirs, files in os.walk(top):
+            for name in sorted(files):
+                if not name.endswith((".cpp", ".h")):
+                    continue
+                path = os.path.join(here, name)
+                with open(path, encoding="utf-8") as f:
+                    for number, line in enumerate(f, 1):
+                        m = INCLUDE.match(line)
+                        if not m:
+                            continue
+                        inc = m.group(1)
+                        targets = [os.path.join(r, inc) for r in program_roots]
+                        targets += [os.path.join(root, inc)] if inc.split("/")[0] in (
+                            "src", "sim") else []
+                        if any(os.path.isfile(t) for t in targets) and \
+                                not os.path.isfile(os.path.join(here, inc)) and \
+                                not (top == src and os.path.isfile(os.path.join(src, inc))):
+                            found.append((os.path.relpath(path, root), number, inc))
+    return found
 
 
 def tangles(arrows):
@@ -117,6 +146,9 @@ def main(argv):
             if is_ui(target) and not is_ui(folder) and folder.split("/")[0] != "app":
                 problems.append(f"{folder}/ holds no window but includes one: "
                                 f"{where(folder, target)}")
+
+    for f, n, inc in crossings(os.path.normpath(src)):
+        problems.append(f"the station and lims-sim share only logtext/: {f}:{n} includes {inc}")
 
     if show_floors and not groups:
         by_floor = {}

@@ -14,12 +14,12 @@
 #include <random>
 #include <sstream>
 
-#include "ascii.h"
+#include "logtext/ascii.h"
 #include "lims/db.h"
 #include "lims/engine.h"
 #include "lims/fixtures.h"
 #include "lims/password.h"
-#include "sql/lexer.h"
+#include "logtext/sql_lexer.h"
 #include "sql/parser.h"
 
 namespace lims {

@@ -4,8 +4,8 @@
 #include <functional>
 #include <sstream>
 
-#include "ascii.h"
-#include "sql/lexer.h"
+#include "logtext/ascii.h"
+#include "logtext/sql_lexer.h"
 
 namespace sql {
 

@@ -15,7 +15,7 @@
 #include <deque>
 #include <thread>
 
-#include "ascii.h"
+#include "logtext/ascii.h"
 #include "tds/wire.h"
 
 namespace tds {

@@ -6,13 +6,9 @@
 #include <cerrno>
 #include <cstring>
 
-#include "lims/secrets.h"
+#include "logtext/statement_mask.h"
 
 namespace tds {
-
-std::string maskSecrets(std::string_view s) {
-    return lims::maskSecrets(s);
-}
 
 std::string escapeLogLine(std::string_view s) {
     std::string out;
@@ -53,7 +49,7 @@ bool StatementLog::open(const std::string& path, std::string* error) {
 
 void StatementLog::write(std::string_view statement) {
     if (!file_) return;
-    std::string line = escapeLogLine(maskSecrets(statement));
+    std::string line = escapeLogLine(logtext::maskSecrets(statement));
     line.push_back('\n');
     std::lock_guard lock(mutex_);
     std::fwrite(line.data(), 1, line.size(), file_);

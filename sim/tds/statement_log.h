@@ -1,6 +1,6 @@
 // The statement log: every batch text as received, one statement per line, with the
-// password masked. Backslash, newline and carriage return inside a statement are
-// written as \\, \n and \r so that one line is always one statement.
+// passwords masked (logtext::maskSecrets). Backslash, newline and carriage return inside a
+// statement are written as \\, \n and \r so that one line is always one statement.
 #pragma once
 
 #include <cstdio>
@@ -10,9 +10,6 @@
 
 namespace tds {
 
-// Replaces the password of a validate_password call (or any value bound to @UserPassword)
-// with '*****'; see lims::maskSecrets.
-std::string maskSecrets(std::string_view statement);
 // The one-line form written to the log.
 std::string escapeLogLine(std::string_view statement);
 

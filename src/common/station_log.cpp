@@ -15,7 +15,7 @@
 #include <cstring>
 
 #include "common/settings.h"
-#include "lims/secrets.h"
+#include "logtext/statement_mask.h"
 
 namespace pcb {
 
@@ -212,7 +212,7 @@ void setTechnician(int empNum) {
 }
 
 QString statementText(const QString& statement) {
-    QString text = QString::fromStdString(lims::maskSecrets(statement.toStdString()));
+    QString text = QString::fromStdString(logtext::maskSecrets(statement.toStdString()));
     text.replace(QLatin1Char('\\'), QStringLiteral("\\\\"));
     text.replace(QLatin1Char('\n'), QStringLiteral("\\n"));
     text.replace(QLatin1Char('\r'), QStringLiteral("\\r"));

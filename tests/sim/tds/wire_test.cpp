@@ -405,16 +405,6 @@ TEST(Faults, ParsingAndMatching) {
             << c.pattern << " / " << c.statement;
 }
 
-TEST(StatementLog, MasksThePasswordAndKeepsOneStatementPerLine) {
-    const std::pair<const char*, const char*> cases[] = {
-        {"exec lab.dbo.validate_password @source = 'Vaq', @UserPassword = 'P', @labcode = 'K'",
-         "exec lab.dbo.validate_password @source = 'Vaq', @UserPassword = '*****', @labcode = 'K'"},
-        {"exec p @userpassword='it''s, here',@x=1", "exec p @userpassword='*****',@x=1"},
-        {"exec p @UserPassword = N'x'", "exec p @UserPassword = '*****'"},
-        {"exec p @UserPassword = 1234, @b = 2", "exec p @UserPassword = '*****', @b = 2"},
-        {"exec p @UserPasswordHint = 'keep'", "exec p @UserPasswordHint = 'keep'"},
-        {"exec p @UserPassword = 'unterminated", "exec p @UserPassword = '*****'"},
-    };
-    for (const auto& [in, out] : cases) EXPECT_EQ(tds::maskSecrets(in), out) << in;
+TEST(StatementLog, KeepsOneStatementPerLine) {
     EXPECT_EQ(tds::escapeLogLine("a\nb\r\\c"), "a\\nb\\r\\\\c");
 }

@@ -1,4 +1,5 @@
-// T-SQL tokens for the statement vocabulary of the simulator.
+// T-SQL tokens: the simulator's statement vocabulary reads them, and the logs of both programs
+// find the passwords in statement texts with them.
 #pragma once
 
 #include <cstddef>
@@ -15,6 +16,7 @@ enum class TokenKind {
     Symbol,      // one of ( ) , . = * ; < > - + ! / and the pairs <= >= <> !=
     End,         // end of text
     Invalid,     // a character or construct that cannot start a token (text: the rest)
+    Comment,     // -- to the end of the line, or /* */ (nested); only when asked for
 };
 
 struct Token {
@@ -28,8 +30,9 @@ struct Token {
 
 // Splits the whole text; the last token is always End, or Invalid when the text cannot be
 // tokenized (an unterminated string, comment or bracket, or a stray character). Comments
-// (-- and /* */) and white space are skipped.
-std::vector<Token> tokenize(const std::string& text);
+// (-- and /* */) are skipped, or given as Comment tokens (text as written) with
+// `withComments`; white space is skipped.
+std::vector<Token> tokenize(const std::string& text, bool withComments = false);
 
 // Text to show for a token in "Incorrect syntax near '...'".
 std::string nearText(const Token& token);

@@ -1,4 +1,4 @@
-#include "sql/lexer.h"
+#include "logtext/sql_lexer.h"
 
 #include <cctype>
 
@@ -65,7 +65,7 @@ std::string nearText(const Token& token) {
     }
 }
 
-std::vector<Token> tokenize(const std::string& text) {
+std::vector<Token> tokenize(const std::string& text, bool withComments) {
     std::vector<Token> out;
     const std::size_t n = text.size();
     std::size_t i = 0;
@@ -81,13 +81,24 @@ std::vector<Token> tokenize(const std::string& text) {
         out.push_back(std::move(t));
         return out;
     };
+    auto comment = [&](std::size_t from) {
+        if (!withComments) return;
+        Token t;
+        t.kind = TokenKind::Comment;
+        t.text = text.substr(from, i - from);
+        t.offset = from;
+        t.end = i;
+        out.push_back(std::move(t));
+    };
     while (true) {
         // White space and comments.
         while (i < n) {
             if (isSpace(at(i))) {
                 ++i;
             } else if (at(i) == '-' && at(i + 1) == '-') {
+                const std::size_t start = i;
                 while (i < n && at(i) != '\n') ++i;
+                comment(start);
             } else if (at(i) == '/' && at(i + 1) == '*') {
                 // T-SQL block comments nest.
                 std::size_t start = i;
@@ -105,6 +116,7 @@ std::vector<Token> tokenize(const std::string& text) {
                     }
                 }
                 if (depth != 0) return invalid(start);
+                comment(start);
             } else {
                 break;
             }
