@@ -319,5 +319,15 @@ void batchClosed(const QString& batchName, const QString& file, bool closed, boo
                    file;
 }
 
+void resultAction(const QString& sampleId, const QString& action, const QString& answer, bool ok) {
+    const QString line = QStringLiteral("result of sample ") + oneLine(sampleId) +
+                         QStringLiteral(": ") + action + QStringLiteral(", LIMS answered ") +
+                         oneLine(answer);
+    if (ok)
+        qCInfo(lcBatch).noquote() << line;
+    else
+        qCWarning(lcBatch).noquote() << line;
+}
+
 }  // namespace stationlog
 }  // namespace pcb

@@ -2,7 +2,8 @@
 // number (never a password) and the outcome. Start-up and exit (pcbench.app), login, lock and
 // unlock (pcbench.login), every LIMS statement with its duration, rows, retries and, on
 // failure, SQLSTATE and native error (pcbench.lims), every alert shown (pcbench.alert), every
-// run file written (pcbench.runfile) and every batch closed (pcbench.batch).
+// run file written (pcbench.runfile), every batch closed and every result sent, retested or
+// removed (pcbench.batch).
 //
 // The lines are Qt log messages of those categories. They are off until install() turns them
 // on (QT_LOGGING_RULES may turn any of them off again) and sends them:
@@ -74,6 +75,9 @@ void alertShown(const QString& text);
 void runFileWritten(const QString& path, const QByteArray& bytes);
 void runFileFailed(const QString& path, const QString& error);
 void batchClosed(const QString& batchName, const QString& file, bool closed, bool answered);
+// What the results window did with a vial (sent, retest, remove, the LIMS asked) and what the
+// LIMS answered; a warning when the answer was not the hoped-for one.
+void resultAction(const QString& sampleId, const QString& action, const QString& answer, bool ok);
 
 }  // namespace stationlog
 }  // namespace pcb

@@ -26,6 +26,18 @@ public:
     std::int16_t Run_No = 0;
     QString Lab_Id;
 
+    // What the LIMS said to the last Save_Results, Redo_Sample or Remove_Sample (not a LIMS
+    // field of the record): whether a result came back at all, whether it had a row, and the
+    // status word of that row (STATUS, or LAB_STATUS for a test action), trimmed. A statement
+    // that got no answer (a timeout, the technician stopped waiting, no connection, a failed
+    // execution) is not answered: whether the LIMS acted on it is not known.
+    struct Answer {
+        bool answered = false;
+        bool row = false;
+        QString status;
+    };
+    Answer lastAnswer;
+
     // ---- operations ----
     // The particle-count history of a sample (labrack.dbo.get_PC_History); an empty, never
     // opened result when the lab number is blank.

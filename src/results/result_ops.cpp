@@ -61,6 +61,15 @@ QString removeSample(const QString& labNumber, const Value& empNum, const QStrin
            sqlText(action) + QStringLiteral("' ");
 }
 
+QString awaitingCounts(const QString& labNumber) {
+    return QStringLiteral("exec labrack.dbo.Get_RackSample  @lab_number = '") +
+           sqlText(conv::trim(labNumber)) + QStringLiteral("', @lab_code = '") +
+           QLatin1String(kLabCode) +
+           QStringLiteral(
+               "', @lab_id = null, @test_group = 'PrtCount', @weight_required = 0, "
+               "@showWeighed = 0, @status = 'PENDING', @test = 'n' ");
+}
+
 QString pcHistory(const QString& labNumber) {
     return QStringLiteral("exec labrack.dbo.get_PC_History @labCode = '") +
            QLatin1String(kLabCode) + QStringLiteral("', @labNumber = '") +
@@ -74,15 +83,25 @@ ResultSet PrtCount::Get_PC_History(const QString& Lab_Number) {
     return app_.db().Run_SQL(resultsql::pcHistory(Lab_Number), true);
 }
 
+namespace {
+// Runs a result operation's statement and notes what came back in `answer`; the first row's
+// `column`, trimmed, is the status. The result is left at its first row.
+ResultSet runNoting(AppState& app, const QString& sql, const QString& column,
+                    PrtCount::Answer& answer) {
+    ResultSet rs = app.db().Run_SQL(sql, true);
+    answer = {rs.isOpen(), !rs.eof(), rs.eof() ? QString() : conv::trim(rs.field(column).toText())};
+    return rs;
+}
+}  // namespace
+
 bool PrtCount::Redo_Sample(const QString& Lab_Number) {
     const QString sql = resultsql::redoSample(Lab_Number, emp::fullName(app_));
+    lastAnswer = {};
     if (app_.DebugMode) return true;
-    ResultSet rs = app_.db().Run_SQL(sql, true);
+    ResultSet rs = runNoting(app_, sql, QStringLiteral("STATUS"), lastAnswer);
     if (rs.eof()) return false;
-    const bool ready =
-        conv::trim(rs.field(QStringLiteral("STATUS")).toText()) == QLatin1String("READY");
     rs.close();
-    return ready;
+    return lastAnswer.status == QLatin1String("READY");
 }
 
 void PrtCount::Save_Results(const QString& Lab_Number, std::int16_t Emp_Num,
@@ -91,18 +110,19 @@ void PrtCount::Save_Results(const QString& Lab_Number, std::int16_t Emp_Num,
                             const Value& PC100, const Value& PC200) {
     const QString sql = resultsql::saveResults(Lab_Number, Emp_Num, sample_Volume, PC2, PC5, PC15,
                                                PC25, PC50, PC100, PC200);
+    lastAnswer = {};
     if (app_.DebugMode) {
         Status = QStringLiteral("DONE");
         Lab_Code = QLatin1String(resultsql::kLabCode);
         saveOk = true;
         return;
     }
-    ResultSet rs = app_.db().Run_SQL(sql, true);
+    ResultSet rs = runNoting(app_, sql, QStringLiteral("STATUS"), lastAnswer);
     if (rs.eof()) {
         saveOk = false;
         return;
     }
-    const QString status = conv::trim(rs.field(QStringLiteral("STATUS")).toText());
+    const QString& status = lastAnswer.status;
     const bool ok = status == QLatin1String("DONE") || status == QLatin1String("PENDING");
     Status = ok ? QStringLiteral("DONE") : status;
     Lab_Id = rs.field(QStringLiteral("LAB_ID")).toText();
@@ -116,14 +136,13 @@ void PrtCount::Save_Results(const QString& Lab_Number, std::int16_t Emp_Num,
 
 bool PrtCount::Remove_Sample(const QString& Lab_Number, const QString& Action) {
     const QString sql = resultsql::removeSample(Lab_Number, emp::empNum(app_), Action);
+    lastAnswer = {};
     if (app_.DebugMode) return true;
     if (sql.isEmpty()) return false;
-    ResultSet rs = app_.db().Run_SQL(sql, true);
+    ResultSet rs = runNoting(app_, sql, QStringLiteral("LAB_STATUS"), lastAnswer);
     if (rs.eof()) return false;
-    const bool done =
-        conv::trim(rs.field(QStringLiteral("LAB_STATUS")).toText()) == QLatin1String("DONE");
     rs.close();
-    return done;
+    return lastAnswer.status == QLatin1String("DONE");
 }
 
 }  // namespace pcb

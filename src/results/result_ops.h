@@ -21,5 +21,8 @@ QString saveResults(const QString& labNumber, std::int16_t empNum, const Value& 
 QString redoSample(const QString& labNumber, const QString& fullName);
 QString removeSample(const QString& labNumber, const Value& empNum, const QString& action);
 QString pcHistory(const QString& labNumber);
+// Does the LIMS still await the counts of this sample? Its rack position when its particle-count
+// test is PENDING (placed in a batch, no counts stored), no row otherwise.
+QString awaitingCounts(const QString& labNumber);
 
 }  // namespace pcb::resultsql
