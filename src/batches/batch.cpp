@@ -89,6 +89,15 @@ QString activeBatch(const QString& testGroup) {
            QStringLiteral("' ");
 }
 
+QString batchByName(const QString& batchName, const QString& testGroup) {
+    return QStringLiteral("select  ibl.* ") +
+           QStringLiteral("from    labrack.dbo.instrument_batch_log ibl (nolock) ") +
+           QStringLiteral("Where   ibl.BATCH = '") + sqlText(conv::trim(batchName)) +
+           QStringLiteral("' ") + QStringLiteral("and     test_group = '") +
+           sqlText(conv::trim(testGroup)) + QStringLiteral("' ") +
+           QStringLiteral("and     lab_code = '") + kLab + QStringLiteral("' ");
+}
+
 std::optional<QString> batchSamples(const Value& batchId, const QString& instrumentId,
                                     const QString& labCode, const QString& testGroup) {
     const auto id = batchIdOrNull(batchId);

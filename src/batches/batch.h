@@ -105,6 +105,8 @@ QString refusalMessage(const ResultSet& rs);
 
 namespace batchsql {
 QString activeBatch(const QString& testGroup);
+// The batches of a test group by name (the name the run file carries).
+QString batchByName(const QString& batchName, const QString& testGroup);
 std::optional<QString> batchSamples(const Value& batchId, const QString& instrumentId,
                                     const QString& labCode, const QString& testGroup);
 std::optional<QString> deletePosition(const Value& batchId, const Value& position);

@@ -171,6 +171,166 @@ int readIni(const QString& path, QHash<QString, Entry>* entries, QStringList* pr
     return static_cast<int>(st.st_mode & 07777);
 }
 
+// The [results] section into the profile; what cannot be read keeps the default and is said.
+void readResultProfile(const QHash<QString, Entry>& ini, ResultProfile* p, QStringList* problems) {
+    const auto value = [&ini](const QString& key, QString* into) {
+        const auto it = ini.constFind(QStringLiteral("results/") + key);
+        if (it == ini.constEnd()) return false;
+        *into = it->value.trimmed();
+        return true;
+    };
+    const auto problem = [problems](const QString& key, const QString& what) {
+        problems->append(QStringLiteral("[results] ") + key + QLatin1Char(' ') + what);
+    };
+    const auto word = [](const QString& v) { return v.toLower().remove(QLatin1Char(' ')); };
+    QString v;
+
+    value(QStringLiteral("folder"), &p->folder);
+    if (value(QStringLiteral("file_pattern"), &v)) {
+        if (v.isEmpty() || v.contains(QLatin1Char('/')))
+            problem(QStringLiteral("file_pattern"),
+                    QStringLiteral("is not a file name pattern; *.csv is used."));
+        else
+            p->filePattern = v;
+    }
+    if (value(QStringLiteral("encoding"), &v)) {
+        const QString w = word(v);
+        if (w == QLatin1String("utf-8") || w == QLatin1String("utf8"))
+            p->encoding = ResultProfile::Encoding::Utf8;
+        else if (w == QLatin1String("ansi") || w == QLatin1String("windows-1252") ||
+                 w == QLatin1String("cp1252"))
+            p->encoding = ResultProfile::Encoding::Ansi;
+        else
+            problem(QStringLiteral("encoding"),
+                    QStringLiteral("is neither utf-8 nor ansi; utf-8 is used."));
+    }
+    if (value(QStringLiteral("separator"), &v)) {
+        const QString w = word(v);
+        if (w == QLatin1String(",") || w == QLatin1String(";"))
+            p->separator = w.at(0);
+        else if (w == QLatin1String("tab") || w == QLatin1String("\\t"))
+            p->separator = QLatin1Char('\t');
+        else
+            problem(QStringLiteral("separator"),
+                    QStringLiteral("is not one of , ; tab; the default , is used."));
+    }
+    if (value(QStringLiteral("decimal_mark"), &v)) {
+        if (v == QLatin1String(".") || v == QLatin1String(","))
+            p->decimalMark = v.at(0);
+        else
+            problem(QStringLiteral("decimal_mark"),
+                    QStringLiteral("is neither . nor ,; the default . is used."));
+    }
+    if (value(QStringLiteral("skip_lines"), &v)) {
+        bool ok = false;
+        const int n = v.toInt(&ok);
+        if (ok && n >= 0 && n <= 1000)
+            p->skipLines = n;
+        else
+            problem(QStringLiteral("skip_lines"),
+                    QStringLiteral("is not a whole number from 0 to 1000; 0 is used."));
+    }
+    const auto column = [&](const QString& key, QString* into) {
+        if (!value(key, &v)) return;
+        if (v.isEmpty())
+            problem(key, QStringLiteral("is empty; the default '") + *into +
+                             QStringLiteral("' is used."));
+        else
+            *into = v;
+    };
+    column(QStringLiteral("column_sample"), &p->columnSample);
+    column(QStringLiteral("column_position"), &p->columnPosition);
+    column(QStringLiteral("column_repeat"), &p->columnRepeat);
+    column(QStringLiteral("column_volume"), &p->columnVolume);
+    for (std::size_t i = 0; i < p->columnChannels.size(); ++i)
+        column(QStringLiteral("column_%1").arg(kChannelSizes[i]), &p->columnChannels[i]);
+    if (value(QStringLiteral("counts_per"), &v)) {
+        const QString w = word(v);
+        if (w == QLatin1String("ml"))
+            p->per100mL = false;
+        else if (w == QLatin1String("100ml"))
+            p->per100mL = true;
+        else
+            problem(QStringLiteral("counts_per"),
+                    QStringLiteral("is neither mL nor 100mL; mL is used."));
+    }
+    if (value(QStringLiteral("channels"), &v)) {
+        const QString w = word(v);
+        if (w == QLatin1String("cumulative"))
+            p->differential = false;
+        else if (w == QLatin1String("differential"))
+            p->differential = true;
+        else
+            problem(QStringLiteral("channels"),
+                    QStringLiteral("is neither cumulative nor differential; cumulative is used."));
+    }
+    if (value(QStringLiteral("discard_first_repeat"), &v)) {
+        const QString w = word(v);
+        if (w == QLatin1String("yes") || w == QLatin1String("true") || w == QLatin1String("1"))
+            p->discardFirstRepeat = true;
+        else if (w == QLatin1String("no") || w == QLatin1String("false") || w == QLatin1String("0"))
+            p->discardFirstRepeat = false;
+        else
+            problem(QStringLiteral("discard_first_repeat"),
+                    QStringLiteral("is neither yes nor no; no is used."));
+    }
+    if (value(QStringLiteral("repeat_spread"), &v)) {
+        bool ok = false;
+        const double f = v.toDouble(&ok);
+        if (ok && f >= 1 && f <= 100)
+            p->repeatSpread = f;
+        else
+            problem(QStringLiteral("repeat_spread"),
+                    QStringLiteral("is not a factor from 1 to 100 (with a '.' for decimals); "
+                                   "1.5 is used."));
+    }
+    if (value(QStringLiteral("control_code"), &v)) {
+        if (const auto code = parseCertifiedCode(v))
+            p->controlCode = *code;
+        else
+            problem(QStringLiteral("control_code"),
+                    QStringLiteral("is not a code of three scale numbers 0 to 28 like 17/15/12; "
+                                   "17/15/12 is used."));
+    }
+    if (value(QStringLiteral("control_tolerance"), &v)) {
+        bool ok = false;
+        const int n = v.toInt(&ok);
+        if (ok && n >= 0 && n <= 28)
+            p->controlTolerance = n;
+        else
+            problem(QStringLiteral("control_tolerance"),
+                    QStringLiteral("is not a whole number of scale steps from 0 to 28; 1 is "
+                                   "used."));
+    }
+
+    // One header may not stand for two fields.
+    QStringList names{p->columnSample, p->columnPosition, p->columnRepeat, p->columnVolume};
+    QStringList keys{QStringLiteral("column_sample"), QStringLiteral("column_position"),
+                     QStringLiteral("column_repeat"), QStringLiteral("column_volume")};
+    for (std::size_t i = 0; i < p->columnChannels.size(); ++i) {
+        names.append(p->columnChannels[i]);
+        keys.append(QStringLiteral("column_%1").arg(kChannelSizes[i]));
+    }
+    bool clash = false;
+    for (qsizetype i = 0; i < names.size() && !clash; ++i)
+        for (qsizetype j = i + 1; j < names.size() && !clash; ++j)
+            if (names.at(i).compare(names.at(j), Qt::CaseInsensitive) == 0) {
+                problems->append(QStringLiteral("[results] ") + keys.at(i) +
+                                 QStringLiteral(" and ") + keys.at(j) +
+                                 QStringLiteral(" name the same header; the default columns are "
+                                                "used."));
+                clash = true;
+            }
+    if (clash) {
+        const ResultProfile defaults;
+        p->columnSample = defaults.columnSample;
+        p->columnPosition = defaults.columnPosition;
+        p->columnRepeat = defaults.columnRepeat;
+        p->columnVolume = defaults.columnVolume;
+        p->columnChannels = defaults.columnChannels;
+    }
+}
+
 }  // namespace
 
 StationSettings StationSettings::load(const QString& path) {
@@ -208,6 +368,8 @@ StationSettings StationSettings::load(const QString& path) {
                 QStringLiteral("[station] idle_lock_seconds is not a whole number "
                                "of seconds; the idle lock stays off."));
     }
+
+    readResultProfile(ini, &s.results, &s.problems);
 
     if (s.connectionString.isEmpty())
         s.problems.append(QStringLiteral(

@@ -12,6 +12,8 @@
 #include <QString>
 #include <QStringList>
 
+#include "common/result_profile.h"
+
 namespace pcb {
 
 struct StationSettings {
@@ -30,6 +32,9 @@ struct StationSettings {
     // [station] idle_lock_seconds: lock the station after that many seconds without activity;
     // 0 (the default) leaves the idle check off.
     int idleLockSeconds = 0;
+    // [results]: the counter's result files (folder, layout, units) and the control
+    // standard's certified code. A key that cannot be read keeps its default, and says so.
+    ResultProfile results;
 
     // The file that was read (or looked for), and what is wrong with it, one text per
     // problem, naming the key or line; never a value's text.
