@@ -4,6 +4,7 @@
 #include <sqlite3.h>
 #include <sys/prctl.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 
 #include <cerrno>
 #include <cstdio>
@@ -13,6 +14,7 @@
 #include <string>
 #include <thread>
 
+#include "counter/counter.h"
 #include "lims/engine.h"
 #include "tds/server.h"
 
@@ -35,6 +37,9 @@ void printHelp() {
         "masked)\n"
         "  --faults FILE          fault file, re-read when it changes (see sim/README.md)\n"
         "  --run-folder DIR       folder answered by get_batchfile_directory\n"
+        "  --results-folder DIR   run the particle counter: each new run file in the run\n"
+        "                         folder is answered with <batch>.csv in DIR\n"
+        "  --counter-delay MS     the counter's time per run file (default 3000)\n"
         "  --login NAME           login name accepted (default labclient)\n"
         "  --password-file FILE   file whose first line is the accepted password\n"
         "                         (else $LIMSSIM_PASSWORD; one of the two is required)\n"
@@ -75,6 +80,7 @@ int main(int argc, char** argv) {
     config.port = 1433;
     bool printPort = false;
     std::string passwordFile;
+    counter::CounterOptions counting;
 
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
@@ -117,6 +123,18 @@ int main(int argc, char** argv) {
             value(config.faultFile);
         } else if (arg == "--run-folder") {
             value(store.runFolder);
+        } else if (arg == "--results-folder") {
+            value(counting.resultsFolder);
+        } else if (arg == "--counter-delay") {
+            value(v);
+            char* end = nullptr;
+            const long ms = std::strtol(v.c_str(), &end, 10);
+            if (v.empty() || *end != '\0' || ms < 0 || ms > 600000) {
+                std::fprintf(stderr, "lims-sim: bad counter delay '%s' (0..600000 ms)\n",
+                             v.c_str());
+                return 2;
+            }
+            counting.delayMs = static_cast<int>(ms);
         } else if (arg == "--login") {
             value(config.login);
         } else if (arg == "--password-file") {
@@ -143,6 +161,12 @@ int main(int argc, char** argv) {
     }
     if (store.dbPath.empty()) {
         std::fprintf(stderr, "lims-sim: --db FILE is required (try --help)\n");
+        return 2;
+    }
+    if (!counting.resultsFolder.empty() && store.runFolder.empty()) {
+        std::fprintf(stderr,
+                     "lims-sim: --results-folder needs --run-folder (the folder the "
+                     "counter watches)\n");
         return 2;
     }
     if (!passwordFile.empty()) {
@@ -183,6 +207,23 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "lims-sim: cannot open the store: %s\n", error.c_str());
         return 1;
     }
+    // The counter notes the run files already there before the port is announced: a run
+    // file written after that is a new one.
+    std::unique_ptr<counter::Counter> particleCounter;
+    if (!counting.resultsFolder.empty()) {
+        for (const std::string* folder : {&store.runFolder, &counting.resultsFolder}) {
+            struct stat st {};
+            if (::stat(folder->c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) {
+                std::fprintf(stderr, "lims-sim: the counter's folder %s does not exist\n",
+                             folder->c_str());
+                return 1;
+            }
+        }
+        counting.runFolder = store.runFolder;
+        counting.faultFile = config.faultFile;
+        particleCounter = std::make_unique<counter::Counter>(counting);
+        particleCounter->start();
+    }
     tds::Server server(*engine, config);
     if (!server.listen(&error)) {
         std::fprintf(stderr, "lims-sim: %s\n", error.c_str());
@@ -205,5 +246,6 @@ int main(int argc, char** argv) {
     // signal we send it here when run() ended for another reason.
     pthread_kill(signalThread.native_handle(), SIGTERM);
     signalThread.join();
+    if (particleCounter) particleCounter->stop();
     return 0;
 }

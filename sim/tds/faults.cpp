@@ -4,6 +4,7 @@
 
 #include <cctype>
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <sstream>
 
@@ -110,7 +111,60 @@ bool parseMessage(const std::string& s, lims::Message& m) {
     return true;
 }
 
+// The keys of a counter rule (counter=KIND ...); false with a problem for any other key.
+bool counterKey(CounterFault& f, const std::string& key, const std::string& value,
+                std::string& problem) {
+    long long n = 0;
+    if (key == "counter") {
+        const std::string kind = toLower(value);
+        if (kind == "spike")
+            f.kind = CounterFault::Kind::Spike;
+        else if (kind == "skip")
+            f.kind = CounterFault::Kind::Skip;
+        else if (kind == "garble")
+            f.kind = CounterFault::Kind::Garble;
+        else if (kind == "commas")
+            f.kind = CounterFault::Kind::Commas;
+        else
+            problem = "counter must be spike, skip, garble or commas";
+    } else if (key == "sample") {
+        f.sample = value;
+        if (value.empty()) problem = "sample must name a sample id";
+    } else if (key == "repeat") {
+        if (parseInt(value, 1, 3, n))
+            f.repeat = static_cast<int>(n);
+        else
+            problem = "repeat must be 1, 2 or 3";
+    } else if (key == "factor") {
+        char* end = nullptr;
+        f.factor = std::strtod(value.c_str(), &end);
+        if (value.empty() || *end != '\0' || !(f.factor > 1 && f.factor <= 1000))
+            problem = "factor must be a number above 1, at most 1000";
+    } else if (key == "separator") {
+        if (value == "," || value == ";")
+            f.separator = value[0];
+        else if (toLower(value) == "tab")
+            f.separator = '\t';
+        else
+            problem = "separator must be , ; or tab";
+    } else if (key == "batch") {
+        f.batch = toLower(value);
+    } else {
+        problem = "unknown key '" + key + "' in a counter rule";
+    }
+    return problem.empty();
+}
+
 }  // namespace
+
+bool CounterFault::appliesTo(std::string_view sampleId) const {
+    if (sample.find_first_of("*?") != std::string::npos)
+        return globMatch(toLower(sample), sampleId);
+    if (sample.size() != sampleId.size()) return false;
+    for (std::size_t i = 0; i < sample.size(); ++i)
+        if (lower(sample[i]) != lower(sampleId[i])) return false;
+    return true;
+}
 
 bool faultMatches(std::string_view pattern, std::string_view statement) {
     if (pattern.find_first_of("*?") != std::string_view::npos) return globMatch(pattern, statement);
@@ -145,10 +199,14 @@ std::vector<FaultRule> parseFaults(std::string_view text, std::vector<std::strin
         FaultRule rule;
         bool haveMatch = false;
         bool ok = splitWords(line, words, problem);
+        for (const auto& [key, value] : words)
+            if (key == "counter") rule.counter = CounterFault{};
         for (const auto& [key, value] : words) {
             if (!ok) break;
             long long n = 0;
-            if (key == "match") {
+            if (rule.counter && key != "times") {
+                ok = counterKey(*rule.counter, key, value, problem);
+            } else if (key == "match") {
                 rule.pattern = toLower(value);
                 haveMatch = true;
             } else if (key == "delay") {
@@ -180,7 +238,11 @@ std::vector<FaultRule> parseFaults(std::string_view text, std::vector<std::strin
                 problem = "unknown key '" + key + "'";
             }
         }
-        if (ok && !haveMatch) {
+        if (ok && rule.counter && rule.counter->kind != CounterFault::Kind::Commas &&
+            rule.counter->sample.empty()) {
+            ok = false;
+            problem = "missing sample= in a counter rule";
+        } else if (ok && !rule.counter && !haveMatch) {
             ok = false;
             problem = "missing match=";
         }
@@ -225,7 +287,7 @@ FaultAction FaultSet::match(std::string_view statement) {
     std::lock_guard lock(mutex_);
     reloadIfChanged();
     for (auto& rule : rules_) {
-        if (rule.times == 0 || !faultMatches(rule.pattern, statement)) continue;
+        if (rule.counter || rule.times == 0 || !faultMatches(rule.pattern, statement)) continue;
         if (rule.times > 0) --rule.times;
         action.delayMs = rule.delayMs;
         action.infos = rule.infos;
@@ -234,6 +296,20 @@ FaultAction FaultSet::match(std::string_view statement) {
         break;
     }
     return action;
+}
+
+std::vector<CounterFault> FaultSet::counterFaults(std::string_view batch) {
+    std::vector<CounterFault> faults;
+    if (path_.empty()) return faults;
+    std::lock_guard lock(mutex_);
+    reloadIfChanged();
+    for (auto& rule : rules_) {
+        if (!rule.counter || rule.times == 0) continue;
+        if (!rule.counter->batch.empty() && !faultMatches(rule.counter->batch, batch)) continue;
+        if (rule.times > 0) --rule.times;
+        faults.push_back(*rule.counter);
+    }
+    return faults;
 }
 
 }  // namespace tds

@@ -66,6 +66,7 @@ SimProcess::SimProcess(SimOptions options) : options_(std::move(options)) {
     fs::create_directories(folder_);
     runFolder_ = options_.runFolder.empty() ? folder_ / "run" : fs::path(options_.runFolder);
     fs::create_directories(runFolder_);
+    fs::create_directories(resultsFolder());
     if (!options_.seedSql.empty()) writeFile(folder_ / "seed.sql", options_.seedSql);
     writeFile(folder_ / "faults.txt", options_.faults);
     start();
@@ -105,6 +106,10 @@ void SimProcess::launch() {
                                      (folder_ / "faults.txt").string(),
                                      "--run-folder",
                                      runFolder_.string()};
+    if (options_.counter) {
+        args.insert(args.end(), {"--results-folder", resultsFolder().string(), "--counter-delay",
+                                 std::to_string(options_.counterDelayMs)});
+    }
     const fs::path tls = folder_ / "tls";
     if (options_.encrypted) {
         if (!fs::exists(tls / "lims.pem")) {

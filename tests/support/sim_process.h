@@ -19,6 +19,9 @@ struct SimOptions {
     // TLS with a throwaway CA (scripts/lib/demo-tls.sh) and --require-encryption; the DSN
     // then requires encryption and checks the certificate, as scripts/demo sets it up.
     bool encrypted = false;
+    // The particle counter: --results-folder (resultsFolder()) and --counter-delay.
+    bool counter = false;
+    int counterDelayMs = 0;
 };
 
 class SimProcess {
@@ -31,6 +34,8 @@ public:
     int port() const { return port_; }
     const std::filesystem::path& folder() const { return folder_; }
     const std::filesystem::path& runFolder() const { return runFolder_; }
+    // Where the counter writes its result files (made whether or not the counter runs).
+    std::filesystem::path resultsFolder() const { return folder_ / "results"; }
 
     // "DSN=LIMSLINK_ODBC;UID=labclient;PWD=...;" (the simulator's default login), after the
     // private ODBC files were written and the environment points at them.
