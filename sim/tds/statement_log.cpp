@@ -6,29 +6,13 @@
 #include <cerrno>
 #include <cstring>
 
+#include "logtext/log_line.h"
 #include "logtext/statement_mask.h"
 
 namespace tds {
 
-std::string escapeLogLine(std::string_view s) {
-    std::string out;
-    out.reserve(s.size() + 8);
-    for (char c : s) {
-        switch (c) {
-            case '\\':
-                out += "\\\\";
-                break;
-            case '\n':
-                out += "\\n";
-                break;
-            case '\r':
-                out += "\\r";
-                break;
-            default:
-                out.push_back(c);
-        }
-    }
-    return out;
+std::string logLine(std::string_view statement) {
+    return logtext::escapeLine(logtext::maskSecrets(statement), kMaxLine);
 }
 
 StatementLog::~StatementLog() {
@@ -49,7 +33,7 @@ bool StatementLog::open(const std::string& path, std::string* error) {
 
 void StatementLog::write(std::string_view statement) {
     if (!file_) return;
-    std::string line = escapeLogLine(logtext::maskSecrets(statement));
+    std::string line = logLine(statement);
     line.push_back('\n');
     std::lock_guard lock(mutex_);
     std::fwrite(line.data(), 1, line.size(), file_);

@@ -1,6 +1,7 @@
 // The statement log: every batch text as received, one statement per line, with the
-// passwords masked (logtext::maskSecrets). Backslash, newline and carriage return inside a
-// statement are written as \\, \n and \r so that one line is always one statement.
+// passwords masked (logtext::maskSecrets) and escaped by logtext::escapeLine: one line is
+// always one statement, and nothing a client sends can forge a line or change how a terminal
+// shows the file. A line holds at most kMaxLine bytes; a longer one says how much was cut.
 #pragma once
 
 #include <cstdio>
@@ -10,8 +11,10 @@
 
 namespace tds {
 
-// The one-line form written to the log.
-std::string escapeLogLine(std::string_view statement);
+inline constexpr std::size_t kMaxLine = 64 * 1024;
+
+// The line written to the log for a statement (without its newline).
+std::string logLine(std::string_view statement);
 
 class StatementLog {
 public:

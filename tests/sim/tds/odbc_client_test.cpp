@@ -8,6 +8,7 @@
 #include <string>
 
 #include "harness.h"
+#include "tds/statement_log.h"
 
 using simtest::LocalServer;
 using simtest::OdbcConnection;
@@ -141,12 +142,25 @@ TEST(OdbcClient, StatementLogHoldsTextsWithThePasswordMasked) {
         "exec lab.dbo.validate_password @source = 'Vaq', @UserPassword = 'se''cret', "
         "@labcode = 'KESTRA'");
     c.exec("select 'a'\nfrom b");
+    // The password bound through a variable and repeated in a comment.
+    c.exec(
+        "declare @p nvarchar(128) = 'se''cret'; exec validate_password 'Vaq', @p, 'K' -- se'cret");
+    // A terminal title, a bell, a right-to-left override and a line separator stay on the line.
+    c.exec("select '\x1b]0;owned\x07\xe2\x80\xae' \xe2\x80\xa8[emp 1] fake line");
+    const std::string longStatement = "select '" + std::string(70'000, 'x') + "'";
+    c.exec(longStatement);
     const auto log = server.statementLog();
-    ASSERT_EQ(log.size(), 2u);
+    ASSERT_EQ(log.size(), 5u);
     EXPECT_EQ(log[0],
               "exec lab.dbo.validate_password @source = 'Vaq', @UserPassword = '*****', "
               "@labcode = 'KESTRA'");
     EXPECT_EQ(log[1], "select 'a'\\nfrom b");
+    EXPECT_EQ(log[2],
+              "declare @p nvarchar(128) = '*****'; exec validate_password '*****', @p, '*****' -- "
+              "*****");
+    EXPECT_EQ(log[3], "select '\\x1b]0;owned\\x07\\u202e' \\u2028[emp 1] fake line");
+    EXPECT_EQ(log[4], longStatement.substr(0, tds::kMaxLine) + " [... " +
+                          std::to_string(longStatement.size() - tds::kMaxLine) + " bytes cut]");
 }
 
 TEST(OdbcClient, PreparedStatementsAndTransactionsGetAnAnswerNotAHang) {

@@ -404,7 +404,3 @@ TEST(Faults, ParsingAndMatching) {
         EXPECT_EQ(tds::faultMatches(c.pattern, c.statement), c.match)
             << c.pattern << " / " << c.statement;
 }
-
-TEST(StatementLog, KeepsOneStatementPerLine) {
-    EXPECT_EQ(tds::escapeLogLine("a\nb\r\\c"), "a\\nb\\r\\\\c");
-}
