@@ -33,8 +33,8 @@ void printHelp() {
         "  --port N               TCP port (default 1433; 0 picks a free port)\n"
         "  --print-port           print the port number alone on a line once listening\n"
         "  --log-statements FILE  append every statement received, one per line\n"
-        "                         (\\, newline, CR written as \\\\, \\n, \\r; @UserPassword "
-        "masked)\n"
+        "                         (\\, newline, CR written as \\\\, \\n, \\r, other controls\n"
+        "                         escaped, passwords masked; see sim/README.md)\n"
         "  --faults FILE          fault file, re-read when it changes (see sim/README.md)\n"
         "  --run-folder DIR       folder answered by get_batchfile_directory\n"
         "  --results-folder DIR   run the particle counter: each new run file in the run\n"
@@ -44,9 +44,11 @@ void printHelp() {
         "  --password-file FILE   file whose first line is the accepted password\n"
         "                         (else $LIMSSIM_PASSWORD; one of the two is required)\n"
         "  --max-connections N    connections served at once (default 256); more are\n"
-        "                         refused with error 17809\n"
+        "                         refused with error 17809; a quarter is kept for\n"
+        "                         addresses that have logged in before\n"
+        "  --login-timeout S      seconds a connection has to log in (default 10)\n"
         "  --tls-cert FILE        server certificate (PEM, chain allowed): TLS offered\n"
-        "  --tls-key FILE         its private key (PEM)\n"
+        "  --tls-key FILE         its private key (PEM, no passphrase)\n"
         "  --require-encryption   refuse clients that do not encrypt (needs the two above)\n"
         "  --help                 this text\n"
         "  --version              the version\n");
@@ -154,6 +156,15 @@ int main(int argc, char** argv) {
                 return 2;
             }
             config.maxConnections = static_cast<int>(n);
+        } else if (arg == "--login-timeout") {
+            value(v);
+            char* end = nullptr;
+            const long n = std::strtol(v.c_str(), &end, 10);
+            if (v.empty() || *end != '\0' || n < 1 || n > 3600) {
+                std::fprintf(stderr, "lims-sim: bad login timeout '%s' (1..3600 s)\n", v.c_str());
+                return 2;
+            }
+            config.loginSeconds = static_cast<int>(n);
         } else {
             std::fprintf(stderr, "lims-sim: unknown option '%s' (try --help)\n", arg.c_str());
             return 2;
@@ -167,6 +178,10 @@ int main(int argc, char** argv) {
         std::fprintf(stderr,
                      "lims-sim: --results-folder needs --run-folder (the folder the "
                      "counter watches)\n");
+        return 2;
+    }
+    if (const std::string problem = tds::settingsProblem(config); !problem.empty()) {
+        std::fprintf(stderr, "lims-sim: %s\n", problem.c_str());
         return 2;
     }
     if (!passwordFile.empty()) {
@@ -227,7 +242,7 @@ int main(int argc, char** argv) {
     tds::Server server(*engine, config);
     if (!server.listen(&error)) {
         std::fprintf(stderr, "lims-sim: %s\n", error.c_str());
-        return 1;
+        return server.badSettings() ? 2 : 1;
     }
     if (printPort) {
         std::printf("%d\n", server.port());

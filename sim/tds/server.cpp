@@ -32,8 +32,8 @@ bool equalsConstantTime(std::string_view a, std::string_view b) {
 
 constexpr std::int32_t kProtocolError = 4002;
 constexpr std::int32_t kTooManyConnections = 17809;
-constexpr int kLoginSeconds = 60;
 constexpr int kRefusalSeconds = 10;
+constexpr std::size_t kMaxKnown = 65536;  // addresses remembered as having logged in
 constexpr const char* kProtocolText =
     "The incoming tabular data stream (TDS) protocol stream is incorrect.";
 
@@ -43,12 +43,18 @@ constexpr const char* kProtocolText =
 // serves its connections one after another.
 class Connection {
 public:
-    Connection(Server& server, int fd, bool refuse, std::vector<std::uint8_t>& readBuf)
-        : server_(server), fd_(fd), refuse_(refuse), readBuf_(readBuf) {}
+    Connection(Server& server, Server::Accepted& accepted, std::vector<std::uint8_t>& readBuf)
+        : server_(server),
+          accepted_(accepted),
+          fd_(accepted.fd),
+          refuse_(accepted.refuse),
+          readBuf_(readBuf) {}
     void run();
 
 private:
     enum class Wait { Elapsed, Attention, Closed };
+    // Why the last read gave nothing.
+    enum class ReadEnd { None, PeerClosed, TimedOut, Failed };
     // Where TLS stands: none, the whole connection, or only the client's LOGIN7 packet.
     enum class Crypt { Clear, Full, LoginOnly };
 
@@ -67,9 +73,11 @@ private:
     bool replyError(std::int32_t number, std::uint8_t severity, const std::string& text,
                     std::uint32_t tdsVersion = kTds74);
     bool replyAttention(bool interrupted);
-    void setReceiveTimeout(int seconds);
+    // A line on standard error about closing this connection (rate-limited).
+    void closing(const std::string& why);
 
     Server& server_;
+    Server::Accepted& accepted_;
     int fd_;
     bool refuse_;  // beyond the connection limit: refused at login
     Crypt crypt_ = Crypt::Clear;
@@ -83,20 +91,38 @@ private:
     Bytes out_;
     std::size_t packetSize_ = 4096;
     bool loggedIn_ = false;
+    // Before login: when the connection must have logged in.
+    std::chrono::steady_clock::time_point loginDeadline_{};
+    ReadEnd readEnd_ = ReadEnd::None;
     std::uint64_t transaction_ = 0;
     std::uint64_t nextTransaction_ = 1;
 };
 
-void Connection::setReceiveTimeout(int seconds) {
-    timeval tv{seconds, 0};
-    ::setsockopt(fd_, SOL_SOCKET, SO_RCVTIMEO, &tv, sizeof tv);
+void Connection::closing(const std::string& why) {
+    server_.notes_.note("closing the connection from " + accepted_.peer + ": " + why);
 }
 
 bool Connection::readSome() {
     for (;;) {
+        if (!loggedIn_) {
+            const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+                                  loginDeadline_ - std::chrono::steady_clock::now())
+                                  .count();
+            pollfd p{fd_, POLLIN, 0};
+            const int r = left > 0 ? ::poll(&p, 1, static_cast<int>(left)) : 0;
+            if (r < 0 && errno == EINTR) continue;
+            if (r == 0) {
+                readEnd_ = ReadEnd::TimedOut;
+                if (!refuse_)
+                    closing("no login within " + std::to_string(server_.config_.loginSeconds) +
+                            " s");
+                return false;
+            }
+        }
         const ssize_t n = ::recv(fd_, readBuf_.data(), readBuf_.size(), 0);
         if (n > 0) return received(readBuf_.data(), static_cast<std::size_t>(n));
         if (n < 0 && errno == EINTR) continue;
+        readEnd_ = n == 0 || errno == ECONNRESET ? ReadEnd::PeerClosed : ReadEnd::Failed;
         return false;
     }
 }
@@ -111,7 +137,7 @@ bool Connection::received(const std::uint8_t* data, std::size_t size) {
             tls_->feed(data, size);
             plain_.clear();
             if (!tls_->read(plain_)) {
-                std::fprintf(stderr, "lims-sim: closing a connection: %s\n", tls_->error().c_str());
+                closing(tls_->error());
                 return false;
             }
             decoder_.feed(plain_.data(), plain_.size());
@@ -130,7 +156,7 @@ bool Connection::received(const std::uint8_t* data, std::size_t size) {
         tls_->feed(sealed_.data() + pos, record);
         pos += record;
         if (!tls_->read(plain_)) {
-            std::fprintf(stderr, "lims-sim: closing a connection: %s\n", tls_->error().c_str());
+            closing(tls_->error());
             return false;
         }
         if (plain_.size() >= kHeaderSize &&
@@ -159,7 +185,7 @@ std::optional<Message> Connection::nextMessage() {
         }
         if (auto m = decoder_.next()) return m;
         if (decoder_.failed()) {
-            std::fprintf(stderr, "lims-sim: closing a connection: %s\n", decoder_.error().c_str());
+            closing(decoder_.error());
             return std::nullopt;
         }
         if (!readSome()) return std::nullopt;
@@ -196,7 +222,7 @@ bool Connection::send(const Bytes& tokens, bool complete) {
 bool Connection::transmit(const Bytes& packets) {
     if (crypt_ != Crypt::Full) return writeSocket(packets);
     if (!tls_->write(packets.data(), packets.size())) {
-        std::fprintf(stderr, "lims-sim: closing a connection: %s\n", tls_->error().c_str());
+        closing(tls_->error());
         return false;
     }
     return writeSocket(tls_->takeOutput());
@@ -246,7 +272,7 @@ bool Connection::handlePrelogin(const Message& m) {
     std::string error;
     const auto prelogin = parsePrelogin(m.payload, &error);
     if (!prelogin) {
-        std::fprintf(stderr, "lims-sim: bad PRELOGIN: %s\n", error.c_str());
+        closing("bad PRELOGIN: " + error);
         return false;
     }
     const auto& cfg = server_.config_;
@@ -255,9 +281,7 @@ bool Connection::handlePrelogin(const Message& m) {
         if (prelogin->wantsEncryption()) {
             // A client that requires encryption from a server that does not support it: the
             // connection ends after the answer, before any login travels in the clear.
-            std::fprintf(stderr,
-                         "lims-sim: closing a connection: the client requires encryption, which "
-                         "is not offered (no --tls-cert)\n");
+            closing("the client requires encryption, which is not offered (no --tls-cert)");
             return false;
         }
         return true;
@@ -275,9 +299,7 @@ bool Connection::handlePrelogin(const Message& m) {
     if (!send(buildPreloginReply(answer))) return false;
     if (!canEncrypt) {
         if (!cfg.requireEncryption) return true;
-        std::fprintf(stderr,
-                     "lims-sim: closing a connection: the client offers no encryption, which "
-                     "--require-encryption refuses\n");
+        closing("the client offers no encryption, which --require-encryption refuses");
         return false;
     }
     return handshake(answer == kEncryptOff ? Crypt::LoginOnly : Crypt::Full);
@@ -288,12 +310,20 @@ bool Connection::handshake(Crypt mode) {
     tls_ = std::make_unique<TlsSession>(*server_.tls_);
     for (;;) {
         const auto m = nextMessage();
-        if (!m) return false;
+        if (!m) {
+            // What a client does when it refuses the certificate (expired, another host's,
+            // signed by a CA it does not trust) without saying why.
+            if (readEnd_ == ReadEnd::PeerClosed)
+                closing(
+                    "the client closed it during the TLS handshake (it may have refused the "
+                    "certificate)");
+            return false;
+        }
         if (m->type != kPrelogin) {
-            std::fprintf(stderr,
-                         "lims-sim: closing a connection: packet type 0x%02X where the TLS "
-                         "handshake was expected\n",
-                         m->type);
+            char buf[96];
+            std::snprintf(buf, sizeof buf,
+                          "packet type 0x%02X where the TLS handshake was expected", m->type);
+            closing(buf);
             return false;
         }
         tls_->feed(m->payload.data(), m->payload.size());
@@ -305,13 +335,13 @@ bool Connection::handshake(Crypt mode) {
             if (!writeSocket(out_)) return false;
         }
         if (step == TlsSession::Step::Failed) {
-            std::fprintf(stderr, "lims-sim: closing a connection: %s\n", tls_->error().c_str());
+            closing(tls_->error());
             return false;
         }
         if (step == TlsSession::Step::Done) break;
     }
     if (decoder_.hasPartial() || !pending_.empty()) {
-        std::fprintf(stderr, "lims-sim: closing a connection: clear bytes after the handshake\n");
+        closing("clear bytes after the TLS handshake");
         return false;
     }
     crypt_ = mode;
@@ -322,7 +352,7 @@ bool Connection::handleLogin(const Message& m) {
     std::string error;
     const auto login = parseLogin7(m.payload, &error);
     if (!login) {
-        std::fprintf(stderr, "lims-sim: bad LOGIN7: %s\n", error.c_str());
+        closing("bad LOGIN7: " + error);
         replyError(kProtocolError, 16, std::string(kProtocolText) + " " + error);
         return false;
     }
@@ -360,7 +390,7 @@ bool Connection::handleLogin(const Message& m) {
     w.envPacketSize(static_cast<std::uint32_t>(packetSize_), 4096);
     w.done(kDoneFinal, 0, 0);
     loggedIn_ = true;
-    setReceiveTimeout(0);
+    server_.loggedIn(accepted_);
     return send(tokens_);
 }
 
@@ -438,9 +468,10 @@ bool Connection::handleTransaction(const Message& m) {
 }
 
 void Connection::run() {
-    // A peer gets a minute to log in (a refused one a few seconds to read its refusal);
-    // afterwards an idle connection may stay open for good.
-    setReceiveTimeout(refuse_ ? kRefusalSeconds : kLoginSeconds);
+    // A peer gets loginSeconds from connecting to a completed login (a refused one a few
+    // seconds to read its refusal); afterwards an idle connection may stay open for good.
+    loginDeadline_ = std::chrono::steady_clock::now() +
+                     std::chrono::seconds(refuse_ ? kRefusalSeconds : server_.config_.loginSeconds);
     while (auto m = nextMessage()) {
         bool keep = true;
         if (!loggedIn_) {
@@ -449,9 +480,9 @@ void Connection::run() {
             } else if (m->type == kLogin7) {
                 keep = handleLogin(*m);
             } else {
-                std::fprintf(stderr,
-                             "lims-sim: closing a connection: packet type 0x%02X before login\n",
-                             m->type);
+                char buf[64];
+                std::snprintf(buf, sizeof buf, "packet type 0x%02X before login", m->type);
+                closing(buf);
                 keep = false;
             }
         } else {
@@ -490,6 +521,51 @@ void Connection::run() {
 
 // ---------------------------------------------------------------------------------------
 
+std::string settingsProblem(const ServerConfig& config) {
+    if (config.tlsCert.empty() != config.tlsKey.empty())
+        return "TLS needs both --tls-cert and --tls-key";
+    if (config.requireEncryption && config.tlsCert.empty())
+        return "--require-encryption needs --tls-cert and --tls-key";
+    return "";
+}
+
+void ConnectionNotes::note(const std::string& text) {
+    std::lock_guard lock(mutex_);
+    const auto now = std::chrono::steady_clock::now();
+    if (now - start_ >= std::chrono::seconds(kNoteSeconds)) {
+        sayHeld();
+        start_ = now;
+        shown_ = 0;
+    }
+    if (shown_ < kNoteBurst) {
+        ++shown_;
+        std::fprintf(stderr, "lims-sim: %s\n", text.c_str());
+    } else {
+        ++held_;
+        lastHeld_ = text;
+    }
+}
+
+void ConnectionNotes::flush(bool now) {
+    std::lock_guard lock(mutex_);
+    if (now || std::chrono::steady_clock::now() - start_ >= std::chrono::seconds(kNoteSeconds))
+        sayHeld();
+}
+
+bool ConnectionNotes::holding() const {
+    std::lock_guard lock(mutex_);
+    return held_ > 0;
+}
+
+void ConnectionNotes::sayHeld() {
+    if (held_ == 0) return;
+    std::fprintf(stderr,
+                 "lims-sim: %ld more lines about connections within %d s not shown (at most %d "
+                 "are); the last: %s\n",
+                 held_, kNoteSeconds, kNoteBurst, lastHeld_.c_str());
+    held_ = 0;
+}
+
 Server::Server(lims::Engine& engine, ServerConfig config)
     : engine_(engine), config_(std::move(config)), faults_(config_.faultFile) {}
 
@@ -504,18 +580,22 @@ bool Server::listen(std::string* error) {
         if (error) *error = what + ": " + std::strerror(errno);
         return false;
     };
-    if (!config_.statementLog.empty() && !log_.open(config_.statementLog, error)) return false;
-    if (!config_.tlsCert.empty() || !config_.tlsKey.empty()) {
-        if (config_.tlsCert.empty() || config_.tlsKey.empty()) {
-            if (error) *error = "TLS needs both --tls-cert and --tls-key";
-            return false;
-        }
-        tls_ = TlsContext::load(config_.tlsCert, config_.tlsKey, error);
-        if (!tls_) return false;
-    }
-    if (config_.requireEncryption && !tls_) {
-        if (error) *error = "--require-encryption needs --tls-cert and --tls-key";
+    auto badSetting = [&](const std::string& what) {
+        if (error) *error = what;
+        badSettings_ = true;
         return false;
+    };
+    if (const std::string problem = settingsProblem(config_); !problem.empty())
+        return badSetting(problem);
+    if (!config_.statementLog.empty() && !log_.open(config_.statementLog, error)) return false;
+    if (!config_.tlsCert.empty()) {
+        bool passphrase = false;
+        std::vector<std::string> warnings;
+        tls_ = TlsContext::load(config_.tlsCert, config_.tlsKey, error, &passphrase, &warnings);
+        badSettings_ = passphrase;
+        if (!tls_) return false;
+        for (const std::string& w : warnings)
+            std::fprintf(stderr, "lims-sim: warning: %s\n", w.c_str());
     }
     if (::pipe2(wakePipe_, O_CLOEXEC | O_NONBLOCK) != 0) return failWith("pipe");
 
@@ -568,12 +648,13 @@ void Server::track(int fd, bool add) {
 void Server::worker(Accepted next) {
     std::vector<std::uint8_t> readBuf(65536);
     for (;;) {
-        Connection(*this, next.fd, next.refuse, readBuf).run();
+        Connection(*this, next, readBuf).run();
         track(next.fd, false);
         ::close(next.fd);
 
         std::unique_lock lock(mutex_);
         --(next.refuse ? refusing_ : serving_);
+        if (next.stranger) --strangers_;
         ++idleWorkers_;
         const bool got = work_.wait_for(lock, std::chrono::seconds(30),
                                         [&] { return stopping_.load() || !queued_.empty(); });
@@ -587,6 +668,17 @@ void Server::worker(Accepted next) {
         next = queued_.back();
         queued_.pop_back();
     }
+}
+
+// A connection from a new address that logs in no longer counts against the share for new
+// addresses, and its address may use the kept share from now on.
+void Server::loggedIn(Accepted& connection) {
+    std::lock_guard lock(mutex_);
+    if (connection.stranger) {
+        connection.stranger = false;
+        --strangers_;
+    }
+    if (loggedInBefore_.size() < kMaxKnown) loggedInBefore_.insert(connection.address);
 }
 
 // Joins the workers that ended after idling, so that finished threads do not pile up.
@@ -627,7 +719,9 @@ void Server::run() {
     bool starved = false;
     while (!stopping_.load()) {
         pollfd fds[2] = {{listenFd_, POLLIN, 0}, {wakePipe_[0], POLLIN, 0}};
-        const int r = ::poll(fds, 2, -1);
+        // Lines held back by the rate limit are counted once their interval is over.
+        const int r = ::poll(fds, 2, notes_.holding() ? 1000 : -1);
+        notes_.flush(false);
         if (r < 0) {
             if (errno == EINTR) continue;
             break;
@@ -641,7 +735,10 @@ void Server::run() {
             continue;
         }
         if (!(fds[0].revents & POLLIN)) continue;
-        const int fd = ::accept4(listenFd_, nullptr, nullptr, SOCK_CLOEXEC);
+        sockaddr_in from{};
+        socklen_t fromLength = sizeof from;
+        const int fd =
+            ::accept4(listenFd_, reinterpret_cast<sockaddr*>(&from), &fromLength, SOCK_CLOEXEC);
         if (fd < 0) {
             if (errno == EMFILE || errno == ENFILE || errno == ENOBUFS || errno == ENOMEM) {
                 if (!starved)
@@ -657,14 +754,39 @@ void Server::run() {
         starved = false;
         const int one = 1;
         ::setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
+        char address[INET_ADDRSTRLEN] = "?";
+        ::inet_ntop(AF_INET, &from.sin_addr, address, sizeof address);
+        Accepted accepted{fd, false, false, from.sin_addr.s_addr,
+                          std::string(address) + ":" + std::to_string(ntohs(from.sin_port))};
         std::unique_lock lock(mutex_);
-        Accepted accepted{fd, serving_ >= config_.maxConnections};
-        if (accepted.refuse && refusing_ >= kRefusalSlots) {
+        const int kept = config_.maxConnections / kKeptShare;
+        const bool stranger = !loggedInBefore_.count(accepted.address);
+        accepted.refuse = serving_ >= config_.maxConnections ||
+                          (stranger && strangers_ >= config_.maxConnections - kept);
+        if (accepted.refuse) {
+            const std::string why =
+                serving_ >= config_.maxConnections
+                    ? "the limit of " + std::to_string(config_.maxConnections) +
+                          " connections is reached"
+                    : std::to_string(strangers_) +
+                          " connections from addresses that never logged in have not logged in "
+                          "yet (the other " +
+                          std::to_string(kept) + " slots are kept for addresses that did)";
+            const bool closeNow = refusing_ >= kRefusalSlots;
+            if (!closeNow) ++refusing_;
             lock.unlock();
-            ::close(fd);
-            continue;
+            notes_.note((closeNow ? "closing the connection from " : "refusing the login from ") +
+                        accepted.peer + ": " + why);
+            if (closeNow) {
+                ::close(fd);
+                continue;
+            }
+            lock.lock();
+        } else {
+            ++serving_;
+            accepted.stranger = stranger;
+            if (stranger) ++strangers_;
         }
-        ++(accepted.refuse ? refusing_ : serving_);
         connections_.insert(fd);
         if (idleWorkers_ > static_cast<int>(queued_.size())) {
             queued_.push_back(accepted);
@@ -678,6 +800,7 @@ void Server::run() {
         } catch (const std::system_error&) {
             lock.lock();
             --(accepted.refuse ? refusing_ : serving_);
+            if (accepted.stranger) --strangers_;
             lock.unlock();
             track(fd, false);
             ::close(fd);
@@ -697,6 +820,7 @@ void Server::run() {
         work_.notify_all();
     }
     joinWorkers();
+    notes_.flush(true);
 }
 
 }  // namespace tds

@@ -3,6 +3,10 @@
 #include <openssl/bio.h>
 #include <openssl/err.h>
 #include <openssl/ssl.h>
+#include <openssl/x509.h>
+#include <sys/stat.h>
+
+#include <cstdio>
 
 namespace tds {
 
@@ -19,10 +23,52 @@ std::string opensslErrors() {
     return text.empty() ? std::string("no detail") : text;
 }
 
+// The password callback: asked means the key is encrypted; no password is ever given, so
+// OpenSSL never falls back to prompting on a terminal.
+int refusePassphrase(char* /*buf*/, int /*size*/, int /*rwflag*/, void* asked) {
+    *static_cast<bool*>(asked) = true;
+    return -1;
+}
+
+std::string timeText(const ASN1_TIME* t) {
+    BIO* bio = BIO_new(BIO_s_mem());
+    if (!bio) return "?";
+    ASN1_TIME_print(bio, t);
+    char* data = nullptr;
+    const long n = BIO_get_mem_data(bio, &data);
+    std::string text(data, n > 0 ? static_cast<std::size_t>(n) : 0);
+    BIO_free(bio);
+    return text;
+}
+
+void checkValidity(SSL_CTX* ctx, const std::string& certFile, std::vector<std::string>& warnings) {
+    X509* cert = SSL_CTX_get0_certificate(ctx);
+    if (!cert) return;
+    if (X509_cmp_current_time(X509_get0_notAfter(cert)) < 0)
+        warnings.push_back("the certificate " + certFile + " expired on " +
+                           timeText(X509_get0_notAfter(cert)) +
+                           ": clients that check it refuse the connection");
+    else if (X509_cmp_current_time(X509_get0_notBefore(cert)) > 0)
+        warnings.push_back("the certificate " + certFile + " is not valid before " +
+                           timeText(X509_get0_notBefore(cert)) +
+                           ": clients that check it refuse the connection");
+}
+
+void checkKeyMode(const std::string& keyFile, std::vector<std::string>& warnings) {
+    struct stat st {};
+    if (::stat(keyFile.c_str(), &st) != 0 || (st.st_mode & (S_IRGRP | S_IROTH)) == 0) return;
+    char mode[8];
+    std::snprintf(mode, sizeof mode, "%04o", static_cast<unsigned>(st.st_mode & 07777));
+    warnings.push_back("the private key " + keyFile + " (mode " + mode + ") is readable by " +
+                       ((st.st_mode & S_IROTH) ? "every user" : "its group") +
+                       ": make it readable by lims-sim's user only (chmod 600)");
+}
+
 }  // namespace
 
 std::unique_ptr<TlsContext> TlsContext::load(const std::string& certFile,
-                                             const std::string& keyFile, std::string* error) {
+                                             const std::string& keyFile, std::string* error,
+                                             bool* passphrase, std::vector<std::string>* warnings) {
     auto failWith = [&](const std::string& what) -> std::unique_ptr<TlsContext> {
         if (error) *error = what + ": " + opensslErrors();
         return nullptr;
@@ -34,12 +80,31 @@ std::unique_ptr<TlsContext> TlsContext::load(const std::string& certFile,
     // TDS 7.x carries TLS 1.2 (SQL Server offers 1.3 only with TDS 8).
     SSL_CTX_set_min_proto_version(ctx, TLS1_2_VERSION);
     SSL_CTX_set_max_proto_version(ctx, TLS1_2_VERSION);
+    bool asked = false;
+    SSL_CTX_set_default_passwd_cb(ctx, refusePassphrase);
+    SSL_CTX_set_default_passwd_cb_userdata(ctx, &asked);
     if (SSL_CTX_use_certificate_chain_file(ctx, certFile.c_str()) != 1)
         return failWith("cannot use the certificate " + certFile);
-    if (SSL_CTX_use_PrivateKey_file(ctx, keyFile.c_str(), SSL_FILETYPE_PEM) != 1)
-        return failWith("cannot use the private key " + keyFile);
+    const bool keyUsed = SSL_CTX_use_PrivateKey_file(ctx, keyFile.c_str(), SSL_FILETYPE_PEM) == 1;
+    SSL_CTX_set_default_passwd_cb(ctx, nullptr);
+    SSL_CTX_set_default_passwd_cb_userdata(ctx, nullptr);
+    if (asked) {
+        if (passphrase) *passphrase = true;
+        ERR_clear_error();
+        if (error)
+            *error = "the private key " + keyFile +
+                     " is protected by a passphrase, which lims-sim never asks for (a service has "
+                     "no terminal): give it the key without a passphrase, readable by its user "
+                     "only";
+        return nullptr;
+    }
+    if (!keyUsed) return failWith("cannot use the private key " + keyFile);
     if (SSL_CTX_check_private_key(ctx) != 1)
         return failWith("the private key does not belong to the certificate");
+    if (warnings) {
+        checkValidity(ctx, certFile, *warnings);
+        checkKeyMode(keyFile, *warnings);
+    }
     return context;
 }
 

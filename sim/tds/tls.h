@@ -17,9 +17,13 @@ namespace tds {
 // The server's certificate (chain) and private key, PEM files.
 class TlsContext {
 public:
-    // nullptr with the reason in *error when the files cannot be used.
+    // nullptr with the reason in *error when the files cannot be used; *passphrase is then
+    // true when the key is protected by a passphrase (never asked for: a service has no
+    // terminal). What works but deserves a word (a certificate outside its validity, a key
+    // others may read) is added to *warnings.
     static std::unique_ptr<TlsContext> load(const std::string& certFile, const std::string& keyFile,
-                                            std::string* error);
+                                            std::string* error, bool* passphrase = nullptr,
+                                            std::vector<std::string>* warnings = nullptr);
     ~TlsContext();
     TlsContext(const TlsContext&) = delete;
     TlsContext& operator=(const TlsContext&) = delete;

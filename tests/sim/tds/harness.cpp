@@ -1,10 +1,13 @@
 #include "harness.h"
 
 #include <arpa/inet.h>
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <netinet/in.h>
 #include <poll.h>
+#include <signal.h>
 #include <sys/socket.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <array>
@@ -13,6 +16,7 @@
 #include <cstdio>
 #include <fstream>
 #include <sstream>
+#include <thread>
 
 #include "support/odbc_config.h"
 
@@ -342,8 +346,17 @@ std::optional<tds::Bytes> readReply(int fd, tds::PacketDecoder& decoder, int tim
     }
 }
 
-int rawConnect(int port) {
+int rawConnect(int port, const char* from) {
     const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (from) {
+        sockaddr_in local{};
+        local.sin_family = AF_INET;
+        ::inet_pton(AF_INET, from, &local.sin_addr);
+        if (::bind(fd, reinterpret_cast<sockaddr*>(&local), sizeof local) != 0) {
+            ::close(fd);
+            return -1;
+        }
+    }
     sockaddr_in addr{};
     addr.sin_family = AF_INET;
     addr.sin_port = htons(static_cast<std::uint16_t>(port));
@@ -363,6 +376,97 @@ std::string commandOutput(const std::string& command) {
     while (std::fgets(buf.data(), buf.size(), p)) out += buf.data();
     ::pclose(p);
     return out;
+}
+
+SimChild::SimChild(std::vector<std::string> args) : args_(std::move(args)) {
+    static std::atomic<int> counter{0};
+    folder_ = fs::temp_directory_path() /
+              ("limssim-child-" + std::to_string(::getpid()) + "-" + std::to_string(counter++));
+    fs::remove_all(folder_);
+    fs::create_directories(folder_);
+}
+
+SimChild::~SimChild() {
+    stop();
+    std::error_code ec;
+    fs::remove_all(folder_, ec);
+}
+
+int SimChild::start() {
+    std::vector<std::string> all = {LIMSSIM_EXE, "--db", (folder_ / "store.db").string(),
+                                    "--port",    "0",    "--print-port"};
+    all.insert(all.end(), args_.begin(), args_.end());
+    std::vector<char*> argv;
+    for (auto& a : all) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    const std::string errPath = (folder_ / "stderr").string();
+    int out[2];
+    if (::pipe2(out, O_CLOEXEC) != 0) return 0;
+    const pid_t pid = ::fork();
+    if (pid < 0) return 0;
+    if (pid == 0) {
+        ::dup2(out[1], STDOUT_FILENO);
+        const int err = ::open(errPath.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0600);
+        if (err >= 0) ::dup2(err, STDERR_FILENO);
+        const int none = ::open("/dev/null", O_RDONLY);
+        if (none >= 0) ::dup2(none, STDIN_FILENO);
+        ::setsid();  // no controlling terminal: nothing could prompt on one
+        ::setenv("LIMSSIM_PASSWORD", "rb2716qm", 1);
+        ::execv(argv[0], argv.data());
+        ::_exit(127);
+    }
+    ::close(out[1]);
+    pid_ = pid;
+    std::string line;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (line.find('\n') == std::string::npos) {
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+                              deadline - std::chrono::steady_clock::now())
+                              .count();
+        pollfd p{out[0], POLLIN, 0};
+        if (left <= 0 || ::poll(&p, 1, static_cast<int>(left)) <= 0) break;
+        char buf[64];
+        const ssize_t n = ::read(out[0], buf, sizeof buf);
+        if (n <= 0) break;
+        line.append(buf, static_cast<std::size_t>(n));
+    }
+    ::close(out[0]);
+    port_ = line.find('\n') != std::string::npos ? std::atoi(line.c_str()) : 0;
+    if (port_ <= 0) {
+        port_ = 0;
+        stop();
+    }
+    return port_;
+}
+
+int SimChild::stop() {
+    if (pid_ <= 0) return status_;
+    ::kill(pid_, SIGTERM);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    int status = 0;
+    for (;;) {
+        const pid_t r = ::waitpid(pid_, &status, WNOHANG);
+        if (r == pid_) {
+            status_ = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+            break;
+        }
+        if (r < 0 || std::chrono::steady_clock::now() > deadline) {
+            ::kill(pid_, SIGKILL);
+            ::waitpid(pid_, &status, 0);
+            status_ = -1;
+            break;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    pid_ = -1;
+    return status_;
+}
+
+std::string SimChild::errors() const {
+    std::ifstream in(folder_ / "stderr");
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
 }
 
 }  // namespace simtest

@@ -99,8 +99,33 @@ tds::Bytes buildLogin7(const std::string& user, const std::string& password,
 // The decoder keeps what arrived beyond that message for the next call.
 std::optional<tds::Bytes> readReply(int fd, tds::PacketDecoder& decoder, int timeoutMs = 5000);
 
-// Opens a raw TCP connection to 127.0.0.1:port; -1 on failure.
-int rawConnect(int port);
+// Opens a raw TCP connection to 127.0.0.1:port from the loopback address `from` (any
+// 127.x.y.z works on Linux); -1 on failure.
+int rawConnect(int port, const char* from = nullptr);
+
+// lims-sim run as a program on port 0 with a fresh store and the test password, its standard
+// error kept in a file. start() waits (at most 10 s) for the port; the destructor stops it.
+class SimChild {
+public:
+    explicit SimChild(std::vector<std::string> args);
+    ~SimChild();
+    SimChild(const SimChild&) = delete;
+    SimChild& operator=(const SimChild&) = delete;
+    // The port; 0 when the program ended before listening (exitStatus() then says how).
+    int start();
+    // SIGTERM and wait (at most 10 s); the exit status, -1 when it had to be killed.
+    int stop();
+    int exitStatus() const { return status_; }
+    std::string errors() const;  // what it wrote on standard error so far
+    int port() const { return port_; }
+
+private:
+    std::vector<std::string> args_;
+    std::filesystem::path folder_;
+    int pid_ = -1;
+    int port_ = 0;
+    int status_ = -1;
+};
 
 // Runs a shell command and returns what it wrote on its standard output ("" if it could not
 // be started).

@@ -15,6 +15,7 @@
 #include <cstring>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <thread>
 
 #include "harness.h"
@@ -346,4 +347,110 @@ TEST(Robustness, OutOfDescriptorsTheListenerBacksOffAndRecovers) {
     ::waitpid(pid, &status, 0);
     std::fclose(f);
     std::filesystem::remove_all(folder);
+}
+
+namespace {
+// A PRELOGIN and a LOGIN7 sent on a raw socket; the answer to the login (nullopt when the
+// connection closed first).
+std::optional<tds::Bytes> rawLogin(int fd) {
+    tds::PacketDecoder replies;
+    sendAll(fd, packet(tds::kPrelogin, {0x01, 0x00, 0x06, 0x00, 0x01, 0xFF, tds::kEncryptNotSup}));
+    if (!simtest::readReply(fd, replies)) return std::nullopt;
+    sendAll(fd, packet(tds::kLogin7, simtest::buildLogin7("labclient", "rb2716qm", "lab")));
+    return simtest::readReply(fd, replies);
+}
+}  // namespace
+
+// A connection that does not log in within --login-timeout is closed, and standard error
+// says so with its address; a client that logs in is not hurried.
+TEST(Robustness, AConnectionThatDoesNotLogInIsClosedAfterTheLoginTimeout) {
+    simtest::SimChild sim({"--login-timeout", "1"});
+    ASSERT_GT(sim.start(), 0) << sim.errors();
+    const int silent = simtest::rawConnect(sim.port());
+    ASSERT_GE(silent, 0);
+    const auto t0 = std::chrono::steady_clock::now();
+    EXPECT_TRUE(closedWithin(silent, 5000));
+    const auto took = std::chrono::steady_clock::now() - t0;
+    EXPECT_GT(took, std::chrono::milliseconds(700));
+    EXPECT_LT(took, std::chrono::seconds(4));
+    ::close(silent);
+    OdbcConnection c;
+    ASSERT_TRUE(SQL_SUCCEEDED(
+        c.connect("DRIVER=FreeTDS;SERVER=127.0.0.1;PORT=" + std::to_string(sim.port()) +
+                  ";TDS_Version=7.4;UID=labclient;PWD=rb2716qm;")))
+        << c.diagText();
+    std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+    EXPECT_EQ(c.exec("select * from labrack.dbo.Lab_Software_Settings (nolock) order by "
+                     "software_id, Setting"),
+              SQL_SUCCESS)
+        << c.diagText();
+    EXPECT_NE(sim.errors().find("closing the connection from 127.0.0.1:"), std::string::npos);
+    EXPECT_NE(sim.errors().find(": no login within 1 s"), std::string::npos) << sim.errors();
+    EXPECT_EQ(sim.stop(), 0);
+}
+
+// Silent sockets from an address that never logged in cannot take the slots kept for
+// addresses that did: a station that logged in before still gets in.
+TEST(Robustness, SlotsAreKeptForAddressesThatLoggedInBefore) {
+    LocalServer server("", 4, [](tds::ServerConfig& c) { c.loginSeconds = 30; });
+    {
+        OdbcConnection station;  // 127.0.0.1 logs in once
+        ASSERT_TRUE(SQL_SUCCEEDED(station.connect(server.driverConnection())))
+            << station.diagText();
+    }
+    // Three of the four slots may be held by 127.0.0.2, which never logged in.
+    std::vector<int> silent;
+    for (int i = 0; i < 3; ++i) {
+        silent.push_back(simtest::rawConnect(server.port(), "127.0.0.2"));
+        ASSERT_GE(silent.back(), 0);
+    }
+    const int fourth = simtest::rawConnect(server.port(), "127.0.0.2");
+    ASSERT_GE(fourth, 0);
+    const auto refusal = rawLogin(fourth);
+    ASSERT_TRUE(refusal);
+    EXPECT_EQ(refusal->front(), 0xAA);  // ERROR 17809
+    EXPECT_TRUE(closedWithin(fourth, 3000));
+    ::close(fourth);
+    // (The first station's slot is given back when the server has seen it close.)
+    OdbcConnection station;
+    bool connected = false;
+    for (int tries = 0; tries < 50 && !connected; ++tries) {
+        connected = SQL_SUCCEEDED(station.connect(server.driverConnection()));
+        if (!connected) std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    ASSERT_TRUE(connected) << station.diagText();
+    EXPECT_EQ(station.exec("select values"), SQL_SUCCESS) << station.diagText();
+    // Once one of them logs in, its address is known too.
+    const auto ack = rawLogin(silent[0]);
+    ASSERT_TRUE(ack);
+    EXPECT_NE(ack->front(), 0xAA);
+    for (int fd : silent) ::close(fd);
+}
+
+// A flood of bad connections writes a few lines and then a count, not a line each.
+TEST(Robustness, LinesAboutBadConnectionsAreRateLimited) {
+    simtest::SimChild sim({});
+    ASSERT_GT(sim.start(), 0) << sim.errors();
+    const tds::Bytes garbage = {'G', 'E', 'T', ' ', '/', ' ',  'H',  'T',  'T',
+                                'P', '/', '1', '.', '1', '\r', '\n', '\r', '\n'};
+    constexpr int kBad = 40;
+    for (int i = 0; i < kBad; ++i) {
+        const int fd = simtest::rawConnect(sim.port());
+        ASSERT_GE(fd, 0);
+        sendAll(fd, garbage);
+        EXPECT_TRUE(closedWithin(fd, 3000));
+        ::close(fd);
+    }
+    EXPECT_EQ(sim.stop(), 0);
+    const std::string errors = sim.errors();
+    int lines = 0;
+    for (std::size_t at = 0;
+         (at = errors.find("closing the connection from", at)) != std::string::npos; ++at)
+        ++lines;
+    // Ten lines, then the rest as a count with the last of them.
+    EXPECT_EQ(lines, tds::kNoteBurst + 1) << errors;
+    EXPECT_NE(errors.find("lims-sim: " + std::to_string(kBad - tds::kNoteBurst) +
+                          " more lines about connections within 10 s not shown"),
+              std::string::npos)
+        << errors;
 }

@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <array>
 #include <atomic>
+#include <chrono>
 #include <cstdio>
 #include <fstream>
 #include <mutex>
@@ -48,8 +49,18 @@ private:
             "\" server DNS:localhost,IP:127.0.0.1 && make_tls_server \"" + d +
             "\" expired DNS:localhost,IP:127.0.0.1 20200101000000Z 20200201000000Z && " +
             "make_tls_server \"" + d + "\" elsewhere DNS:elsewhere.example && make_tls_ca \"" + d +
-            "/other\"'";
+            "/other\" && make_tls_server \"" + d +
+            "\" future DNS:localhost,IP:127.0.0.1 20990101000000Z 20991231000000Z'";
         if (std::system(command.c_str()) != 0) throw std::runtime_error("cannot make certificates");
+        // A key behind a passphrase, with its certificate; the server's key readable by its
+        // group and by everybody.
+        const std::string more =
+            "cd \"" + d + "\" && openssl genpkey -algorithm EC -pkeyopt ec_paramgen_curve:P-256 " +
+            "-aes-256-cbc -pass pass:hidden -out locked.key 2>/dev/null && openssl req -new " +
+            "-x509 -key locked.key -passin pass:hidden -subj /CN=localhost -days 2 " +
+            "-out locked.pem 2>/dev/null && cp server.key group.key && chmod 640 group.key && " +
+            "cp server.key world.key && chmod 644 world.key";
+        if (std::system(more.c_str()) != 0) throw std::runtime_error("cannot make keys");
     }
     ~Certificates() {
         std::error_code ec;
@@ -240,27 +251,99 @@ TEST(Tls, TsqlWithEncryptionRequiredRunsStatements) {
     EXPECT_NE(out.find("Öl-Probe ✓"), std::string::npos) << out;
 }
 
+// A setting that cannot work is a bad command line (status 2), a file that cannot be used a
+// failed start (status 1); a key behind a passphrase never makes lims-sim ask for it.
 TEST(Tls, UnusableCertificateSettingsStopTheStartWithTheReason) {
     const auto& certs = Certificates::get();
-    const std::string db = (certs.dir / "start.db").string();
     const struct {
-        std::string args;
+        std::vector<std::string> args;
         const char* reason;
+        int status;
     } cases[] = {
-        {"--tls-cert " + certs.file("server.pem"), "needs both --tls-cert and --tls-key"},
-        {"--require-encryption", "--require-encryption needs --tls-cert and --tls-key"},
-        {"--tls-cert " + certs.file("server.pem") + " --tls-key " + certs.file("elsewhere.key"),
-         "cannot use the private key"},
-        {"--tls-cert " + certs.file("missing.pem") + " --tls-key " + certs.file("server.key"),
-         "cannot use the certificate"},
+        {{"--tls-cert", certs.file("server.pem")}, "needs both --tls-cert and --tls-key", 2},
+        {{"--tls-key", certs.file("server.key")}, "needs both --tls-cert and --tls-key", 2},
+        {{"--require-encryption"}, "--require-encryption needs --tls-cert and --tls-key", 2},
+        {{"--tls-cert", certs.file("locked.pem"), "--tls-key", certs.file("locked.key")},
+         "is protected by a passphrase, which lims-sim never asks for",
+         2},
+        {{"--tls-cert", certs.file("server.pem"), "--tls-key", certs.file("elsewhere.key")},
+         "cannot use the private key",
+         1},
+        {{"--tls-cert", certs.file("missing.pem"), "--tls-key", certs.file("server.key")},
+         "cannot use the certificate",
+         1},
     };
     for (const auto& k : cases) {
-        const std::string command = std::string(LIMSSIM_EXE) + " --db " + db + " --port 0 " +
-                                    k.args + " 2>&1; echo \"exit=$?\"";
-        const std::string out = commandOutput(command);
-        EXPECT_NE(out.find(k.reason), std::string::npos) << out;
-        EXPECT_NE(out.find("exit=1"), std::string::npos) << out;
-        EXPECT_EQ(out.find("listening"), std::string::npos) << out;
+        simtest::SimChild sim(k.args);
+        const auto t0 = std::chrono::steady_clock::now();
+        EXPECT_EQ(sim.start(), 0) << k.reason;
+        EXPECT_LT(std::chrono::steady_clock::now() - t0, std::chrono::seconds(5)) << k.reason;
+        EXPECT_EQ(sim.exitStatus(), k.status) << k.reason << sim.errors();
+        EXPECT_NE(sim.errors().find(k.reason), std::string::npos) << sim.errors();
+        EXPECT_EQ(sim.errors().find("listening"), std::string::npos) << sim.errors();
+        EXPECT_EQ(sim.errors().find("pass phrase"), std::string::npos) << sim.errors();
+    }
+}
+
+// A certificate outside its validity and a key others may read start the LIMS with a warning.
+TEST(Tls, ACertificateOutOfDateOrAKeyOthersMayReadStartsWithAWarning) {
+    const auto& certs = Certificates::get();
+    const struct {
+        const char* certificate;
+        const char* key;
+        const char* warning;
+    } cases[] = {
+        {"expired", "expired", "expired.pem expired on Feb  1 00:00:00 2020 GMT"},
+        {"future", "future", "future.pem is not valid before Jan  1 00:00:00 2099 GMT"},
+        {"server", "group", "group.key (mode 0640) is readable by its group"},
+        {"server", "world", "world.key (mode 0644) is readable by every user"},
+        {"server", "server", nullptr},
+    };
+    for (const auto& k : cases) {
+        simtest::SimChild sim({"--tls-cert", certs.file(std::string(k.certificate) + ".pem"),
+                               "--tls-key", certs.file(std::string(k.key) + ".key")});
+        ASSERT_GT(sim.start(), 0) << sim.errors();
+        const std::string errors = sim.errors();
+        if (k.warning) {
+            EXPECT_NE(errors.find(std::string("lims-sim: warning: ")), std::string::npos) << errors;
+            EXPECT_NE(errors.find(k.warning), std::string::npos) << errors;
+        } else {
+            EXPECT_EQ(errors.find("warning"), std::string::npos) << errors;
+        }
+        EXPECT_EQ(sim.stop(), 0);
+    }
+}
+
+// When FreeTDS refuses the certificate it ends the handshake; standard error says so with
+// the client's address.
+TEST(Tls, AHandshakeTheClientEndsIsReportedWithItsAddress) {
+    const auto& certs = Certificates::get();
+    for (const char* certificate : {"expired", "elsewhere", "server"}) {
+        simtest::SimChild sim({"--tls-cert", certs.file(std::string(certificate) + ".pem"),
+                               "--tls-key", certs.file(std::string(certificate) + ".key")});
+        ASSERT_GT(sim.start(), 0) << sim.errors();
+        const bool otherCa = std::string(certificate) == "server";
+        const fs::path conf = certs.dir / (std::string("refuse-") + certificate + ".conf");
+        {
+            std::ofstream out(conf);
+            out << "[refusing]\n\thost = localhost\n\tport = " << sim.port()
+                << "\n\ttds version = 7.4\n\tencryption = require\n\tca file = "
+                << certs.file(otherCa ? "other/ca.pem" : "ca.pem") << "\n";
+        }
+        const std::string out =
+            commandOutput("printf 'select 1\\ngo\\nexit\\n' | FREETDSCONF=" + conf.string() +
+                          " timeout 20 tsql -S refusing -U labclient -P rb2716qm 2>&1");
+        EXPECT_EQ(out.find("1>"), std::string::npos) << out;  // never got a prompt
+        std::string errors;
+        for (int waited = 0; waited < 3000; waited += 50) {
+            errors = sim.errors();
+            if (errors.find("TLS handshake") != std::string::npos) break;
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        }
+        EXPECT_NE(errors.find("lims-sim: closing the connection from 127.0.0.1:"),
+                  std::string::npos)
+            << certificate << errors;
+        EXPECT_NE(errors.find("TLS handshake"), std::string::npos) << certificate << errors;
     }
 }
 
