@@ -1,10 +1,12 @@
 #include "tds/tls.h"
 
+#include <grp.h>
 #include <openssl/bio.h>
 #include <openssl/err.h>
 #include <openssl/ssl.h>
 #include <openssl/x509.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cstdio>
 
@@ -54,14 +56,24 @@ void checkValidity(SSL_CTX* ctx, const std::string& certFile, std::vector<std::s
                            ": clients that check it refuse the connection");
 }
 
+// A key others can read: every user, or a group other than lims-sim's own (the service's key
+// is root:lims-sim 0640, which only lims-sim reads).
 void checkKeyMode(const std::string& keyFile, std::vector<std::string>& warnings) {
     struct stat st {};
-    if (::stat(keyFile.c_str(), &st) != 0 || (st.st_mode & (S_IRGRP | S_IROTH)) == 0) return;
+    if (::stat(keyFile.c_str(), &st) != 0) return;
+    std::string who;
+    if (st.st_mode & S_IROTH) {
+        who = "every user";
+    } else if ((st.st_mode & S_IRGRP) && st.st_gid != ::getegid()) {
+        const group* g = ::getgrgid(st.st_gid);
+        who = "the group " + (g ? std::string(g->gr_name) : std::to_string(st.st_gid));
+    } else {
+        return;
+    }
     char mode[8];
     std::snprintf(mode, sizeof mode, "%04o", static_cast<unsigned>(st.st_mode & 07777));
-    warnings.push_back("the private key " + keyFile + " (mode " + mode + ") is readable by " +
-                       ((st.st_mode & S_IROTH) ? "every user" : "its group") +
-                       ": make it readable by lims-sim's user only (chmod 600)");
+    warnings.push_back("the private key " + keyFile + " (mode " + mode + ") is readable by " + who +
+                       ": make it readable by lims-sim's user or group only");
 }
 
 }  // namespace

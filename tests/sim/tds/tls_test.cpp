@@ -5,6 +5,7 @@
 #include <netinet/in.h>
 #include <poll.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -59,7 +60,8 @@ private:
             "-aes-256-cbc -pass pass:hidden -out locked.key 2>/dev/null && openssl req -new " +
             "-x509 -key locked.key -passin pass:hidden -subj /CN=localhost -days 2 " +
             "-out locked.pem 2>/dev/null && cp server.key group.key && chmod 640 group.key && " +
-            "cp server.key world.key && chmod 644 world.key";
+            "cp server.key own.key && chmod 640 own.key && cp server.key world.key && " +
+            "chmod 644 world.key && (chgrp 65534 group.key 2>/dev/null || true)";
         if (std::system(more.c_str()) != 0) throw std::runtime_error("cannot make keys");
     }
     ~Certificates() {
@@ -295,11 +297,16 @@ TEST(Tls, ACertificateOutOfDateOrAKeyOthersMayReadStartsWithAWarning) {
     } cases[] = {
         {"expired", "expired", "expired.pem expired on Feb  1 00:00:00 2020 GMT"},
         {"future", "future", "future.pem is not valid before Jan  1 00:00:00 2099 GMT"},
-        {"server", "group", "group.key (mode 0640) is readable by its group"},
+        {"server", "group", "group.key (mode 0640) is readable by the group "},
         {"server", "world", "world.key (mode 0644) is readable by every user"},
+        {"server", "own", nullptr},  // readable by lims-sim's own group, as the service's key
         {"server", "server", nullptr},
     };
     for (const auto& k : cases) {
+        struct stat st {};
+        if (std::string(k.key) == "group" &&
+            (::stat(certs.file("group.key").c_str(), &st) != 0 || st.st_gid == ::getegid()))
+            continue;  // the key's group could not be changed (not root)
         simtest::SimChild sim({"--tls-cert", certs.file(std::string(k.certificate) + ".pem"),
                                "--tls-key", certs.file(std::string(k.key) + ".key")});
         ASSERT_GT(sim.start(), 0) << sim.errors();
