@@ -14,11 +14,11 @@
 #include <random>
 #include <sstream>
 
-#include "logtext/ascii.h"
 #include "lims/db.h"
 #include "lims/engine.h"
 #include "lims/fixtures.h"
 #include "lims/password.h"
+#include "logtext/ascii.h"
 #include "logtext/sql_lexer.h"
 #include "sql/parser.h"
 
@@ -1399,6 +1399,24 @@ Outcome SqliteEngine::insertTest(const Args& a) {
                            {labNumber, trim(a.textOr("labcode", ""))});
     if (!labId) return refuse("NOT FOUND", "Sample " + labNumber + " not found.");
     if (group.empty()) return refuse("INVALID", "A test group is required.");
+    // A retest of a run that went to the counter (PENDING in a batch whose run file was
+    // written): that run is closed (CANCELLED, "REDO" in its history) and the next one ordered.
+    const std::string testClass = sql::toUpper(trim(a.textOr("class", "REDO")));
+    if (testClass == "REDO") {
+        if (const auto counted = scalarInt(
+                db_,
+                "SELECT t.test_id FROM tests t JOIN batch_positions bp ON bp.test_id = t.test_id "
+                "JOIN batches b ON b.batch_id = bp.batch_id WHERE t.lab_id = ?1 AND "
+                "t.test_group = ?2 AND t.status = 'PENDING' AND (b.date_completed IS NOT NULL OR "
+                "b.file_name IS NOT NULL) ORDER BY t.run_no DESC LIMIT 1",
+                {*labId, group})) {
+            run(db_,
+                "UPDATE tests SET status = 'CANCELLED', completed_at = datetime('now') "
+                "WHERE test_id = ?1",
+                {*counted});
+            history(*counted, "REDO", std::nullopt, a.text("comments"));
+        }
+    }
     if (scalarInt(db_,
                   "SELECT 1 FROM tests WHERE lab_id = ?1 AND test_group = ?2 AND status IN "
                   "('READY', 'PENDING', 'HOLD')",
@@ -1420,8 +1438,7 @@ Outcome SqliteEngine::insertTest(const Args& a) {
     run(db_,
         "INSERT INTO tests(lab_id, test_group, run_no, status, priority, test_class, comments, "
         "created_at) VALUES (?1, ?2, ?3, 'READY', ?4, ?5, ?6, datetime('now'))",
-        {*labId, group, runNo, priority, sql::toUpper(trim(a.textOr("class", "REDO"))),
-         paramOf(a.text("comments"))});
+        {*labId, group, runNo, priority, testClass, paramOf(a.text("comments"))});
     history(sqlite3_last_insert_rowid(db_), "ORDERED", std::nullopt, a.text("comments"));
     return withResult(
         oneRow(cols, {std::string("READY"), "Run " + std::to_string(runNo) + " ordered.", *labId,

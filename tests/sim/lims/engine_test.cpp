@@ -353,6 +353,42 @@ TEST_F(LimsEngine, CountsRetestAndTestAction) {
     EXPECT_EQ(text(removed, 0, "LAB_STATUS"), "DONE");
 }
 
+// A retest of a vial the counter has counted (its run PENDING in a batch whose run file was
+// written) closes that run and orders the next; while the batch is still open it is refused.
+TEST_F(LimsEngine, RetestOfACountedRun) {
+    auto rack = rows(
+        "exec labrack.dbo.outstanding_rackTests @rack_desc = 'R05', @test_group = 'PrtCount', "
+        "@weight_required = 1, @showWeighed = 0 ");
+    const std::string wo = text(rack, 0, "WORK_ORDER_NO");
+    const std::int64_t run = integer(rack, 0, "RUN_NO");
+    auto placed = rows(place(wo, 6, 417, "6," + wo + ",1,1,15"));
+    ASSERT_EQ(integer(placed, 0, "ERROR"), 0) << text(placed, 0, "MESSAGE");
+    const std::string redo = "exec Lab.dbo.labtrack_inserttest  @labnumber = '" + wo +
+                             "', @labcode = 'KESTRA', @testgrp = 'PrtCount', @class = 'REDO', "
+                             "@comments = 'Test inserted by technician (Dana Whitfield)',"
+                             "@return_status = 'Y'";
+    EXPECT_EQ(text(rows(redo), 0, "STATUS"), "OUTSTANDING");  // still on the bench
+    ASSERT_EQ(integer(rows("exec labrack.dbo.Set_Batch_Closed @batch_id = " +
+                           std::to_string(integer(placed, 0, "BATCH_ID")) +
+                           ", @file_name = '/srv/runs/x.run', @completedBy = 'x'"),
+                      0, "ERROR"),
+              0);
+    auto ordered = rows(redo);
+    EXPECT_EQ(text(ordered, 0, "STATUS"), "READY");
+    EXPECT_EQ(integer(ordered, 0, "RUN_NO"), run + 1);
+    const auto rackSample = [&](const std::string& status) {
+        return rows("exec labrack.dbo.Get_RackSample  @lab_number = '" + wo +
+                    "', @lab_code = 'KESTRA', @lab_id = null, @test_group = 'PrtCount', "
+                    "@weight_required = 0, @showWeighed = 0, @status = '" +
+                    status + "', @test = 'n' ");
+    };
+    auto closed = rackSample("CANCELLED");
+    ASSERT_EQ(closed.rows.size(), 1u);
+    EXPECT_EQ(integer(closed, 0, "RUN_NO"), run);
+    EXPECT_TRUE(rackSample("PENDING").rows.empty());          // no counts awaited any more
+    EXPECT_EQ(text(rows(redo), 0, "STATUS"), "OUTSTANDING");  // the new run is READY
+}
+
 TEST_F(LimsEngine, DocumentsSettingsCountsAndStaff) {
     auto doc = rows(
         "select * from sop.dbo.documents (nolock) where charindex('PrtCount;', Test_Group) > 0");
