@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # The Debian packages made from a build folder, unpacked into a throwaway root and run from
-# there: the package contents and control data, both programs' command lines, the service
-# unit, and the installed station under Xvfb against the installed lims-sim up to its login
-# window, with its status pictures in their installed folder.
+# there: the package contents and control data, lims-sim's maintainer scripts through a whole
+# install, enable, upgrade, remove and purge (maintainer_round.sh), both programs' command
+# lines, the service unit, and the installed station under Xvfb against the installed lims-sim
+# up to its login window, with its status pictures in their installed folder.
 #   install_test.sh BUILD_DIR
 set -euo pipefail
 build=$(cd "$1" && pwd)
@@ -52,7 +53,7 @@ check "station postinst creates the group pcbench" \
   grep -q 'addgroup --system --quiet pcbench' "$work/ctl-station/postinst"
 check "lims-sim postinst creates the system user lims-sim" \
   grep -q 'adduser --system --group' "$work/ctl-sim/postinst"
-for script in "$work"/ctl-*/post*; do
+for script in "$work"/ctl-*/p*; do
   check "$(basename "$(dirname "$script")")/$(basename "$script") is valid sh" sh -n "$script"
 done
 
@@ -72,6 +73,24 @@ if command -v lintian >/dev/null; then
   fi
 else
   fail "lintian is not installed (scripts/packages.txt)"
+fi
+
+# ---- install -> enable -> upgrade -> remove -> purge with dpkg and the maintainer scripts,
+# in a copy-on-write view of this system where PID 1 is not systemd (maintainer_round.sh).
+# It needs root and a mount namespace; elsewhere it is said to be skipped.
+if [ "$(id -u)" = 0 ] && unshare --mount --propagation private true 2>/dev/null; then
+  set +e
+  unshare --mount --propagation private "$(dirname "$0")/maintainer_round.sh" "$sim" \
+    "$work/round" > "$work/round.log" 2>&1
+  set -e
+  grep -E '^(ok|FAIL): ' "$work/round.log" || true
+  n=$(grep -c '^FAIL: ' "$work/round.log" || true)
+  failures=$((failures + n))
+  if ! grep -q '^ok: ' "$work/round.log"; then
+    fail "maintainer scripts round: $(cat "$work/round.log")"
+  fi
+else
+  echo "skipped: the maintainer scripts round (install, enable, upgrade, remove, purge) needs root and a mount namespace"
 fi
 
 # ---- unpacked into a throwaway root
