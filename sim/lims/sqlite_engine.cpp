@@ -1330,16 +1330,31 @@ Outcome SqliteEngine::importCounts(const Args& a) {
     auto refuse = [&](const std::string& status, const std::string& msg) {
         return withResult(oneRow(cols, {status, msg, Cell{}, Cell{}, Cell{}, Cell{}}));
     };
+    // Counts go on the sample's latest run, and only while it is outstanding: a run counted
+    // already is never counted twice.
     Stmt t(db_,
-           "SELECT t.test_id, s.lab_id, s.lab_code, t.run_no FROM tests t JOIN samples s "
-           "ON s.lab_id = t.lab_id WHERE s.work_order_no = ?1 AND s.lab_code = ?2 AND "
-           "t.test_group = 'PrtCount' AND t.status IN ('READY', 'PENDING') "
-           "ORDER BY t.run_no DESC LIMIT 1");
+           "SELECT t.test_id, s.lab_id, s.lab_code, t.run_no, t.status FROM tests t JOIN samples "
+           "s ON s.lab_id = t.lab_id WHERE s.work_order_no = ?1 AND s.lab_code = ?2 AND "
+           "t.test_group = 'PrtCount' ORDER BY t.run_no DESC LIMIT 1");
     t.bindAll({labNumber, lab});
-    if (!t.step())
-        return refuse("NOT FOUND", "No outstanding PrtCount test for " + labNumber + ".");
+    if (!t.step()) return refuse("NOT FOUND", "No PrtCount test for " + labNumber + ".");
     const std::int64_t testId = t.integer(0), labId = t.integer(1), runNo = t.integer(3);
     const std::string labCode = t.text(2);
+    const std::string status = sql::toUpper(t.text(4));
+    auto outstandingCount = [&] {
+        return *scalarInt(db_,
+                          "SELECT count(*) FROM tests WHERE lab_id = ?1 AND status IN ('READY', "
+                          "'PENDING', 'HOLD')",
+                          {labId});
+    };
+    if (status != "READY" && status != "PENDING") {
+        const std::string run = "Run " + std::to_string(runNo) + " of " + labNumber;
+        const std::string msg = status == "DONE"   ? run + " has its counts already."
+                                : status == "HOLD" ? run + " is on hold."
+                                                   : run + " is " + sql::toLower(status) + ".";
+        return withResult(oneRow(cols, {status == "DONE" ? std::string("ALREADY DONE") : status,
+                                        msg, labId, labCode, runNo, outstandingCount()}));
+    }
     static const char* names[] = {"sampleVolume", "pc2m",  "pc5m",   "pc15m",
                                   "pc25m",        "pc50m", "pc100m", "pc200m"};
     std::vector<Param> numbers;
@@ -1373,13 +1388,8 @@ Outcome SqliteEngine::importCounts(const Args& a) {
             {testId, paramOf(a.integer("empnum"))});
         history(testId, "COUNTED", a.integer("empnum"));
     }
-    const std::int64_t outstanding = *scalarInt(
-        db_,
-        "SELECT count(*) FROM tests WHERE lab_id = ?1 AND status IN ('READY', 'PENDING', "
-        "'HOLD')",
-        {labId});
     return withResult(oneRow(cols, {std::string("DONE"), std::string("Counts stored."), labId,
-                                    labCode, runNo, outstanding}));
+                                    labCode, runNo, outstandingCount()}));
 }
 
 Outcome SqliteEngine::insertTest(const Args& a) {
@@ -1504,6 +1514,7 @@ Outcome SqliteEngine::particleCountHistory(const Args& a) {
                                                  {"RUN_NO", ColumnType::Int},
                                                  {"TEST_CLASS", ColumnType::Text},
                                                  {"STATUS", ColumnType::Text},
+                                                 {"DATE_RECEIVED", ColumnType::DateTime},
                                                  {"DATE_ORDERED", ColumnType::DateTime},
                                                  {"DATE_COMPLETED", ColumnType::DateTime},
                                                  {"BATCH", ColumnType::Text},
@@ -1515,19 +1526,36 @@ Outcome SqliteEngine::particleCountHistory(const Args& a) {
                                                  {"PC50", ColumnType::Float},
                                                  {"PC100", ColumnType::Float},
                                                  {"PC200", ColumnType::Float},
-                                                 {"EMP_NUM", ColumnType::Int}};
-    return withResult(query(
-        db_, cols,
+                                                 {"EMP_NUM", ColumnType::Int},
+                                                 {"COMPONENT_ID", ColumnType::Int},
+                                                 {"UNIT_ID", ColumnType::Text},
+                                                 {"COMPONENT_CODE", ColumnType::Text}};
+    // The counted results before this one: the sample's own earlier runs, and the results of
+    // the samples its component gave before it (received earlier). The sample's latest run is
+    // the result under review, never its own history. Newest first, at most 20.
+    static const std::string text =
+        "WITH me AS (SELECT s.lab_id, s.component_id, s.received_datetime AS received, "
+        "(SELECT max(run_no) FROM tests WHERE lab_id = s.lab_id AND test_group = 'PrtCount') "
+        "AS last_run FROM samples s WHERE s.work_order_no = ?1 AND s.lab_code = ?2), "
+        "earlier AS (SELECT s.lab_id FROM me JOIN samples s ON s.lab_id = me.lab_id UNION "
+        "SELECT s.lab_id FROM me JOIN samples s ON s.component_id = me.component_id "
+        "AND s.lab_code = ?2 AND (s.received_datetime < me.received OR "
+        "(s.received_datetime = me.received AND s.lab_id < me.lab_id))) "
         "SELECT s.lab_id, s.work_order_no, t.run_no, t.test_class, t.status, "
-        "strftime('%s', t.created_at), strftime('%s', t.completed_at), "
+        "strftime('%s', s.received_datetime), strftime('%s', t.created_at), "
+        "strftime('%s', t.completed_at), "
         "(SELECT b.batch_name FROM batch_positions bp JOIN batches b ON b.batch_id = bp.batch_id "
         "WHERE bp.test_id = t.test_id ORDER BY b.batch_id DESC LIMIT 1), "
         "c.sample_volume, c.pc2, c.pc5, c.pc15, c.pc25, c.pc50, c.pc100, c.pc200, "
-        "coalesce(c.emp_num, t.emp_num) FROM tests t JOIN samples s ON s.lab_id = t.lab_id "
-        "LEFT JOIN particle_counts c ON c.count_id = (SELECT max(count_id) FROM particle_counts "
-        "WHERE test_id = t.test_id) WHERE s.work_order_no = ?1 AND s.lab_code = ?2 AND "
-        "t.test_group = 'PrtCount' ORDER BY t.run_no",
-        {trim(a.textOr("labNumber", "")), trim(a.textOr("labCode", ""))}));
+        "coalesce(c.emp_num, t.emp_num), s.component_id, k.unit_id, k.component_code "
+        "FROM earlier e JOIN samples s ON s.lab_id = e.lab_id "
+        "JOIN tests t ON t.lab_id = s.lab_id AND t.test_group = 'PrtCount' "
+        "JOIN particle_counts c ON c.count_id = (SELECT max(count_id) FROM particle_counts "
+        "WHERE test_id = t.test_id) LEFT JOIN components k ON k.component_id = s.component_id "
+        "CROSS JOIN me WHERE NOT (t.lab_id = me.lab_id AND t.run_no = me.last_run) "
+        "ORDER BY s.received_datetime DESC, s.lab_id DESC, t.run_no DESC LIMIT 20";
+    return withResult(
+        query(db_, cols, text, {trim(a.textOr("labNumber", "")), trim(a.textOr("labCode", ""))}));
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -1670,6 +1698,23 @@ std::unique_ptr<Engine> openSqliteEngine(const StoreOptions& options, std::strin
             db, "PRAGMA journal_mode = WAL; PRAGMA synchronous = NORMAL; PRAGMA foreign_keys = ON;",
             "pragmas", error))
         return fail();
+    // A store made before samples knew their component gets the column (NULL: not known)
+    // before the schema's index on it is made.
+    if (!isNew) {
+        sqlite3_stmt* st = nullptr;
+        sqlite3_prepare_v2(db,
+                           "SELECT 1 FROM pragma_table_info('samples') WHERE name = "
+                           "'component_id'",
+                           -1, &st, nullptr);
+        const bool known = st && sqlite3_step(st) == SQLITE_ROW;
+        sqlite3_finalize(st);
+        // (The schema below makes the components table the column refers to.)
+        if (!known && !execScript(db,
+                                  "ALTER TABLE samples ADD COLUMN component_id INTEGER "
+                                  "REFERENCES components(component_id);",
+                                  "adding the samples' components", error))
+            return fail();
+    }
     if (!execScript(db, std::string("BEGIN;") + fixtures::schemaSql() + "\nCOMMIT;", "schema",
                     error))
         return fail();

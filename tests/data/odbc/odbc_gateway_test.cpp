@@ -3,10 +3,12 @@
 
 #include <QDateTime>
 #include <chrono>
+#include <optional>
 
 #include "common/app_state.h"
 #include "data/gateway.h"
 #include "data/odbc/odbc_driver.h"
+#include "results/prtcount.h"
 #include "station/employee.h"
 #include "support/sim_process.h"
 
@@ -74,6 +76,48 @@ TEST(OdbcGateway, ReadsRowsWithTheirTypes) {
     EXPECT_TRUE(sawDouble);
     EXPECT_TRUE(sawNull);
     EXPECT_TRUE(s.alerts.isEmpty());
+}
+
+// The result operations on the real road: counts sent once, a retest ordered, and the
+// component's history read back with its types (dates, counts per mL, nulls).
+TEST(OdbcGateway, ResultOperationsAndHistoryThroughTheLims) {
+    Station s;
+    const QString wo = QStringLiteral("00410021");  // R01 position 1, READY
+    pcb::PrtCount rec(s.app);
+    int before = 0;
+    for (auto h = rec.Get_PC_History(wo); !h.eof(); h.moveNext()) ++before;
+    rec.Save_Results(wo, 417, Value(10), Value(4480.5), Value(1433.6), Value(172), Value(60),
+                     Value(12), Value(1.8), Value::null());
+    EXPECT_TRUE(rec.saveOk);
+    EXPECT_EQ(rec.Status, QStringLiteral("DONE"));
+    rec.Save_Results(wo, 417, Value(10), Value(1), Value(1), Value(1), Value(1), Value(1), Value(1),
+                     Value(1));
+    EXPECT_FALSE(rec.saveOk);
+    EXPECT_EQ(rec.Status, QStringLiteral("ALREADY DONE"));
+    EXPECT_TRUE(rec.Redo_Sample(wo));
+
+    pcb::ResultSet rs = rec.Get_PC_History(wo);
+    EXPECT_EQ(s.sim.statementLog().back(),
+              "exec labrack.dbo.get_PC_History @labCode = 'KESTRA', @labNumber = '00410021'");
+    ASSERT_FALSE(rs.eof());
+    EXPECT_EQ(rs.field(QStringLiteral("WORK_ORDER_NO")).toText(), wo);
+    EXPECT_EQ(rs.field(QStringLiteral("PC2")), Value(4480.5));
+    EXPECT_EQ(rs.field(QStringLiteral("EMP_NUM")), Value(417));
+    EXPECT_TRUE(rs.field(QStringLiteral("PC200")).isNull());
+    int rows = 0;
+    std::optional<QDateTime> last;
+    for (; !rs.eof(); rs.moveNext(), ++rows) {
+        const Value received = rs.field(QStringLiteral("DATE_RECEIVED"));
+        ASSERT_EQ(received.kind(), Value::Kind::DateTime);
+        if (last) {
+            EXPECT_LE(*received.toDateTime(), *last);
+        }
+        last = received.toDateTime();
+        EXPECT_EQ(rs.field(QStringLiteral("PC5")).kind(), Value::Kind::Double);
+    }
+    EXPECT_EQ(rows, before + 1);  // the counted run joined the demo component's months
+    EXPECT_GE(before, 6);
+    EXPECT_TRUE(s.alerts.isEmpty()) << s.alerts.join(u'\n').toStdString();
 }
 
 TEST(OdbcGateway, LoginThroughTheLims) {

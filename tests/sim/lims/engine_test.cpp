@@ -322,14 +322,27 @@ TEST_F(LimsEngine, CountsRetestAndTestAction) {
         "@weight_required = 1, @showWeighed = 0 ");
     const std::string wo = text(rack, 0, "WORK_ORDER_NO");
     const std::int64_t run = integer(rack, 0, "RUN_NO");
-    auto saved = rows("exec Lab.dbo.import_PC002 @labnumber = '" + wo +
-                      "', @instrumentid = 'PC002', @filename = 'USER_INTERFACE', @labcode = "
-                      "'KESTRA', @method = 'ISO4406', @sampleVolume = '10', @factorVolume = 1, "
-                      "@pc2m = '1200', @pc5m = '340', @pc15m = '55', @pc25m = '20', @pc50m = '4', "
-                      "@pc100m = '1', @pc200m = '', @empnum = 57, @test = 'N' ");
+    const std::string save =
+        "exec Lab.dbo.import_PC002 @labnumber = '" + wo +
+        "', @instrumentid = 'PC002', @filename = 'USER_INTERFACE', @labcode = "
+        "'KESTRA', @method = 'ISO4406', @sampleVolume = '10', @factorVolume = "
+        "1, @pc2m = '1200', @pc5m = '340', @pc15m = '55', @pc25m = '20', "
+        "@pc50m = '4', @pc100m = '1', @pc200m = '', @empnum = 57, @test = 'N' ";
+    auto history = [&] {
+        return rows("exec labrack.dbo.get_PC_History @labCode = 'KESTRA', @labNumber = '" + wo +
+                    "'");
+    };
+    const std::size_t before = history().rows.size();
+    auto saved = rows(save);
     EXPECT_EQ(text(saved, 0, "STATUS"), "DONE");
     EXPECT_EQ(integer(saved, 0, "RUN_NO"), run);
     EXPECT_EQ(text(saved, 0, "LAB_CODE"), "KESTRA");
+    // The run under review is not its own history.
+    EXPECT_EQ(history().rows.size(), before);
+    // Counted once: a second import stores nothing and is no success.
+    auto twice = rows(save);
+    EXPECT_EQ(text(twice, 0, "STATUS"), "ALREADY DONE");
+    EXPECT_EQ(integer(twice, 0, "RUN_NO"), run);
 
     auto redo = rows("exec Lab.dbo.labtrack_inserttest  @labnumber = '" + wo +
                      "', @labcode = 'KESTRA', @testgrp = 'PrtCount', @class = 'REDO', @comments = "
@@ -342,15 +355,20 @@ TEST_F(LimsEngine, CountsRetestAndTestAction) {
     EXPECT_EQ(integer(again, 0, "RUN_NO"), run + 1);
     EXPECT_EQ(text(again, 0, "STATUS"), "READY");
 
-    auto history =
-        rows("exec labrack.dbo.get_PC_History @labCode = 'KESTRA', @labNumber = '" + wo + "'");
-    ASSERT_GE(history.rows.size(), 2u);
-    EXPECT_EQ(text(history, history.rows.size() - 2, "STATUS"), "DONE");
+    // Now the counted run is the newest of the retest's history, once.
+    auto h = history();
+    ASSERT_EQ(h.rows.size(), before + 1);
+    EXPECT_EQ(text(h, 0, "WORK_ORDER_NO"), wo);
+    EXPECT_EQ(integer(h, 0, "RUN_NO"), run);
+    EXPECT_EQ(std::get<double>(h.rows[0][col(h, "PC5")]), 340);
+    EXPECT_TRUE(isNull(h, 0, "PC200"));
+    EXPECT_EQ(integer(h, 0, "EMP_NUM"), 57);
 
     auto removed = rows("exec lab.dbo.labtrack_testaction @labnumber = '" + wo +
                         "', @empnum = 417, @labcode = 'KESTRA', @testgrp = 'PrtCount', "
                         "@testaction = 'REMOVE' ");
     EXPECT_EQ(text(removed, 0, "LAB_STATUS"), "DONE");
+    EXPECT_EQ(text(rows(save), 0, "STATUS"), "CANCELLED");
 }
 
 // A retest of a vial the counter has counted (its run PENDING in a batch whose run file was
@@ -438,6 +456,62 @@ TEST(LimsStore, SeedFixtureReplacesDemoData) {
     // Reopening keeps the store as it is.
     engine = lims::openSqliteEngine(options, &error);
     ASSERT_NE(engine, nullptr) << error;
+}
+
+// History is the component's: the results of its earlier samples (an imported result becomes
+// one), newest first, at most 20; a later sample's result is not history of an earlier one.
+TEST(LimsStore, HistoryIsTheComponentsEarlierResults) {
+    const auto dir = std::filesystem::path(TEST_BINARY_DIR) / "sim_lims_history";
+    std::filesystem::create_directories(dir);
+    const auto seed = dir / "seed.sql";
+    std::ofstream(seed)
+        << "INSERT INTO components VALUES (1, 'U-1', 'HYD', 'Hydraulic system'), "
+           "(2, 'U-2', 'ENG', 'Diesel engine');\n"
+           "WITH RECURSIVE m(k) AS (SELECT 1 UNION ALL SELECT k + 1 FROM m WHERE k < 25)\n"
+           "INSERT INTO samples(lab_id, work_order_no, lab_code, received_datetime, "
+           "component_id) SELECT k, printf('%08d', k), 'KESTRA', "
+           "datetime('2026-01-01', '+' || k || ' days'), 1 FROM m;\n"
+           "INSERT INTO samples(lab_id, work_order_no, lab_code, received_datetime, component_id) "
+           "VALUES (30, '00000030', 'KESTRA', '2026-03-01 00:00:00', 1), "
+           "(31, '00000031', 'KESTRA', '2026-03-02 00:00:00', 1), "
+           "(40, '00000040', 'KESTRA', '2026-01-10 00:00:00', 2), "
+           "(41, '00000041', 'KESTRA', '2026-03-05 00:00:00', NULL);\n"
+           "INSERT INTO tests(lab_id, test_group, status) SELECT lab_id, 'PrtCount', "
+           "CASE WHEN lab_id < 30 THEN 'DONE' ELSE 'READY' END FROM samples;\n"
+           "INSERT INTO particle_counts(test_id, sample_volume, pc2) "
+           "SELECT test_id, 10, 100 * lab_id FROM tests WHERE status = 'DONE';\n";
+    const auto db = dir / "store.db";
+    std::filesystem::remove(db);
+    lims::StoreOptions options;
+    options.dbPath = db.string();
+    options.seedSqlPath = seed.string();
+    std::string error;
+    auto engine = lims::openSqliteEngine(options, &error);
+    ASSERT_NE(engine, nullptr) << error;
+    auto history = [&](const std::string& wo) {
+        auto o = engine->execute(
+            "exec labrack.dbo.get_PC_History @labCode = 'KESTRA', "
+            "@labNumber = '" +
+            wo + "'");
+        EXPECT_FALSE(o.error);
+        std::vector<double> pc2;
+        for (const auto& row : o.resultSets.at(0).rows) pc2.push_back(std::get<double>(row.at(10)));
+        return pc2;
+    };
+    auto h = history("00000030");
+    ASSERT_EQ(h.size(), 20u);
+    EXPECT_EQ(h.front(), 2500);  // the newest: sample 25
+    EXPECT_EQ(h.back(), 600);
+    EXPECT_TRUE(history("00000001").empty());
+    EXPECT_TRUE(history("00000041").empty());  // component not known, no earlier run
+
+    auto o = engine->execute(
+        "exec Lab.dbo.import_PC002 @labnumber = '00000030', @labcode = 'KESTRA', "
+        "@sampleVolume = '10', @pc2m = '7777', @empnum = 417, @test = 'N'");
+    ASSERT_FALSE(o.error);
+    EXPECT_EQ(history("00000031").front(), 7777);
+    EXPECT_EQ(history("00000030").front(), 2500);
+    EXPECT_EQ(history("00000040").size(), 0u);  // another component
 }
 
 // An empty password never matches, sent or stored. @UserPassword holds 128 characters (counted
