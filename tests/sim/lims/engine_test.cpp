@@ -430,18 +430,24 @@ TEST_F(LimsEngine, DocumentsSettingsCountsAndStaff) {
     for (const auto& c : staff.columns) EXPECT_EQ(c.name.find("PW"), std::string::npos);
 }
 
-TEST(LimsStore, SeedFixtureReplacesDemoData) {
-    const auto dir = std::filesystem::path(TEST_BINARY_DIR) / "sim_lims_seed";
+// A store in a folder of its own under the test binaries, made anew from the seed text.
+lims::StoreOptions seededStore(const std::string& name, const std::string& seed) {
+    const auto dir = std::filesystem::path(TEST_BINARY_DIR) / name;
     std::filesystem::create_directories(dir);
-    const auto seed = dir / "seed.sql";
-    std::ofstream(seed) << "INSERT INTO employees(emp_num, first_name, last_name, lab_code, "
-                           "pw_salt, pw_hash) VALUES (7, 'Solo', 'Tech', 'KESTRA', 's1', "
-                           "pw_hash('s1', 'x''y'));\n";
+    std::ofstream(dir / "seed.sql") << seed;
     const auto db = dir / "store.db";
-    std::filesystem::remove(db);
+    for (const char* suffix : {"", "-wal", "-shm"}) std::filesystem::remove(db.string() + suffix);
     lims::StoreOptions options;
     options.dbPath = db.string();
-    options.seedSqlPath = seed.string();
+    options.seedSqlPath = (dir / "seed.sql").string();
+    return options;
+}
+
+TEST(LimsStore, SeedFixtureReplacesDemoData) {
+    const lims::StoreOptions options = seededStore(
+        "sim_lims_seed",
+        "INSERT INTO employees(emp_num, first_name, last_name, lab_code, pw_salt, "
+        "pw_hash) VALUES (7, 'Solo', 'Tech', 'KESTRA', 's1', pw_hash('s1', 'x''y'));\n");
     std::string error;
     auto engine = lims::openSqliteEngine(options, &error);
     ASSERT_NE(engine, nullptr) << error;
@@ -461,30 +467,23 @@ TEST(LimsStore, SeedFixtureReplacesDemoData) {
 // History is the component's: the results of its earlier samples (an imported result becomes
 // one), newest first, at most 20; a later sample's result is not history of an earlier one.
 TEST(LimsStore, HistoryIsTheComponentsEarlierResults) {
-    const auto dir = std::filesystem::path(TEST_BINARY_DIR) / "sim_lims_history";
-    std::filesystem::create_directories(dir);
-    const auto seed = dir / "seed.sql";
-    std::ofstream(seed)
-        << "INSERT INTO components VALUES (1, 'U-1', 'HYD', 'Hydraulic system'), "
-           "(2, 'U-2', 'ENG', 'Diesel engine');\n"
-           "WITH RECURSIVE m(k) AS (SELECT 1 UNION ALL SELECT k + 1 FROM m WHERE k < 25)\n"
-           "INSERT INTO samples(lab_id, work_order_no, lab_code, received_datetime, "
-           "component_id) SELECT k, printf('%08d', k), 'KESTRA', "
-           "datetime('2026-01-01', '+' || k || ' days'), 1 FROM m;\n"
-           "INSERT INTO samples(lab_id, work_order_no, lab_code, received_datetime, component_id) "
-           "VALUES (30, '00000030', 'KESTRA', '2026-03-01 00:00:00', 1), "
-           "(31, '00000031', 'KESTRA', '2026-03-02 00:00:00', 1), "
-           "(40, '00000040', 'KESTRA', '2026-01-10 00:00:00', 2), "
-           "(41, '00000041', 'KESTRA', '2026-03-05 00:00:00', NULL);\n"
-           "INSERT INTO tests(lab_id, test_group, status) SELECT lab_id, 'PrtCount', "
-           "CASE WHEN lab_id < 30 THEN 'DONE' ELSE 'READY' END FROM samples;\n"
-           "INSERT INTO particle_counts(test_id, sample_volume, pc2) "
-           "SELECT test_id, 10, 100 * lab_id FROM tests WHERE status = 'DONE';\n";
-    const auto db = dir / "store.db";
-    std::filesystem::remove(db);
-    lims::StoreOptions options;
-    options.dbPath = db.string();
-    options.seedSqlPath = seed.string();
+    const lims::StoreOptions options = seededStore(
+        "sim_lims_history",
+        "INSERT INTO components VALUES (1, 'U-1', 'HYD', 'Hydraulic system'), "
+        "(2, 'U-2', 'ENG', 'Diesel engine');\n"
+        "WITH RECURSIVE m(k) AS (SELECT 1 UNION ALL SELECT k + 1 FROM m WHERE k < 25)\n"
+        "INSERT INTO samples(lab_id, work_order_no, lab_code, received_datetime, "
+        "component_id) SELECT k, printf('%08d', k), 'KESTRA', "
+        "datetime('2026-01-01', '+' || k || ' days'), 1 FROM m;\n"
+        "INSERT INTO samples(lab_id, work_order_no, lab_code, received_datetime, component_id) "
+        "VALUES (30, '00000030', 'KESTRA', '2026-03-01 00:00:00', 1), "
+        "(31, '00000031', 'KESTRA', '2026-03-02 00:00:00', 1), "
+        "(40, '00000040', 'KESTRA', '2026-01-10 00:00:00', 2), "
+        "(41, '00000041', 'KESTRA', '2026-03-05 00:00:00', NULL);\n"
+        "INSERT INTO tests(lab_id, test_group, status) SELECT lab_id, 'PrtCount', "
+        "CASE WHEN lab_id < 30 THEN 'DONE' ELSE 'READY' END FROM samples;\n"
+        "INSERT INTO particle_counts(test_id, sample_volume, pc2) "
+        "SELECT test_id, 10, 100 * lab_id FROM tests WHERE status = 'DONE';\n");
     std::string error;
     auto engine = lims::openSqliteEngine(options, &error);
     ASSERT_NE(engine, nullptr) << error;
@@ -520,25 +519,18 @@ TEST(LimsStore, HistoryIsTheComponentsEarlierResults) {
 // character leaves half of it, which matches nothing. A new store and its journal are readable
 // by their owner only.
 TEST(LimsStore, PasswordLengthCapEmptyPasswordsAndPrivateFiles) {
-    const auto dir = std::filesystem::path(TEST_BINARY_DIR) / "sim_lims_passwords";
-    std::filesystem::create_directories(dir);
     std::string longest;
     for (int i = 0; i < 128; ++i) longest += "\xc3\xa9";   // U+00E9, two bytes in UTF-8
     const std::string shorter = longest.substr(2);         // 127 characters
     const std::string supplementary = "\xf0\x9f\x98\x80";  // U+1F600: two UTF-16 units
-    const auto seed = dir / "seed.sql";
-    std::ofstream(seed) << "INSERT INTO employees(emp_num, first_name, last_name, lab_code, "
-                           "pw_salt, pw_hash) VALUES (5, 'No', 'Password', 'KESTRA', 's0', "
-                           "pw_hash('s0', '')), (6, 'Long', 'Password', 'KESTRA', 's1', "
-                           "pw_hash('s1', '"
-                        << longest
-                        << "')), (7, 'Shorter', 'Password', 'KESTRA', 's2', pw_hash('s2', '"
-                        << shorter << "'));\n";
-    const auto db = dir / "store.db";
-    for (const char* suffix : {"", "-wal", "-shm"}) std::filesystem::remove(db.string() + suffix);
-    lims::StoreOptions options;
-    options.dbPath = db.string();
-    options.seedSqlPath = seed.string();
+    const lims::StoreOptions options = seededStore(
+        "sim_lims_passwords",
+        "INSERT INTO employees(emp_num, first_name, last_name, lab_code, pw_salt, pw_hash) "
+        "VALUES (5, 'No', 'Password', 'KESTRA', 's0', pw_hash('s0', '')), (6, 'Long', "
+        "'Password', 'KESTRA', 's1', pw_hash('s1', '" +
+            longest + "')), (7, 'Shorter', 'Password', 'KESTRA', 's2', pw_hash('s2', '" + shorter +
+            "'));\n");
+    const std::filesystem::path db = options.dbPath;
     std::string error;
     auto engine = lims::openSqliteEngine(options, &error);
     ASSERT_NE(engine, nullptr) << error;
