@@ -38,6 +38,7 @@ sim_deps=$(dpkg-deb -f "$sim" Depends)
 check "station depends on Qt Widgets, unixODBC and the FreeTDS driver" \
   grep -q 'libqt6widgets6.*' <<< "$station_deps"
 check "station depends on libodbc" grep -Eq 'libodbc[0-9]' <<< "$station_deps"
+check "station depends on libcups (its print jobs)" grep -Eq 'libcups2' <<< "$station_deps"
 check "station depends on tdsodbc and adduser" grep -q 'adduser.*tdsodbc' <<< "$station_deps"
 check "lims-sim depends on SQLite" grep -q 'libsqlite3' <<< "$sim_deps"
 check "lims-sim does not depend on Qt" bash -c '! grep -q libqt <<< "$1"' _ "$sim_deps"

@@ -1,91 +1,89 @@
 #include "batches/ui/tray_map_print.h"
 
-#include <QMessageBox>
-#include <QPageLayout>
-#include <QPageSize>
-#include <QPainter>
-#include <QPrintDialog>
-#include <QPrinter>
-#include <QPrinterInfo>
-
 #include "batches/tray_map.h"
 #include "common/app_state.h"
-#include "common/station_log.h"
+#include "common/printing.h"
 #include "common/ui/modal.h"
+#include "dialogs/ui/form_print.h"
 
 namespace pcb::ui {
 
 namespace {
-int printerAnswer = -1;
-}
 
-bool printerAvailable() {
-    if (printerAnswer >= 0) return printerAnswer == 1;
-    return !QPrinterInfo::availablePrinters().isEmpty();
-}
-
-void setPrinterAvailableForTests(int answer) {
-    printerAnswer = answer;
-}
-
-void saveAndPrintTrayMap(AppState& app, QWidget& owner, QString& exportFolder, const TrayMap& map) {
-    const TrayMapSaved saved = saveTrayMapBesideRunFile(app, exportFolder, traymap::pdf(map));
-
-    QString printed;
-    if (printerAvailable()) {
-        QPrinter printer(QPrinter::HighResolution);
-        printer.setPageLayout(
-            QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Landscape, QMarginsF(0, 0, 0, 0)));
-        printer.setFullPage(true);
-        printer.setDocName(QStringLiteral("Tray map ") + map.batchName);
-        QPrintDialog dialog(&printer, &owner);
-        dialog.setObjectName(QStringLiteral("TrayMapPrint"));
-        dialog.setWindowTitle(QStringLiteral("Print the tray map"));
-        if (showModal(dialog) == QDialog::Accepted) {
-            QPainter painter;
-            if (painter.begin(&printer)) {
-                traymap::paint(painter, map);
-                painter.end();
-                printed = QStringLiteral("It went to the printer ") + printer.printerName() +
-                          QStringLiteral(".");
-            } else {
-                printed = QStringLiteral("The printer ") + printer.printerName() +
-                          QStringLiteral(" could not be used: nothing was printed.");
-            }
-        }
-    } else {
-        printed = QStringLiteral(
-            "No printer is set up on this computer: print the file from "
-            "another one.");
-    }
-
-    QString text;
+QString savedText(const TrayMapSaved& saved) {
     switch (saved.kind) {
         case TrayMapSaved::Kind::Written:
-            text =
-                QStringLiteral("The tray map is saved beside the run file:\r\n\r\n") + saved.path;
-            break;
-        case TrayMapSaved::Kind::FolderMissing:
-            text = QStringLiteral(
-                       "The tray map could not be saved: the run file's folder does "
-                       "not exist.\r\n\r\n") +
+            return QStringLiteral("The tray map is saved beside the run file:\r\n\r\n") +
                    saved.path;
-            break;
+        case TrayMapSaved::Kind::FolderMissing:
+            return QStringLiteral(
+                       "The tray map could not be saved: the run file's folder does not "
+                       "exist.\r\n\r\n") +
+                   saved.path;
         case TrayMapSaved::Kind::BadName:
         case TrayMapSaved::Kind::WriteFailed:
-            text = QStringLiteral("The tray map could not be saved: ") + saved.error +
-                   QStringLiteral("\r\n\r\n") + saved.path;
             break;
     }
-    if (!printed.isEmpty()) text += QStringLiteral("\r\n\r\n") + printed;
-    if (saved.kind != TrayMapSaved::Kind::Written) {
-        Show_Alert(app, text);
-        return;
+    return QStringLiteral("The tray map could not be saved: ") + saved.error +
+           QStringLiteral("\r\n\r\n") + saved.path;
+}
+
+QString jobText(const printing::Job& job, const QString& printer) {
+    using Kind = printing::Job::Kind;
+    switch (job.kind) {
+        case Kind::Queued:
+            return QStringLiteral("It went to the printer %1 as job %2.").arg(printer).arg(job.id);
+        case Kind::Held:
+            return QStringLiteral(
+                       "The printer %1 is paused: the tray map waits in its queue as "
+                       "job %2.")
+                .arg(printer)
+                .arg(job.id);
+        case Kind::NotAccepting:
+            return QStringLiteral("The printer %1 takes no jobs now: the tray map was not printed.")
+                .arg(printer);
+        case Kind::NoSuchPrinter:
+            return QStringLiteral(
+                       "The printer %1 is not set up any more: the tray map was not printed.")
+                .arg(printer);
+        case Kind::NoAnswer:
+            return QStringLiteral(
+                "The print service does not answer: the tray map was not printed.");
+        case Kind::Refused:
+            break;
     }
-    stationlog::alertShown(text);
-    QMessageBox box(QMessageBox::NoIcon, QStringLiteral("pcbench"), text, QMessageBox::Ok, &owner);
-    box.setObjectName(QStringLiteral("MessageBox"));
-    showModal(box);
+    return QStringLiteral("The printer %1 did not take the tray map (%2): it was not printed.")
+        .arg(printer, job.error);
+}
+
+// Offers the printers and sends the map to the one chosen. What to tell the technician; ""
+// when the choice was cancelled.
+QString printTrayMap(AppState& app, QWidget& owner, const TrayMap& map, const QByteArray& pdf) {
+    const printing::Printers found = printing::printers();
+    if (!found.answered)
+        return QStringLiteral(
+            "The print service of this computer does not answer: print the file from another "
+            "one.");
+    if (found.list.empty())
+        return QStringLiteral(
+            "No printer is set up on this computer: print the file from another one.");
+    Form_Print choice(app, found.list, &owner);
+    choice.Title = QStringLiteral("Print the tray map");
+    if (showModal(choice) != QDialog::Accepted) return {};
+    const printing::Job job = printing::printPdf(
+        choice.Printer, pdf, QStringLiteral("Tray map ") + map.batchName, choice.Copies);
+    return jobText(job, choice.Printer);
+}
+
+}  // namespace
+
+void saveAndPrintTrayMap(AppState& app, QWidget& owner, QString& exportFolder, const TrayMap& map) {
+    const QByteArray pdf = traymap::pdf(map);
+    const TrayMapSaved saved = saveTrayMapBesideRunFile(app, exportFolder, pdf);
+    QString text = savedText(saved);
+    const QString printed = printTrayMap(app, owner, map, pdf);
+    if (!printed.isEmpty()) text += QStringLiteral("\r\n\r\n") + printed;
+    Show_Alert(app, text);
 }
 
 }  // namespace pcb::ui

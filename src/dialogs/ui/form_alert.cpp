@@ -131,7 +131,7 @@ Form_Alert::Form_Alert(AppState& app, QWidget* owner) : QDialog(owner), app_(app
     lbl_Message->setWordWrap(true);
 
     lbl_ok = new Label(this, QStringLiteral("lbl_ok"));
-    setTwips(lbl_ok, {2850, 1950, 2295, 975});
+    setTwips(lbl_ok, kOkTwips);
     lbl_ok->setCursor(Qt::PointingHandCursor);
     setTouchName(lbl_ok, QStringLiteral("OK"));
     connect(lbl_ok, &Label::clicked, this, [this]() { lbl_ok_Click(); });

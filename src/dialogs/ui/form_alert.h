@@ -12,6 +12,7 @@
 #include <QRectF>
 
 #include "common/ui/controls.h"
+#include "common/ui/twip_geometry.h"
 
 namespace pcb {
 class AppState;
@@ -48,6 +49,10 @@ public:
     Picture* img_Frame = nullptr;
     MessageLabel* lbl_Message = nullptr;
     Label* lbl_ok = nullptr;
+
+    // Where the OK touch area lies; the station's other touch dialogs size their main buttons
+    // after it.
+    static constexpr Twips kOkTwips{2850, 1950, 2295, 975};
 
     static constexpr int kDesignPoints = 14;
     static constexpr int kFloorPoints = 11;  // the smallest font a message is shown in

@@ -95,6 +95,14 @@ TEST_F(Alerts, EveryAlertTextIsShownWhole) {
         QStringLiteral("The status picture ") + path.left(80) +
             QStringLiteral("/cs_s_ready.jpg cannot be read."),
         QStringLiteral("No records found!"),
+        QStringLiteral("The tray map is saved beside the run file:\r\n\r\n") + path.chopped(4) +
+            QStringLiteral(".pdf\r\n\r\nThe printer LAB-OFFICE-COLOUR-LASER-2 is "
+                           "paused: the tray map waits in its queue as job 10482."),
+        QStringLiteral("The tray map could not be saved: the run file's folder does not "
+                       "exist.\r\n\r\n") +
+            path.chopped(4) +
+            QStringLiteral(".pdf\r\n\r\nThe print service of this computer does not answer: print "
+                           "the file from another one."),
         // A provider's text far longer than any above: the dialog grows to what it needs.
         pcb::Gateway::messagesText({{QStringLiteral("01000"), 50001, limsMessage.repeated(6)}}),
     };
