@@ -4,18 +4,20 @@
 # makes a throwaway CA and a server certificate for localhost in DEMO_DIR/tls
 # (scripts/lib/demo-tls.sh), starts lims-sim with the demo data on a free loopback port with
 # that certificate and --require-encryption (its pid is appended to the caller's array
-# `pids`), writes odbcinst.ini, odbc.ini (DSN LIMSLINK_ODBC) and freetds.conf into DEMO_DIR
+# `pids`) and with its particle counter, which answers each run file in DEMO_DIR/runfiles
+# with a result file in DEMO_DIR/results after PCBENCH_DEMO_COUNTER_DELAY ms (default 3000),
+# writes odbcinst.ini, odbc.ini (DSN LIMSLINK_ODBC) and freetds.conf into DEMO_DIR
 # with FreeTDS requiring encryption and checking the certificate against the CA and the host
 # name, writes the station's settings file there (the default resources/pcbench.ini with the
-# demo's images folder, mode 600), exports ODBCSYSINI / ODBCINI / FREETDSCONF and
-# PCBENCH_CONFIG, and sets `port`.
+# demo's images folder and results folder, mode 600), exports ODBCSYSINI / ODBCINI /
+# FREETDSCONF and PCBENCH_CONFIG, and sets `port`.
 # PCBENCH_DEMO_CLEAR=1 runs the old road instead: no certificate, nothing encrypted.
 
 start_demo_lims() {
   local bin=$1 demo=$2
   local here
   here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
-  mkdir -p "$demo/runfiles"
+  mkdir -p "$demo/runfiles" "$demo/results"
   local tls=() encryption="encryption = off"
   if [ "${PCBENCH_DEMO_CLEAR:-0}" != 1 ]; then
     . "$(dirname "${BASH_SOURCE[0]}")/demo-tls.sh"
@@ -29,6 +31,7 @@ check certificate hostname = yes"
   "$bin/sim/lims-sim" --db "$demo/lims.sqlite" --port 0 --print-port \
     --run-folder "$demo/runfiles/" --password-file "$here/../../packaging/sim/password" \
     --log-statements "$demo/statements.log" "${tls[@]}" \
+    --results-folder "$demo/results/" --counter-delay "${PCBENCH_DEMO_COUNTER_DELAY:-3000}" \
     > "$demo/lims-sim.port" 2> "$demo/lims-sim.err" &
   pids+=($!)
   local _
@@ -69,13 +72,20 @@ tds version = 7.4
 client charset = UTF-8
 $encryption
 INI
-  # The station's settings: the installed default file (its LIMS login) and the demo's images.
+  # The station's settings: the installed default file (its LIMS login), the demo's images and
+  # the counter's results folder ([results] folder, set where the file has it, else added).
   # The file holds a password, so only its owner may read it.
   local root
   root=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
   (
     umask 077
-    sed "s|^images_folder *=.*|images_folder = $bin/images|" "$root/resources/pcbench.ini" \
+    sed "s|^images_folder *=.*|images_folder = $bin/images|" "$root/resources/pcbench.ini" |
+      awk -v folder="$demo/results" '
+        /^\[/ { if (inResults && !done) { print "folder = " folder; done = 1 }
+                inResults = ($0 == "[results]") }
+        inResults && /^folder *=/ { print "folder = " folder; done = 1; next }
+        { print }
+        END { if (!done) { if (!inResults) print "\n[results]"; print "folder = " folder } }' \
       > "$demo/pcbench.ini"
   )
   export ODBCSYSINI="$demo" ODBCINI="$demo/odbc.ini" FREETDSCONF="$demo/freetds.conf"
