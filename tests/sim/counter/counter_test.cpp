@@ -159,9 +159,21 @@ TEST(CounterProcess, AnswersANewRunFileWithTheDocumentedCounts) {
     options.runFolder = runs.string();
     SimProcess sim(options);
 
+    // A link where the result file goes is replaced, never written through; a run file that
+    // is a link is not counted.
+    const fs::path result1 = sim.resultsFolder() / "PC002_20261214_001.csv";
+    std::ofstream(sim.folder() / "victim.txt") << "keep";
+    fs::create_symlink(sim.folder() / "victim.txt", result1);
+    fs::create_symlink(runs / "OLD_001.run", runs / "LINK_001.run");
+
     const auto started = std::chrono::steady_clock::now();
     dropRunFile(runs, "PC002_20261214_001.run", kTray);
-    const auto result = lines(awaitResult(sim.resultsFolder() / "PC002_20261214_001.csv"));
+    const auto deadline1 = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (fs::is_symlink(result1) && std::chrono::steady_clock::now() < deadline1)
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    ASSERT_TRUE(fs::is_regular_file(fs::symlink_status(result1)));
+    EXPECT_EQ(readAll(sim.folder() / "victim.txt"), "keep");
+    const auto result = lines(awaitResult(result1));
     EXPECT_GE(std::chrono::steady_clock::now() - started, std::chrono::milliseconds(300));
     ASSERT_EQ(result.size(), 1u + 4 * 3);
     EXPECT_EQ(result[0], kHeader);
@@ -173,6 +185,8 @@ TEST(CounterProcess, AnswersANewRunFileWithTheDocumentedCounts) {
     const std::string err = readAll(sim.folder() / "sim.stderr");
     EXPECT_NE(err.find("PC002_20261214_001.run: line 3: expected 5 fields"), std::string::npos)
         << err;
+    EXPECT_NE(err.find("LINK_001.run: a symbolic link, not counted"), std::string::npos) << err;
+    EXPECT_FALSE(fs::exists(sim.resultsFolder() / "LINK_001.csv"));
 
     // A run file saved again under its name is counted again; the old result is replaced.
     dropRunFile(runs, "PC002_20261214_001.run", "9,00410021,1,1,15\r\n");
