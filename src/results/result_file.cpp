@@ -463,16 +463,18 @@ ResultFile readResultFile(const QString& path, const ResultProfile& profile) {
         return withPath(refused(ResultFile::Refusal::Unreadable,
                                 QStringLiteral("it cannot be opened: ") + systemError(error)));
     }
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        ::close(fd);
+        return withPath(
+            refused(ResultFile::Refusal::NotPlainFile, QStringLiteral("it is not a plain file")));
+    }
     QFile file;
     if (!file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
         ::close(fd);
         return withPath(refused(ResultFile::Refusal::Unreadable,
                                 QStringLiteral("it cannot be opened: ") + file.errorString()));
     }
-    struct stat st {};
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode))
-        return withPath(
-            refused(ResultFile::Refusal::NotPlainFile, QStringLiteral("it is not a plain file")));
     const auto tooLarge = [&withPath]() {
         return withPath(refused(ResultFile::Refusal::TooLarge,
                                 QStringLiteral("it is larger than %1 MB; no result file is that "

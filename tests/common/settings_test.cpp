@@ -299,3 +299,65 @@ TEST(Settings, KeysAreFoundOutsideBracedValuesOnly) {
 }
 
 }  // namespace
+
+// [results]: every key read as written; a value that cannot be read keeps its default and is
+// named in the start-up alert with its key.
+TEST_F(SettingsFile, TheResultProfileIsReadAndItsBadKeysNamed) {
+    const pcb::ResultProfile defaults;
+    EXPECT_EQ(load("[database]\nconnection_string = DSN=X\n").results.columnChannels[6],
+              QStringLiteral(">=200um"));
+    const auto s = load(
+        "[database]\nconnection_string = DSN=X\n[results]\nfolder = /srv/counter/out\n"
+        "file_pattern = *.txt\nencoding = ANSI\nseparator = tab\ndecimal_mark = ,\n"
+        "skip_lines = 3\ncolumn_sample = Probe\ncolumn_5 = 5 µm\ncounts_per = 100 mL\n"
+        "channels = differential\ndiscard_first_repeat = yes\nrepeat_spread = 2.5\n"
+        "control_code = 18 / 16 / 13\ncontrol_tolerance = 0\n");
+    EXPECT_TRUE(s.problems.isEmpty()) << s.startupAlertText().toStdString();
+    const pcb::ResultProfile& p = s.results;
+    EXPECT_EQ(p.folder, QStringLiteral("/srv/counter/out"));
+    EXPECT_EQ(p.filePattern, QStringLiteral("*.txt"));
+    EXPECT_EQ(p.encoding, pcb::ResultProfile::Encoding::Ansi);
+    EXPECT_EQ(p.separator, QLatin1Char('\t'));
+    EXPECT_EQ(p.decimalMark, QLatin1Char(','));
+    EXPECT_EQ(p.skipLines, 3);
+    EXPECT_EQ(p.columnSample, QStringLiteral("Probe"));
+    EXPECT_EQ(p.columnChannels[1], QString::fromUtf8("5 µm"));
+    EXPECT_EQ(p.columnChannels[0], defaults.columnChannels[0]);
+    EXPECT_TRUE(p.per100mL);
+    EXPECT_TRUE(p.differential);
+    EXPECT_TRUE(p.discardFirstRepeat);
+    EXPECT_EQ(p.repeatSpread, 2.5);
+    EXPECT_EQ(p.controlCode, (std::array<int, 3>{18, 16, 13}));
+    EXPECT_EQ(p.controlTolerance, 0);
+
+    const struct {
+        const char* line;
+        const char* named;
+    } bad[] = {
+        {"encoding = latin9", "[results] encoding is neither utf-8 nor ansi"},
+        {"separator = |", "[results] separator is not one of"},
+        {"decimal_mark = '", "[results] decimal_mark is neither"},
+        {"skip_lines = -1", "[results] skip_lines is not a whole number"},
+        {"column_volume =", "[results] column_volume is empty"},
+        {"counts_per = L", "[results] counts_per is neither"},
+        {"channels = both", "[results] channels is neither"},
+        {"discard_first_repeat = maybe", "[results] discard_first_repeat is neither"},
+        {"repeat_spread = 1,5", "[results] repeat_spread is not a factor"},
+        {"control_code = 17/15", "[results] control_code is not a code"},
+        {"control_code = 17/15/29", "[results] control_code is not a code"},
+        {"control_tolerance = one", "[results] control_tolerance is not"},
+        {"column_2 = Repeat", "[results] column_repeat and column_2 name the same header"},
+    };
+    for (const auto& b : bad) {
+        SCOPED_TRACE(b.line);
+        const auto t =
+            load(QByteArray("[database]\nconnection_string = DSN=X\n[results]\n") + b.line + "\n");
+        ASSERT_EQ(t.problems.size(), 1) << t.startupAlertText().toStdString();
+        EXPECT_TRUE(t.problems.constFirst().startsWith(QString::fromUtf8(b.named)))
+            << t.problems.constFirst().toStdString();
+        EXPECT_EQ(t.results.columnChannels, defaults.columnChannels);
+        EXPECT_EQ(t.results.controlCode, defaults.controlCode);
+        EXPECT_EQ(t.results.repeatSpread, defaults.repeatSpread);
+        EXPECT_EQ(t.results.columnRepeat, defaults.columnRepeat);
+    }
+}
