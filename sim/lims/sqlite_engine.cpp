@@ -289,6 +289,7 @@ private:
     // Views and functions.
     Outcome documents(const sql::SelectQuery& q);
     Outcome openBatches(const sql::SelectQuery& q);
+    Outcome batchLog(const std::string& where, const std::vector<Param>& params);
     Outcome batchFileDirectory(const sql::SelectQuery& q);
     Outcome softwareSettings(const sql::SelectQuery& q);
     Outcome testGroupCount(const sql::SelectQuery& q);
@@ -604,6 +605,16 @@ Outcome SqliteEngine::select(const sql::SelectQuery& q) {
             return documents(q);
         case sql::SelectKind::OpenBatches:
             return openBatches(q);
+        case sql::SelectKind::BatchesByName: {
+            auto lit = [&](const char* name) -> Param {
+                const sql::Literal& l = q.values.at(name);
+                if (l.kind == sql::Literal::Kind::Null) return std::monostate{};
+                return l.text;
+            };
+            // As the LIMS's case-insensitive collation compares it.
+            return batchLog("b.batch_name = ?1 AND b.test_group = ?2 AND b.lab_code = ?3",
+                            {lit("batch"), lit("test_group"), lit("lab_code")});
+        }
         case sql::SelectKind::BatchFileDirectory:
             return batchFileDirectory(q);
         case sql::SelectKind::SoftwareSettings:
@@ -1123,6 +1134,19 @@ Outcome SqliteEngine::batchClosed(const Args& a) {
 }
 
 Outcome SqliteEngine::openBatches(const sql::SelectQuery& q) {
+    auto lit = [&](const char* name) -> Param {
+        const sql::Literal& l = q.values.at(name);
+        if (l.kind == sql::Literal::Kind::Null) return std::monostate{};
+        return l.text;
+    };
+    return batchLog(
+        "b.date_completed IS NULL AND b.file_name IS NULL AND b.test_group = ?1 AND "
+        "b.lab_code = ?2",
+        {lit("test_group"), lit("lab_code")});
+}
+
+// Rows of labrack.dbo.instrument_batch_log that meet a condition on the batches table.
+Outcome SqliteEngine::batchLog(const std::string& where, const std::vector<Param>& params) {
     static const std::vector<ColumnSpec> cols = {{"BATCH_ID", ColumnType::Int},
                                                  {"BATCH", ColumnType::Text},
                                                  {"INSTRUMENT_ID", ColumnType::Text},
@@ -1134,19 +1158,14 @@ Outcome SqliteEngine::openBatches(const sql::SelectQuery& q) {
                                                  {"COMPLETED_BY", ColumnType::Text},
                                                  {"EMP_NUM", ColumnType::Int},
                                                  {"SAMPLE_COUNT", ColumnType::Int}};
-    auto lit = [&](const char* name) -> Param {
-        const sql::Literal& l = q.values.at(name);
-        if (l.kind == sql::Literal::Kind::Null) return std::monostate{};
-        return l.text;
-    };
-    return withResult(query(
-        db_, cols,
-        "SELECT b.batch_id, b.batch_name, b.instrument_id, b.test_group, b.lab_code, "
-        "strftime('%s', b.date_created), strftime('%s', b.date_completed), b.file_name, "
-        "b.completed_by, b.emp_num, (SELECT count(*) FROM batch_positions bp "
-        "WHERE bp.batch_id = b.batch_id) FROM batches b WHERE b.date_completed IS NULL "
-        "AND b.file_name IS NULL AND b.test_group = ?1 AND b.lab_code = ?2 ORDER BY b.batch_id",
-        {lit("test_group"), lit("lab_code")}));
+    return withResult(
+        query(db_, cols,
+              "SELECT b.batch_id, b.batch_name, b.instrument_id, b.test_group, b.lab_code, "
+              "strftime('%s', b.date_created), strftime('%s', b.date_completed), b.file_name, "
+              "b.completed_by, b.emp_num, (SELECT count(*) FROM batch_positions bp "
+              "WHERE bp.batch_id = b.batch_id) FROM batches b WHERE " +
+                  where + " ORDER BY b.batch_id",
+              params));
 }
 
 Outcome SqliteEngine::batchFileDirectory(const sql::SelectQuery& q) {

@@ -198,6 +198,13 @@ const std::vector<SelectShape>& selectShapes() {
                                     "and {a2 ibl . } filename is null "
                                     "and {a3 ibl . } test_group = @test_group "
                                     "and {a4 ibl . } lab_code = @lab_code")});
+        s.push_back({SelectKind::BatchesByName,
+                     compilePattern("select {alias ibl . } * from labrack.dbo.instrument_batch_log "
+                                    "{name ibl }" +
+                                    nolock +
+                                    "where {a1 ibl . } batch = @batch "
+                                    "and {a3 ibl . } test_group = @test_group "
+                                    "and {a4 ibl . } lab_code = @lab_code")});
         s.push_back({SelectKind::BatchFileDirectory,
                      compilePattern("select {alias %alias = } labrack.dbo.get_batchfile_directory "
                                     "( @instrument , @test_group )")});

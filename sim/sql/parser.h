@@ -32,6 +32,7 @@ struct ExecCall {
 enum class SelectKind {
     Documents,           // sop.dbo.documents where charindex(@pattern, Test_Group) > 0
     OpenBatches,         // labrack.dbo.instrument_batch_log: open batches of a test group
+    BatchesByName,       // labrack.dbo.instrument_batch_log: the batches of a name
     BatchFileDirectory,  // select [alias =] labrack.dbo.get_batchfile_directory(@a, @b)
     SoftwareSettings,    // labrack.dbo.Lab_Software_Settings ordered
     TestGroupCount,      // labrack.dbo.TBL_TestGroup_Count(@lab, @group) [where isWeighed = n]
