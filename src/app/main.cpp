@@ -9,6 +9,8 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "app/cli_session.h"
+#include "app/results_cli.h"
 #include "app/station_app.h"
 #include "app/tray_map_cli.h"
 #include "common/app_state.h"
@@ -20,7 +22,7 @@
 
 #include "data/odbc/odbc_driver.h"
 
-using pcb::traymapcli::printTo;
+using pcb::cli::printTo;
 
 namespace {
 
@@ -45,6 +47,9 @@ const char* const kQtFlagOptions[] = {"reverse", "nograb", "dograb", "widgetcoun
 // pcbench --tray-map BATCH_ID --output FILE: the batch's tray map as a PDF, without a window.
 pcb::traymapcli::Request trayMapRequest;
 bool trayMapWanted = false;
+// pcbench --results FILE [--format csv]: a result file against its batch, without a window.
+pcb::resultscli::Request resultsRequest;
+bool resultsWanted = false;
 
 // The command line is read before QApplication exists, so --help and --version work on a
 // computer without a display. Returns -1 to go on, else the program's exit status.
@@ -61,11 +66,15 @@ int readCommandLine(int argc, char** argv) {
     const QCommandLineOption trayMap(QStringLiteral("tray-map"), QString(),
                                      QStringLiteral("BATCH_ID"));
     const QCommandLineOption output(QStringLiteral("output"), QString(), QStringLiteral("FILE"));
+    const QCommandLineOption results(QStringLiteral("results"), QString(), QStringLiteral("FILE"));
+    const QCommandLineOption format(QStringLiteral("format"), QString(), QStringLiteral("FORMAT"));
     parser.addOption(help);
     parser.addOption(version);
     parser.addOption(config);
     parser.addOption(trayMap);
     parser.addOption(output);
+    parser.addOption(results);
+    parser.addOption(format);
     for (const char* name : kQtValueOptions) {
         QCommandLineOption o(QString::fromLatin1(name), QString(), QStringLiteral("value"));
         o.setFlags(QCommandLineOption::HiddenFromHelp);
@@ -80,6 +89,7 @@ int readCommandLine(int argc, char** argv) {
     const QString usage = QStringLiteral(
         "Usage: pcbench [--config FILE]\n"
         "       pcbench [--config FILE] --tray-map BATCH_ID --output FILE.pdf\n"
+        "       pcbench [--config FILE] --results FILE [--format text|csv]\n"
         "       pcbench --help | --version\n");
     if (!parser.parse(args) || !parser.positionalArguments().isEmpty()) {
         const QString why = parser.errorText().isEmpty()
@@ -112,13 +122,31 @@ int readCommandLine(int argc, char** argv) {
                             "                  written, 1 no such batch, 3 the LIMS cannot be "
                             "reached,\n"
                             "                  4 the file cannot be written\n"
+                            "  --results FILE [--format text|csv]\n"
+                            "                  read the counter's result file through the "
+                            "[results] profile of\n"
+                            "                  the settings, find its batch (the file's name "
+                            "without its\n"
+                            "                  extension) in the LIMS and print per place the "
+                            "sample id, the\n"
+                            "                  ISO 4406 code, the counts per mL and the flags, "
+                            "then what would\n"
+                            "                  be sent and what not, and why; csv prints one "
+                            "line per place.\n"
+                            "                  Nothing is sent. It waits at most %2 s for the "
+                            "LIMS to take its\n"
+                            "                  connection. Exit status 0 when printed, 1 no "
+                            "such batch,\n"
+                            "                  3 the LIMS cannot be reached, 4 the result file "
+                            "is refused\n"
                             "  -h, --help      print this text and exit\n"
                             "  -v, --version   print the version and exit\n\n"
                             "Qt's own options (-platform NAME and the like) are accepted too.\n"
                             "The station log: the systemd journal under systemd "
                             "(journalctl -t pcbench),\nelse $XDG_STATE_HOME/pcbench/station.log. "
                             "See pcbench(1).\n")
-                            .arg(pcb::traymapcli::kConnectSeconds));
+                            .arg(pcb::traymapcli::kConnectSeconds)
+                            .arg(pcb::resultscli::kConnectSeconds));
         return 0;
     }
     if (parser.isSet(version)) {
@@ -129,6 +157,34 @@ int readCommandLine(int argc, char** argv) {
         printTo(stderr, QStringLiteral("pcbench: --tray-map and --output go together.\n") + usage +
                             QStringLiteral("Try 'pcbench --help'.\n"));
         return 2;
+    }
+    if (parser.isSet(format) && !parser.isSet(results)) {
+        printTo(stderr, QStringLiteral("pcbench: --format goes with --results.\n") + usage +
+                            QStringLiteral("Try 'pcbench --help'.\n"));
+        return 2;
+    }
+    if (parser.isSet(results)) {
+        if (parser.isSet(trayMap)) {
+            printTo(stderr,
+                    QStringLiteral("pcbench: --results and --tray-map are two commands; give "
+                                   "one.\n") +
+                        usage + QStringLiteral("Try 'pcbench --help'.\n"));
+            return 2;
+        }
+        resultsWanted = true;
+        resultsRequest.file = parser.value(results);
+        const QString f = parser.value(format);
+        if (parser.isSet(format) && f != QLatin1String("csv") && f != QLatin1String("text")) {
+            printTo(stderr, QStringLiteral("pcbench: the format '") + f +
+                                QStringLiteral("' is neither text nor csv.\n"));
+            return 2;
+        }
+        resultsRequest.csv = f == QLatin1String("csv");
+        if (resultsRequest.file.isEmpty()) {
+            printTo(stderr, QStringLiteral("pcbench: --results needs the name of a result "
+                                           "file.\n"));
+            return 2;
+        }
     }
     if (parser.isSet(trayMap)) {
         trayMapWanted = true;
@@ -197,6 +253,10 @@ int main(int argc, char** argv) {
     if (trayMapWanted) {
         if (!pcb::disableCoreDumps()) qWarning("pcbench: core dumps could not be turned off");
         return pcb::traymapcli::run(argc, argv, trayMapRequest, QStringLiteral(PCBENCH_VERSION));
+    }
+    if (resultsWanted) {
+        if (!pcb::disableCoreDumps()) qWarning("pcbench: core dumps could not be turned off");
+        return pcb::resultscli::run(argc, argv, resultsRequest, QStringLiteral(PCBENCH_VERSION));
     }
 
     // Before anything holds a password.

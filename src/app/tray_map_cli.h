@@ -4,7 +4,6 @@
 #pragma once
 
 #include <QString>
-#include <cstdio>
 
 namespace pcb::traymapcli {
 
@@ -15,9 +14,6 @@ struct Request {
     QString batchId;
     QString output;
 };
-
-// Text to standard output or standard error in the locale's encoding.
-void printTo(std::FILE* out, const QString& text);
 
 // Writes the map; returns the program's exit status (0 written, 1 no such batch, 3 the LIMS
 // cannot be reached, 4 the file cannot be written).

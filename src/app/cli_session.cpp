@@ -1,0 +1,62 @@
+#include "app/cli_session.h"
+
+#include "common/settings.h"
+#include "common/station_log.h"
+#include "data/gateway.h"
+#include "data/odbc/odbc_driver.h"
+
+namespace pcb::cli {
+
+void printTo(std::FILE* out, const QString& text) {
+    const QByteArray bytes = text.toLocal8Bit();
+    std::fwrite(bytes.constData(), 1, static_cast<std::size_t>(bytes.size()), out);
+}
+
+void quietQtNotes(QtMsgType type, const QMessageLogContext&, const QString& text) {
+    if (type != QtCriticalMsg && type != QtFatalMsg) return;
+    printTo(stderr, text + QLatin1Char('\n'));
+}
+
+int failed(const QString& what, int status, const QString& why) {
+    const QString line = stationlog::oneLine(why);
+    qCWarning(lcApp).noquote() << what + QStringLiteral(": ") + line;
+    printTo(stderr, QStringLiteral("pcbench: ") + line + QLatin1Char('\n'));
+    return status;
+}
+
+LimsSession::LimsSession(int connectSeconds) : driver_(std::make_unique<odbc::OdbcDriver>()) {
+    app_.settings = StationSettings::load();
+    app_.ConnectionString = app_.settings.connectionString;
+    app_.ActiveTestGroup = QStringLiteral("PrtCount");
+    app_.ActiveInstrumentId = QStringLiteral("PC002");
+    gateway_ =
+        std::make_unique<Gateway>(*driver_, app_.ConnectionString, [this](const QString& text) {
+            if (unreachable_.isEmpty() &&
+                text.startsWith(QStringLiteral("The LIMS database cannot")))
+                unreachable_ = text;
+        });
+    gateway_->setTimeouts(Gateway::kQueryTimeoutSeconds, connectSeconds);
+    app_.setGateway(gateway_.get());
+}
+
+LimsSession::~LimsSession() {
+    app_.setGateway(nullptr);
+}
+
+QString LimsSession::notConfigured() const {
+    return QStringLiteral("the LIMS login is not configured in the settings file ") +
+           app_.settings.path + QLatin1Char('.');
+}
+
+QString LimsSession::noAnswer(const QString& what) const {
+    const QString source = Gateway::dataSourceName(app_.ConnectionString);
+    if (unreachable_.isEmpty())
+        return QStringLiteral("the LIMS gave no answer for ") + what +
+               QStringLiteral(" (data source ") + source + QStringLiteral(").");
+    // The driver's words follow the alert's first paragraph (the password masked there).
+    const qsizetype words = unreachable_.indexOf(QStringLiteral("\r\n\r\n"));
+    return QStringLiteral("the LIMS cannot be reached through the data source ") + source +
+           (words < 0 ? QStringLiteral(".") : QStringLiteral(": ") + unreachable_.mid(words + 4));
+}
+
+}  // namespace pcb::cli
