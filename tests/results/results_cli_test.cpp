@@ -9,7 +9,10 @@
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QTemporaryDir>
+#include <chrono>
+#include <thread>
 
+#include "batches/run_file.h"
 #include "support/sim_process.h"
 #include "support/station_settings.h"
 
@@ -194,4 +197,56 @@ TEST_F(ResultsCli, TheReasonsWhyNotEachOnOneLine) {
     EXPECT_TRUE(logText.contains(S("results not read: ")));
     for (const QString& text : {down.err, logText})
         EXPECT_FALSE(text.contains(kConnectionPassword));
+}
+
+// The whole road back: the station's run file for the control standard and three samples, the
+// training LIMS's counter answering it with a result file, and pcbench --results printing the
+// codes worked out by hand from the counter's documented rule (sim/README.md, "Counter").
+TEST_F(ResultsCli, TheCountersResultFileForARunFileGivesTheCodesWorkedOutByHand) {
+    testsupport::SimOptions options;
+    options.counter = true;
+    SimProcess sim(options);
+    const auto batch =
+        sim.query("SELECT batch_id, batch_name FROM batches WHERE date_completed IS NULL");
+    ASSERT_EQ(batch.size(), 1u);
+    const QString name = QString::fromStdString(batch[0][1]);
+    // The demo batch holds PRCCTRL at 3, 00410041 at 4 and 00410042 at 5; a third sample joins.
+    sim.query(
+        "INSERT INTO batch_positions(batch_id, position, sample_id, sample_type, extra_1) "
+        "VALUES (" +
+        batch[0][0] + ", 6, '00410043', 'SAMPLE', '6,00410043,1,1,15')");
+    const QByteArray lines =
+        "3,PRCCTRL,1,1,15\r\n4,00410041,2,1,15\r\n5,00410042,2,1,15\r\n"
+        "6,00410043,1,1,15\r\n";
+    ASSERT_TRUE(pcb::runfile::write(QString::fromStdString(sim.runFolder().string()),
+                                    name + S(".run"), lines)
+                    .ok);
+
+    const QString result =
+        QString::fromStdString((sim.resultsFolder() / (name.toStdString() + ".csv")).string());
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (!QFile::exists(result) && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    ASSERT_TRUE(QFile::exists(result)) << "the counter wrote no result file within 30 s";
+
+    const Outcome r = run({S("--results"), result});
+    ASSERT_EQ(r.status, 0) << r.err.toStdString();
+    const auto codeAt = [&r](const QString& start) {
+        for (const QString& l : r.out.split(QLatin1Char('\n')))
+            if (l.trimmed().startsWith(start))
+                return l.split(QLatin1Char(' '), Qt::SkipEmptyParts).value(2);
+        return QString();
+    };
+    // n = the sample id's number; >=2um = 400 x 2^(n mod 7) x (1 + ((n div 7) mod 10) / 10),
+    // >=5um = >=2um x (0.25 + ((n div 70) mod 10) / 100), >=15um = >=5um x 0.12:
+    //   410041: mod 7 = 2, 7, 7: 2720, 870.4, 104.4 per mL -> 19/17/14
+    //   410042: mod 7 = 3, 7, 7: 5440, 1740.8, 208.9 per mL -> 20/18/15
+    //   410043: mod 7 = 4, 7, 7: 10880, 3481.6, 417.8 per mL -> 21/19/16
+    //   PRCCTRL: 1000, 250, 30 per mL -> 17/15/12
+    EXPECT_EQ(codeAt(S("3  PRCCTRL")), S("17/15/12")) << r.out.toStdString();
+    EXPECT_EQ(codeAt(S("4  00410041")), S("19/17/14"));
+    EXPECT_EQ(codeAt(S("5  00410042")), S("20/18/15"));
+    EXPECT_EQ(codeAt(S("6  00410043")), S("21/19/16"));
+    EXPECT_TRUE(r.out.contains(S("The control standard is within its certified code")));
+    EXPECT_TRUE(r.out.contains(S("Would be sent (3):"))) << r.out.toStdString();
 }
