@@ -23,30 +23,36 @@ import sys
 INCLUDE = re.compile(r'^\s*#\s*include\s+"([^"]+)"')
 
 
-def read_arrows(src):
-    """{folder: {other folder: [(file, line number, included path)]}}"""
-    arrows = {}
-    for root, _dirs, files in os.walk(src):
+def quoted_includes(top):
+    """(folder, file path, line number, included path) of every quoted #include below top."""
+    for root, _dirs, files in os.walk(top):
         for name in sorted(files):
             if not name.endswith((".cpp", ".h")):
                 continue
             path = os.path.join(root, name)
-            here = os.path.relpath(root, src)
-            arrows.setdefault(here, {})
             with open(path, encoding="utf-8") as f:
                 for number, line in enumerate(f, 1):
                     m = INCLUDE.match(line)
-                    if not m:
-                        continue
-                    included = m.group(1)
-                    # Includes are written from src/; anything else (lims-sim's headers,
-                    # generated files) is outside the station's folders.
-                    if not os.path.isfile(os.path.join(src, included)):
-                        continue
-                    there = os.path.dirname(included)
-                    if there != here:
-                        rel = os.path.relpath(path, src)
-                        arrows[here].setdefault(there, []).append((rel, number, included))
+                    if m:
+                        yield root, path, number, m.group(1)
+
+
+def read_arrows(src):
+    """{folder: {other folder: [(file, line number, included path)]}}"""
+    arrows = {}
+    for root, _dirs, files in os.walk(src):
+        if any(name.endswith((".cpp", ".h")) for name in files):
+            arrows.setdefault(os.path.relpath(root, src), {})
+    for root, path, number, included in quoted_includes(src):
+        here = os.path.relpath(root, src)
+        # Includes are written from src/; anything else (lims-sim's headers, logtext's,
+        # generated files) is outside the station's folders.
+        if not os.path.isfile(os.path.join(src, included)):
+            continue
+        there = os.path.dirname(included)
+        if there != here:
+            rel = os.path.relpath(path, src)
+            arrows[here].setdefault(there, []).append((rel, number, included))
     return arrows
 
 
@@ -56,24 +62,13 @@ def crossings(src):
     sim = os.path.join(root, "sim")
     found = []
     for top, program_roots in ((src, [sim]), (os.path.join(root, "logtext"), [src, sim])):
-        for here, _dirs, files in os.walk(top):
-            for name in sorted(files):
-                if not name.endswith((".cpp", ".h")):
-                    continue
-                path = os.path.join(here, name)
-                with open(path, encoding="utf-8") as f:
-                    for number, line in enumerate(f, 1):
-                        m = INCLUDE.match(line)
-                        if not m:
-                            continue
-                        inc = m.group(1)
-                        targets = [os.path.join(r, inc) for r in program_roots]
-                        targets += [os.path.join(root, inc)] if inc.split("/")[0] in (
-                            "src", "sim") else []
-                        if any(os.path.isfile(t) for t in targets) and \
-                                not os.path.isfile(os.path.join(here, inc)) and \
-                                not (top == src and os.path.isfile(os.path.join(src, inc))):
-                            found.append((os.path.relpath(path, root), number, inc))
+        for here, path, number, inc in quoted_includes(top):
+            targets = [os.path.join(r, inc) for r in program_roots]
+            targets += [os.path.join(root, inc)] if inc.split("/")[0] in ("src", "sim") else []
+            if any(os.path.isfile(t) for t in targets) and \
+                    not os.path.isfile(os.path.join(here, inc)) and \
+                    not (top == src and os.path.isfile(os.path.join(src, inc))):
+                found.append((os.path.relpath(path, root), number, inc))
     return found
 
 

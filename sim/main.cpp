@@ -93,7 +93,19 @@ int main(int argc, char** argv) {
             }
             dest = argv[++i];
         };
-        std::string v;
+        // A whole number from lo to hi; anything else is a bad command line.
+        auto number = [&](int& dest, long lo, long hi, const char* what) {
+            std::string text;
+            value(text);
+            char* end = nullptr;
+            const long n = std::strtol(text.c_str(), &end, 10);
+            if (text.empty() || *end != '\0' || n < lo || n > hi) {
+                std::fprintf(stderr, "lims-sim: bad %s '%s' (%ld..%ld)\n", what, text.c_str(), lo,
+                             hi);
+                std::exit(2);
+            }
+            dest = static_cast<int>(n);
+        };
         if (arg == "--help" || arg == "-h") {
             printHelp();
             return 0;
@@ -109,14 +121,7 @@ int main(int argc, char** argv) {
         } else if (arg == "--listen") {
             value(config.listenAddress);
         } else if (arg == "--port") {
-            value(v);
-            char* end = nullptr;
-            const long port = std::strtol(v.c_str(), &end, 10);
-            if (v.empty() || *end != '\0' || port < 0 || port > 65535) {
-                std::fprintf(stderr, "lims-sim: bad port '%s'\n", v.c_str());
-                return 2;
-            }
-            config.port = static_cast<int>(port);
+            number(config.port, 0, 65535, "port");
         } else if (arg == "--print-port") {
             printPort = true;
         } else if (arg == "--log-statements") {
@@ -128,15 +133,7 @@ int main(int argc, char** argv) {
         } else if (arg == "--results-folder") {
             value(counting.resultsFolder);
         } else if (arg == "--counter-delay") {
-            value(v);
-            char* end = nullptr;
-            const long ms = std::strtol(v.c_str(), &end, 10);
-            if (v.empty() || *end != '\0' || ms < 0 || ms > 600000) {
-                std::fprintf(stderr, "lims-sim: bad counter delay '%s' (0..600000 ms)\n",
-                             v.c_str());
-                return 2;
-            }
-            counting.delayMs = static_cast<int>(ms);
+            number(counting.delayMs, 0, 600000, "counter delay");
         } else if (arg == "--login") {
             value(config.login);
         } else if (arg == "--password-file") {
@@ -148,23 +145,9 @@ int main(int argc, char** argv) {
         } else if (arg == "--require-encryption") {
             config.requireEncryption = true;
         } else if (arg == "--max-connections") {
-            value(v);
-            char* end = nullptr;
-            const long n = std::strtol(v.c_str(), &end, 10);
-            if (v.empty() || *end != '\0' || n < 1 || n > 100000) {
-                std::fprintf(stderr, "lims-sim: bad connection limit '%s'\n", v.c_str());
-                return 2;
-            }
-            config.maxConnections = static_cast<int>(n);
+            number(config.maxConnections, 1, 100000, "connection limit");
         } else if (arg == "--login-timeout") {
-            value(v);
-            char* end = nullptr;
-            const long n = std::strtol(v.c_str(), &end, 10);
-            if (v.empty() || *end != '\0' || n < 1 || n > 3600) {
-                std::fprintf(stderr, "lims-sim: bad login timeout '%s' (1..3600 s)\n", v.c_str());
-                return 2;
-            }
-            config.loginSeconds = static_cast<int>(n);
+            number(config.loginSeconds, 1, 3600, "login timeout");
         } else {
             std::fprintf(stderr, "lims-sim: unknown option '%s' (try --help)\n", arg.c_str());
             return 2;

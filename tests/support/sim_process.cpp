@@ -12,6 +12,7 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <cerrno>
 #include <chrono>
 #include <cstdlib>
 #include <fstream>
@@ -58,6 +59,26 @@ std::string uniqueName() {
 }
 
 }  // namespace
+
+int readPrintedPort(int fd, int seconds) {
+    std::string line;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+    while (line.find('\n') == std::string::npos) {
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+                              deadline - std::chrono::steady_clock::now())
+                              .count();
+        pollfd p{fd, POLLIN, 0};
+        const int r = left > 0 ? ::poll(&p, 1, static_cast<int>(left)) : 0;
+        if (r < 0 && errno == EINTR) continue;
+        if (r <= 0) return 0;
+        char buf[64];
+        const ssize_t n = ::read(fd, buf, sizeof buf);
+        if (n <= 0) return 0;
+        line.append(buf, static_cast<std::size_t>(n));
+    }
+    const int port = std::atoi(line.c_str());
+    return port > 0 ? port : 0;
+}
 
 SimProcess::SimProcess(SimOptions options) : options_(std::move(options)) {
     folder_ = fs::path(TEST_BINARY_DIR) / "sim-runs" / uniqueName();
@@ -153,25 +174,8 @@ void SimProcess::launch() {
     ::close(out[1]);
     pid_ = pid;
 
-    // Read the port line, with a deadline.
-    std::string line;
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    bool done = false;
-    while (!done) {
-        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
-                              deadline - std::chrono::steady_clock::now())
-                              .count();
-        if (left <= 0) break;
-        pollfd p{out[0], POLLIN, 0};
-        if (::poll(&p, 1, static_cast<int>(left)) <= 0) continue;
-        char buf[64];
-        const ssize_t n = ::read(out[0], buf, sizeof buf);
-        if (n <= 0) break;
-        line.append(buf, static_cast<std::size_t>(n));
-        done = line.find('\n') != std::string::npos;
-    }
+    const int port = readPrintedPort(out[0], 10);
     ::close(out[0]);
-    const int port = done ? std::atoi(line.c_str()) : 0;
     if (port <= 0) {
         stop();
         throw std::runtime_error("lims-sim did not report its port within 10 s: " +

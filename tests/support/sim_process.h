@@ -24,6 +24,10 @@ struct SimOptions {
     int counterDelayMs = 0;
 };
 
+// The port lims-sim --print-port writes as its first line on fd, read within `seconds`; 0
+// when none came (the program ended, or the time ran out).
+int readPrintedPort(int fd, int seconds);
+
 class SimProcess {
 public:
     explicit SimProcess(SimOptions options = {});

@@ -19,6 +19,7 @@
 #include <thread>
 
 #include "support/odbc_config.h"
+#include "support/sim_process.h"
 
 namespace simtest {
 
@@ -417,21 +418,8 @@ int SimChild::start() {
     }
     ::close(out[1]);
     pid_ = pid;
-    std::string line;
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    while (line.find('\n') == std::string::npos) {
-        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
-                              deadline - std::chrono::steady_clock::now())
-                              .count();
-        pollfd p{out[0], POLLIN, 0};
-        if (left <= 0 || ::poll(&p, 1, static_cast<int>(left)) <= 0) break;
-        char buf[64];
-        const ssize_t n = ::read(out[0], buf, sizeof buf);
-        if (n <= 0) break;
-        line.append(buf, static_cast<std::size_t>(n));
-    }
+    port_ = testsupport::readPrintedPort(out[0], 10);
     ::close(out[0]);
-    port_ = line.find('\n') != std::string::npos ? std::atoi(line.c_str()) : 0;
     if (port_ <= 0) {
         port_ = 0;
         stop();
