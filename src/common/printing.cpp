@@ -44,6 +44,10 @@ bool noAnswer(http_t* http) {
     return status >= IPP_STATUS_ERROR_INTERNAL && httpError(http) != 0;
 }
 
+bool failedStatus() {
+    return cupsLastError() > IPP_STATUS_OK_EVENTS_COMPLETE;
+}
+
 QString text(ipp_attribute_t* a) {
     return QString::fromUtf8(ippGetString(a, 0, nullptr));
 }
@@ -55,18 +59,20 @@ QString printerUri(const QString& name) {
     return QString::fromUtf8(uri);
 }
 
-// Is the printer paused now, as the service reports it? A state that cannot be read counts as
-// not paused.
-bool isPaused(http_t* http, const QString& name) {
+// What the service says of one printer now.
+enum class State { Ready, Paused, NotFound, Unknown };
+State printerState(http_t* http, const QString& name) {
     ipp_t* request = ippNewRequest(IPP_OP_GET_PRINTER_ATTRIBUTES);
     ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_URI, "printer-uri", nullptr,
                  printerUri(name).toUtf8().constData());
     ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes", nullptr,
                  "printer-state");
     const Answer answer(cupsDoRequest(http, request, "/"));
-    if (!answer) return false;
+    // An error status may come with an answer of its own: the status decides.
+    if (cupsLastError() == IPP_STATUS_ERROR_NOT_FOUND) return State::NotFound;
+    if (!answer || failedStatus()) return State::Unknown;
     ipp_attribute_t* state = ippFindAttribute(answer.get(), "printer-state", IPP_TAG_ENUM);
-    return state && ippGetInteger(state, 0) == IPP_PSTATE_STOPPED;
+    return state && ippGetInteger(state, 0) == IPP_PSTATE_STOPPED ? State::Paused : State::Ready;
 }
 
 QString defaultPrinter(http_t* http) {
@@ -91,13 +97,15 @@ Printers printers() {
     ippAddStrings(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes",
                   static_cast<int>(std::size(kWanted)), nullptr, kWanted);
     const Answer answer(cupsDoRequest(http.get(), request, "/"));
-    if (!answer) {
-        // "No printers" is an answer too: CUPS says so with not-found.
-        if (cupsLastError() == IPP_STATUS_ERROR_NOT_FOUND) {
-            out.answered = true;
-        } else {
-            out.error = QString::fromUtf8(cupsLastErrorString());
-        }
+    // "No printers" is an answer too: CUPS says so with not-found. Another error status is
+    // an answer that lists nothing (a refusal), unless nothing came back at all.
+    if (cupsLastError() == IPP_STATUS_ERROR_NOT_FOUND) {
+        out.answered = true;
+        return out;
+    }
+    if (!answer || failedStatus()) {
+        out.answered = !noAnswer(http.get());
+        out.error = QString::fromUtf8(cupsLastErrorString());
         return out;
     }
     out.answered = true;
@@ -153,7 +161,7 @@ Job printPdf(const QString& printer, const QByteArray& pdf, const QString& title
         cupsCreateJob(http.get(), name.constData(), titleBytes.constData(), count, options);
     cupsFreeOptions(count, options);
 
-    const auto failed = [&job, &http]() {
+    const auto failed = [&job, &http, &printer]() {
         job.error = QString::fromUtf8(cupsLastErrorString());
         switch (cupsLastError()) {
             case IPP_STATUS_ERROR_NOT_ACCEPTING_JOBS:
@@ -163,7 +171,14 @@ Job printPdf(const QString& printer, const QByteArray& pdf, const QString& title
                 job.kind = Job::Kind::NoSuchPrinter;
                 break;
             default:
-                job.kind = noAnswer(http.get()) ? Job::Kind::NoAnswer : Job::Kind::Refused;
+                // libcups reports a printer that is gone as an internal error ("No such file or
+                // directory"): ask the service about the printer itself.
+                if (noAnswer(http.get()))
+                    job.kind = Job::Kind::NoAnswer;
+                else if (printerState(http.get(), printer) == State::NotFound)
+                    job.kind = Job::Kind::NoSuchPrinter;
+                else
+                    job.kind = Job::Kind::Refused;
                 break;
         }
         return job;
@@ -174,8 +189,8 @@ Job printPdf(const QString& printer, const QByteArray& pdf, const QString& title
                                   CUPS_FORMAT_PDF, 1) == HTTP_STATUS_CONTINUE;
     sent = sent && cupsWriteRequestData(http.get(), pdf.constData(),
                                         static_cast<size_t>(pdf.size())) == HTTP_STATUS_CONTINUE;
-    const ipp_status_t finished = cupsFinishDocument(http.get(), name.constData());
-    if (!sent || finished > IPP_STATUS_OK_EVENTS_COMPLETE) {
+    cupsFinishDocument(http.get(), name.constData());
+    if (!sent || failedStatus()) {
         // A job without its document would sit in the queue: take it away (when the service
         // still answers) and say what went wrong.
         const Job outcome = failed();
@@ -183,7 +198,8 @@ Job printPdf(const QString& printer, const QByteArray& pdf, const QString& title
         return outcome;
     }
     job.id = id;
-    job.kind = isPaused(http.get(), printer) ? Job::Kind::Held : Job::Kind::Queued;
+    job.kind =
+        printerState(http.get(), printer) == State::Paused ? Job::Kind::Held : Job::Kind::Queued;
     return job;
 }
 

@@ -30,8 +30,8 @@ struct Printer {
 };
 
 struct Printers {
-    bool answered = false;      // false: the print service does not answer
-    QString error;              // why not, in the library's words
+    bool answered = false;  // false: the print service does not answer
+    QString error;          // why not, in the library's words; when answered, why it lists nothing
     std::vector<Printer> list;  // the default printer first, then by name
 };
 

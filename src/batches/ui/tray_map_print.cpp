@@ -64,6 +64,11 @@ QString printTrayMap(AppState& app, QWidget& owner, const TrayMap& map, const QB
         return QStringLiteral(
             "The print service of this computer does not answer: print the file from another "
             "one.");
+    if (!found.error.isEmpty())
+        return QStringLiteral(
+                   "The print service of this computer did not list its printers (%1): print "
+                   "the file from another one.")
+            .arg(found.error);
     if (found.list.empty())
         return QStringLiteral(
             "No printer is set up on this computer: print the file from another one.");

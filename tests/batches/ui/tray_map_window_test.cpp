@@ -181,31 +181,48 @@ TEST_F(TrayMapWindow, PrintedTheMapLandsAsAPdfAndTheJobIsNamed) {
         << st.alerts[0].toStdString();
 }
 
-// A queue that holds its jobs (cupsdisable) or refuses them (cupsreject) is named as such: the
-// held job waits in the queue under the number given; a refused one was never made.
-TEST_F(TrayMapWindow, APausedOrRefusingQueueIsNamedAsSuch) {
+// A queue that holds its jobs (cupsdisable) or refuses them (cupsreject) is named as such, on
+// its button and after Print: the held job waits in the queue under the number given; a
+// refused one was never made. A printer taken away while the choice is open is named as gone.
+TEST_F(TrayMapWindow, APausedRefusingOrRemovedQueueIsNamedAsSuch) {
     CupsService cups;
     SKIP_WITHOUT(cups);
     const struct {
-        const char* tool;
+        QStringList tool;
+        bool whileOpen;      // run while the choice is open (else before "Tray map")
         const char* detail;  // what the printer's button says
         const char* told;    // the alert's last line, up to a job number
         bool queued;
     } cases[] = {
-        {"cupsdisable", "default \u00b7 paused: jobs wait",
-         "The printer PDF is paused: the tray map waits in its queue as job ", true},
-        {"cupsreject", "default \u00b7 takes no jobs now",
-         "The printer PDF takes no jobs now: the tray map was not printed.", false},
+        {{S("cupsdisable"), S("PDF")},
+         false,
+         "default \u00b7 paused: jobs wait",
+         "The printer PDF is paused: the tray map waits in its queue as job ",
+         true},
+        {{S("cupsreject"), S("PDF")},
+         false,
+         "default \u00b7 takes no jobs now",
+         "The printer PDF takes no jobs now: the tray map was not printed.",
+         false},
+        {{S("lpadmin"), S("-x"), S("PDF")},
+         true,
+         "default \u00b7 takes no jobs now",
+         "The printer PDF is not set up any more: the tray map was not printed.",
+         false},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.tool);
-        cups.admin(QLatin1String(c.tool), {S("PDF")});
+        SCOPED_TRACE(c.tool.join(QLatin1Char(' ')).toStdString());
+        if (!c.whileOpen) cups.admin(c.tool.front(), c.tool.mid(1));
+        if (c.queued) {
+            ASSERT_TRUE(cups.admin(S("lpstat"), {S("-o"), S("PDF")}).isEmpty());
+        }
         st.alerts.clear();
         ModalScript script;
         touchTrayMap(script, [&](ModalScript& s) {
             s.expect(S("Form_Print"), choosePrinter([&](pcb::ui::Form_Print& choice) {
                          ASSERT_EQ(choice.cmd_Printer.size(), 1u);
                          EXPECT_EQ(choice.cmd_Printer[0]->detail(), QString::fromUtf8(c.detail));
+                         if (c.whileOpen) cups.admin(c.tool.front(), c.tool.mid(1));
                          QTest::mouseClick(choice.cmd_Print, Qt::LeftButton);
                      }));
         });
@@ -214,13 +231,13 @@ TEST_F(TrayMapWindow, APausedOrRefusingQueueIsNamedAsSuch) {
         const QString told = st.alerts[0];
         const QString last = told.mid(told.lastIndexOf(S("\r\n")) + 2);
         EXPECT_TRUE(last.startsWith(QLatin1String(c.told))) << told.toStdString();
-        const QString jobs = cups.admin(S("lpstat"), {S("-o"), S("PDF")});
         if (c.queued) {
+            const QString jobs = cups.admin(S("lpstat"), {S("-o"), S("PDF")});
             const QString id = last.mid(static_cast<int>(qstrlen(c.told))).chopped(1);
-            EXPECT_TRUE(jobs.contains(S("PDF-") + id)) << jobs.toStdString();
+            EXPECT_TRUE(jobs.contains(S("PDF-") + id + QLatin1Char(' '))) << jobs.toStdString();
         }
     }
-    // Neither printed anything: the held job is still held, the refused one never made.
+    // None printed anything: the held job is still held, the refused one never made.
     EXPECT_TRUE(cups.pdfs().isEmpty());
 }
 
