@@ -193,34 +193,41 @@ void readResultProfile(const QHash<QString, Entry>& ini, ResultProfile* p, QStri
         else
             p->filePattern = v;
     }
-    if (value(QStringLiteral("encoding"), &v)) {
+    // A key whose value is one of a few words (case and blanks ignored): the number of the
+    // group its word is in; -1 when the key is absent, or (said) when it is none of them.
+    using Words = std::initializer_list<const char*>;
+    const auto choice = [&](const QString& key, std::initializer_list<Words> groups,
+                            const QString& otherwise) {
+        if (!value(key, &v)) return -1;
         const QString w = word(v);
-        if (w == QLatin1String("utf-8") || w == QLatin1String("utf8"))
+        int n = 0;
+        for (const Words& group : groups) {
+            for (const char* each : group)
+                if (w == QLatin1String(each)) return n;
+            ++n;
+        }
+        problem(key, otherwise);
+        return -1;
+    };
+    switch (choice(QStringLiteral("encoding"),
+                   {{"utf-8", "utf8"}, {"ansi", "windows-1252", "cp1252"}},
+                   QStringLiteral("is neither utf-8 nor ansi; utf-8 is used."))) {
+        case 0:
             p->encoding = ResultProfile::Encoding::Utf8;
-        else if (w == QLatin1String("ansi") || w == QLatin1String("windows-1252") ||
-                 w == QLatin1String("cp1252"))
+            break;
+        case 1:
             p->encoding = ResultProfile::Encoding::Ansi;
-        else
-            problem(QStringLiteral("encoding"),
-                    QStringLiteral("is neither utf-8 nor ansi; utf-8 is used."));
+            break;
     }
-    if (value(QStringLiteral("separator"), &v)) {
-        const QString w = word(v);
-        if (w == QLatin1String(",") || w == QLatin1String(";"))
-            p->separator = w.at(0);
-        else if (w == QLatin1String("tab") || w == QLatin1String("\\t"))
-            p->separator = QLatin1Char('\t');
-        else
-            problem(QStringLiteral("separator"),
-                    QStringLiteral("is not one of , ; tab; the default , is used."));
-    }
-    if (value(QStringLiteral("decimal_mark"), &v)) {
-        if (v == QLatin1String(".") || v == QLatin1String(","))
-            p->decimalMark = v.at(0);
-        else
-            problem(QStringLiteral("decimal_mark"),
-                    QStringLiteral("is neither . nor ,; the default . is used."));
-    }
+    constexpr char kSeparators[] = {',', ';', '\t'};
+    if (const int n = choice(QStringLiteral("separator"), {{","}, {";"}, {"tab", "\\t"}},
+                             QStringLiteral("is not one of , ; tab; the default , is used."));
+        n >= 0)
+        p->separator = QLatin1Char(kSeparators[n]);
+    if (const int n = choice(QStringLiteral("decimal_mark"), {{"."}, {","}},
+                             QStringLiteral("is neither . nor ,; the default . is used."));
+        n >= 0)
+        p->decimalMark = QLatin1Char(n == 0 ? '.' : ',');
     if (value(QStringLiteral("skip_lines"), &v)) {
         bool ok = false;
         const int n = v.toInt(&ok);
@@ -244,36 +251,20 @@ void readResultProfile(const QHash<QString, Entry>& ini, ResultProfile* p, QStri
     column(QStringLiteral("column_volume"), &p->columnVolume);
     for (std::size_t i = 0; i < p->columnChannels.size(); ++i)
         column(QStringLiteral("column_%1").arg(kChannelSizes[i]), &p->columnChannels[i]);
-    if (value(QStringLiteral("counts_per"), &v)) {
-        const QString w = word(v);
-        if (w == QLatin1String("ml"))
-            p->per100mL = false;
-        else if (w == QLatin1String("100ml"))
-            p->per100mL = true;
-        else
-            problem(QStringLiteral("counts_per"),
-                    QStringLiteral("is neither mL nor 100mL; mL is used."));
-    }
-    if (value(QStringLiteral("channels"), &v)) {
-        const QString w = word(v);
-        if (w == QLatin1String("cumulative"))
-            p->differential = false;
-        else if (w == QLatin1String("differential"))
-            p->differential = true;
-        else
-            problem(QStringLiteral("channels"),
-                    QStringLiteral("is neither cumulative nor differential; cumulative is used."));
-    }
-    if (value(QStringLiteral("discard_first_repeat"), &v)) {
-        const QString w = word(v);
-        if (w == QLatin1String("yes") || w == QLatin1String("true") || w == QLatin1String("1"))
-            p->discardFirstRepeat = true;
-        else if (w == QLatin1String("no") || w == QLatin1String("false") || w == QLatin1String("0"))
-            p->discardFirstRepeat = false;
-        else
-            problem(QStringLiteral("discard_first_repeat"),
-                    QStringLiteral("is neither yes nor no; no is used."));
-    }
+    if (const int n = choice(QStringLiteral("counts_per"), {{"ml"}, {"100ml"}},
+                             QStringLiteral("is neither mL nor 100mL; mL is used."));
+        n >= 0)
+        p->per100mL = n == 1;
+    if (const int n =
+            choice(QStringLiteral("channels"), {{"cumulative"}, {"differential"}},
+                   QStringLiteral("is neither cumulative nor differential; cumulative is used."));
+        n >= 0)
+        p->differential = n == 1;
+    if (const int n = choice(QStringLiteral("discard_first_repeat"),
+                             {{"no", "false", "0"}, {"yes", "true", "1"}},
+                             QStringLiteral("is neither yes nor no; no is used."));
+        n >= 0)
+        p->discardFirstRepeat = n == 1;
     if (value(QStringLiteral("repeat_spread"), &v)) {
         bool ok = false;
         const double f = v.toDouble(&ok);

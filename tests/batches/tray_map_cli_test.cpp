@@ -4,13 +4,12 @@
 #include <gtest/gtest.h>
 
 #include <QFile>
-#include <QProcess>
-#include <QProcessEnvironment>
 #include <QTemporaryDir>
 
 #include "batches/tray_map.h"
 #include "support/pdf_words.h"
 #include "support/sim_process.h"
+#include "support/station_cli.h"
 #include "support/station_settings.h"
 
 using testsupport::SimProcess;
@@ -25,37 +24,14 @@ QString S(const char* s) {
 
 const QString kConnectionPassword = S("rb2716qm");  // the installed settings file's login
 
-struct Outcome {
-    int status = -1;
-    QString err;
-    QString out;
-};
+using Outcome = testsupport::CliOutcome;
 
 struct TrayMapCli : ::testing::Test {
     QTemporaryDir dir;
     QString settings = testsupport::installedSettingsPath();
 
-    // A run that has not ended after `guardMs` is killed and fails the test (a hang guard,
-    // not a measure of time).
     Outcome run(const QStringList& args, int guardMs = 60000) {
-        QProcess p;
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(S("XDG_STATE_HOME"), dir.filePath(S("state")));
-        env.remove(S("DISPLAY"));  // no window, and no display needed
-        env.remove(S("JOURNAL_STREAM"));
-        p.setProcessEnvironment(env);
-        p.start(S(PCBENCH_EXE), QStringList{S("--config"), settings} + args);
-        Outcome r;
-        if (!p.waitForFinished(guardMs)) {
-            p.kill();
-            p.waitForFinished();
-            ADD_FAILURE() << "pcbench --tray-map did not end within " << guardMs / 1000 << " s";
-            return r;
-        }
-        r.status = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
-        r.err = QString::fromLocal8Bit(p.readAllStandardError());
-        r.out = QString::fromLocal8Bit(p.readAllStandardOutput());
-        return r;
+        return testsupport::runStationCommand(settings, dir.filePath(S("state")), args, guardMs);
     }
     QString log() {
         QFile f(dir.filePath(S("state/pcbench/station.log")));

@@ -6,14 +6,13 @@
 #include <gtest/gtest.h>
 
 #include <QFile>
-#include <QProcess>
-#include <QProcessEnvironment>
 #include <QTemporaryDir>
 #include <chrono>
 #include <thread>
 
 #include "batches/run_file.h"
 #include "support/sim_process.h"
+#include "support/station_cli.h"
 #include "support/station_settings.h"
 
 using testsupport::SimProcess;
@@ -26,36 +25,14 @@ QString S(const char* s) {
 
 const QString kConnectionPassword = S("rb2716qm");  // the installed settings file's login
 
-struct Outcome {
-    int status = -1;
-    QString err;
-    QString out;
-};
+using Outcome = testsupport::CliOutcome;
 
 struct ResultsCli : ::testing::Test {
     QTemporaryDir dir;
     QString settings = testsupport::installedSettingsPath();
 
-    // A run that has not ended after a minute is killed and fails the test (a hang guard).
     Outcome run(const QStringList& args) {
-        QProcess p;
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(S("XDG_STATE_HOME"), dir.filePath(S("state")));
-        env.remove(S("DISPLAY"));
-        env.remove(S("JOURNAL_STREAM"));
-        p.setProcessEnvironment(env);
-        p.start(S(PCBENCH_EXE), QStringList{S("--config"), settings} + args);
-        Outcome r;
-        if (!p.waitForFinished(60000)) {
-            p.kill();
-            p.waitForFinished();
-            ADD_FAILURE() << "pcbench --results did not end within 60 s";
-            return r;
-        }
-        r.status = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
-        r.err = QString::fromLocal8Bit(p.readAllStandardError());
-        r.out = QString::fromLocal8Bit(p.readAllStandardOutput());
-        return r;
+        return testsupport::runStationCommand(settings, dir.filePath(S("state")), args);
     }
     QString write(const QString& name, const QByteArray& bytes) {
         const QString path = dir.filePath(name);
