@@ -14,6 +14,7 @@
 #include "common/ui/twip_geometry.h"
 #include "data/gateway.h"
 #include "racks/ui/form_rack.h"
+#include "results/ui/form_result_files.h"
 #include "station/employee.h"
 #include "station/ui/form_header.h"
 
@@ -29,6 +30,8 @@ const QString kBatchOpen = QStringLiteral(":/art/batch_open.svg");
 const QString kBatchIdle = QStringLiteral(":/art/batch_idle.svg");
 const QString kStdOn = QStringLiteral(":/art/std_on.svg");
 const QString kStdOff = QStringLiteral(":/art/std_off.svg");
+const QString kResultsOn = QStringLiteral(":/art/results_on.svg");
+const QString kResultsIdle = QStringLiteral(":/art/results_idle.svg");
 
 Picture* storePicture(QWidget* parent, const QString& name, int index, const QString& art,
                       const Twips& size) {
@@ -65,6 +68,12 @@ Form_Test::Form_Test(AppState& app, Windows& windows) : Form(app, windows) {
     img_std->tag = QStringLiteral("OFF");
     setTouchName(img_std, QStringLiteral("Place the control standard"));
     connect(img_std, &Picture::clicked, this, [this]() { img_std_Click(); });
+
+    img_Results = new Picture(this, QStringLiteral("img_Results"));
+    setTwips(img_Results, {120, 4200, 3255, 900});
+    setTouchName(img_Results, QStringLiteral("Results of the counter"));
+    connect(img_Results, &Picture::clicked, this, [this]() { img_Results_Click(); });
+    Refresh_Results_Button();
 
     chk_Debug = new QCheckBox(QStringLiteral("Debug?"), this);
     chk_Debug->setObjectName(QStringLiteral("chk_Debug"));
@@ -218,6 +227,28 @@ PlacementOutcome Form_Test::Add_To_Batch(const Placement& placement) {
 }
 
 // ---------------------------------------------------------------- buttons
+
+void Form_Test::showEvent(QShowEvent* e) {
+    Form::showEvent(e);
+    Refresh_Results_Button();
+}
+
+void Form_Test::Refresh_Results_Button() {
+    const bool on = app_.currentEmployee().Emp_Num >= 0;
+    if (img_Results->isEnabled() == on && !img_Results->picturePath().isEmpty()) return;
+    img_Results->setEnabled(on);
+    img_Results->loadPicture(on ? kResultsOn : kResultsIdle);
+}
+
+void Form_Test::img_Results_Click() {
+    Refresh_Results_Button();
+    if (!img_Results->isEnabled()) return;
+    app_.LastActivity = QDateTime::currentDateTime();
+    app_.AppStatus = QStringLiteral("IDLE");
+    openResults(app_, this);
+    app_.AppStatus = QStringLiteral("ACTIVE");
+    app_.LastActivity = QDateTime::currentDateTime();
+}
 
 void Form_Test::img_std_Click() {
     app_.LastActivity = QDateTime::currentDateTime();

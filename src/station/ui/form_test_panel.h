@@ -44,6 +44,14 @@ public:
     Picture* img_std = nullptr;
     Picture* img_std_pc[2] = {nullptr, nullptr};
     QCheckBox* chk_Debug = nullptr;
+    // The way to the counter's results: enabled while a technician is logged in.
+    Picture* img_Results = nullptr;
+    void img_Results_Click();
+    // Shows the Results control enabled when a technician is logged in.
+    void Refresh_Results_Button();
+
+protected:
+    void showEvent(QShowEvent* e) override;
 
 private:
     // The batch window for the placement in a mode ("DEFAULT" to place, "EDIT" to change the

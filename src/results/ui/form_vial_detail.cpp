@@ -1,0 +1,295 @@
+#include "results/ui/form_vial_detail.h"
+
+#include <QGuiApplication>
+#include <QPainter>
+#include <QScreen>
+
+#include "common/app_state.h"
+#include "common/ui/fonts.h"
+#include "common/ui/modal.h"
+#include "dialogs/ui/form_alert.h"
+#include "dialogs/ui/form_alertyesno.h"
+#include "results/result_send.h"
+#include "results/tray_review.h"
+#include "results/ui/results_look.h"
+#include "results/ui/trend_picture.h"
+
+namespace pcb::ui {
+
+namespace look = results_look;
+using review::State;
+
+namespace {
+constexpr int kWidth = 1560, kHeight = 900;
+
+FlatButton* button(QWidget* parent, const QString& name, const QString& text, const QRect& at,
+                   const QColor& back = look::kOrange) {
+    auto* b = new FlatButton(parent, name);
+    b->setText(text);
+    b->setFocusPolicy(Qt::NoFocus);
+    b->setColours(back, Qt::black, Qt::black);
+    b->setFont(designFont(QStringLiteral("Arial"), 17, true));
+    b->setGeometry(at);
+    setTouchName(b, text);
+    return b;
+}
+
+QString count(double v) {
+    return QString::number(v, 'f', v >= 100 ? 1 : 2);
+}
+}  // namespace
+
+// ---------------------------------------------------------------- the counts
+
+CountsTable::CountsTable(TrayReview& tray, int row, QWidget* parent)
+    : QWidget(parent), tray_(tray), row_(row) {
+    setObjectName(QStringLiteral("tbl_Counts"));
+}
+
+void CountsTable::paintEvent(QPaintEvent*) {
+    QPainter p(this);
+    p.fillRect(rect(), look::kPanel);
+    const results::PlaceResult& place = tray_.place(row_);
+    const int first = 150, col = (width() - first - 10) / 7, line = 40;
+    p.setFont(designFont(QStringLiteral("Arial"), 12, true));
+    p.setPen(look::kAmber);
+    p.drawText(QRect(10, 0, first - 10, line), Qt::AlignVCenter, QStringLiteral("Repeat (mL)"));
+    const char* sizes[] = {"\u22652",  "\u22655",   "\u226515", "\u226525",
+                           "\u226550", "\u2265100", "\u2265200"};
+    for (int k = 0; k < 7; ++k)
+        p.drawText(QRect(first + k * col, 0, col - 8, line), Qt::AlignRight | Qt::AlignVCenter,
+                   QString::fromUtf8(sizes[k]));
+    int y = line;
+    p.setFont(designFont(QStringLiteral("Arial"), 13, false));
+    if (place.vial) {
+        for (const results::Repeat& r : place.vial->repeats) {
+            p.setPen(r.accepted ? look::kText : look::kDim);
+            p.drawText(QRect(10, y, first - 10, line), Qt::AlignVCenter,
+                       QStringLiteral("%1 (%2)%3")
+                           .arg(r.number)
+                           .arg(r.volume)
+                           .arg(r.accepted ? QString() : QStringLiteral(" discarded")));
+            for (int k = 0; k < 7; ++k)
+                p.drawText(QRect(first + k * col, y, col - 8, line),
+                           Qt::AlignRight | Qt::AlignVCenter,
+                           count(r.perMl[static_cast<std::size_t>(k)]));
+            y += line;
+        }
+        for (const results::BadLine& b : place.vial->badLines) {
+            p.setPen(look::kBad);
+            p.drawText(QRect(10, y, width() - 20, line), Qt::AlignVCenter, b.text());
+            y += line;
+        }
+    }
+    if (place.hasCode) {
+        p.setPen(QColor(70, 80, 90));
+        p.drawLine(10, y, width() - 10, y);
+        p.setPen(look::kAmber);
+        p.setFont(designFont(QStringLiteral("Arial"), 13, true));
+        p.drawText(QRect(10, y, first - 10, line), Qt::AlignVCenter, QStringLiteral("per mL"));
+        for (int k = 0; k < 7; ++k)
+            p.drawText(QRect(first + k * col, y, col - 8, line), Qt::AlignRight | Qt::AlignVCenter,
+                       count(place.perMl[static_cast<std::size_t>(k)]));
+    }
+}
+
+// ---------------------------------------------------------------- the window
+
+Form_VialDetail::Form_VialDetail(AppState& app, TrayReview& tray, int row, QWidget* owner)
+    : QDialog(owner), app_(app), tray_(tray), row_(row) {
+    setObjectName(QStringLiteral("Form_VialDetail"));
+    setWindowTitle(QStringLiteral("Vial"));
+    setWindowFlags(Qt::Dialog | Qt::FramelessWindowHint);
+    setModal(true);
+    setFixedSize(kWidth, kHeight);
+
+    lbl_Vial = new Label(this, QStringLiteral("lbl_Vial"));
+    lbl_Vial->setGeometry(30, 20, 900, 50);
+    lbl_Vial->setFont(designFont(QStringLiteral("Eurostile"), 24, true));
+    lbl_Vial->setForeColour(look::kAmber);
+    lbl_Code = new Label(this, QStringLiteral("lbl_Code"));
+    lbl_Code->setGeometry(kWidth - 430, 14, 400, 62);
+    lbl_Code->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    lbl_Code->setFont(designFont(QStringLiteral("Arial"), 32, true));
+    lbl_Code->setForeColour(look::kAmber);
+    lbl_State = new Label(this, QStringLiteral("lbl_State"));
+    lbl_State->setGeometry(30, 76, kWidth - 60, 36);
+    lbl_State->setFont(designFont(QStringLiteral("Arial"), 17, true));
+    lbl_Flags = new Label(this, QStringLiteral("lbl_Flags"));
+    lbl_Flags->setGeometry(30, 114, kWidth - 60, 34);
+    lbl_Flags->setFont(designFont(QStringLiteral("Arial"), 16, true));
+    lbl_Flags->setForeColour(look::kFlag);
+
+    tbl_Counts = new CountsTable(tray_, row_, this);
+    tbl_Counts->setGeometry(30, 160, 760, 320);
+    pic_Trend = new TrendPicture(this);
+    pic_Trend->setGeometry(820, 160, kWidth - 850, 420);
+    lbl_History = new Label(this, QStringLiteral("lbl_History"));
+    lbl_History->setGeometry(30, 490, 760, 250);
+    lbl_History->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    lbl_History->setFont(designFont(QStringLiteral("Arial"), 13, false));
+    lbl_History->setForeColour(look::kText);
+    lbl_History->setWordWrap(true);
+
+    const int y = kHeight - 120;
+    cmd_Accept =
+        button(this, QStringLiteral("cmd_Accept"), QStringLiteral("Accept"), QRect(30, y, 280, 90));
+    cmd_Retest = button(this, QStringLiteral("cmd_Retest"), QStringLiteral("Retest"),
+                        QRect(330, y, 280, 90));
+    cmd_Remove = button(this, QStringLiteral("cmd_Remove"), QStringLiteral("Remove"),
+                        QRect(630, y, 280, 90));
+    cmd_Close = button(this, QStringLiteral("cmd_Close"), QStringLiteral("Close"),
+                       QRect(kWidth - 310, y, 280, 90));
+    const std::vector<TestAction>& actions = removeActions();
+    for (std::size_t k = 0; k < actions.size(); ++k) {
+        FlatButton* b = button(this, arrayName(QStringLiteral("cmd_Action"), static_cast<int>(k)),
+                               actions[k].label,
+                               QRect(830 + static_cast<int>(k) * 250, 600, 230, 90), look::kAmber);
+        b->setFont(designFont(QStringLiteral("Arial"), 14, true));
+        b->hide();
+        connect(b, &QPushButton::clicked, this,
+                [this, k]() { cmd_Action_Click(static_cast<int>(k)); });
+        cmd_Action.push_back(b);
+    }
+    cmd_ActionBack =
+        button(this, QStringLiteral("cmd_ActionBack"), QStringLiteral("Back"),
+               QRect(830 + static_cast<int>(actions.size()) * 250, 600, 180, 90), look::kDim);
+    cmd_ActionBack->hide();
+    connect(cmd_Accept, &QPushButton::clicked, this, [this]() { cmd_Accept_Click(); });
+    connect(cmd_Retest, &QPushButton::clicked, this, [this]() { cmd_Retest_Click(); });
+    connect(cmd_Remove, &QPushButton::clicked, this, [this]() { cmd_Remove_Click(); });
+    connect(cmd_Close, &QPushButton::clicked, this, [this]() { accept(); });
+    connect(cmd_ActionBack, &QPushButton::clicked, this, [this]() {
+        for (FlatButton* b : cmd_Action) b->hide();
+        cmd_ActionBack->hide();
+    });
+}
+
+void Form_VialDetail::paintEvent(QPaintEvent*) {
+    QPainter p(this);
+    p.fillRect(rect(), look::kBack);
+    p.setPen(QPen(look::kOrange, 3));
+    p.drawRect(rect().adjusted(1, 1, -2, -2));
+}
+
+void Form_VialDetail::showEvent(QShowEvent* e) {
+    QDialog::showEvent(e);
+    if (loaded_) return;
+    loaded_ = true;
+    centreOnScreen(this);
+    // The history is asked of the LIMS here when the window has not had it yet.
+    tray_.loadHistory(row_);
+    refresh();
+    showTrend();
+}
+
+void Form_VialDetail::refresh() {
+    const review::Row& r = tray_.review().row(row_);
+    lbl_Vial->setText(QStringLiteral("Vial %1 \u00b7 position %2").arg(r.sampleId).arg(r.position));
+    lbl_Code->setText(tray_.code(row_));
+    lbl_State->setText(r.control
+                           ? tray_.gate().line
+                           : QStringLiteral("State: ") + review::stateWord(r.state, r.status));
+    lbl_State->setForeColour(r.control ? (tray_.gate().open ? look::kGood : look::kBad)
+                                       : look::stateColour(r.state));
+    lbl_Flags->setText(r.flags.empty() ? QString()
+                                       : QStringLiteral("\u25b2 ") + review::flagWords(r.flags));
+    const bool debug = app_.DebugMode;
+    cmd_Accept->setEnabled(tray_.review().canAccept(row_));
+    cmd_Retest->setEnabled(tray_.review().canAct(row_) && !debug);
+    cmd_Remove->setEnabled(tray_.review().canAct(row_) && !debug);
+    update();
+}
+
+void Form_VialDetail::showTrend() {
+    const std::vector<HistoryPoint>& h = tray_.history(row_);
+    const results::PlaceResult& place = tray_.place(row_);
+    QStringList lines;
+    std::vector<TrendPicture::Point> points;
+    for (const HistoryPoint& p : h) {
+        points.push_back({p.when, p.scale});
+        lines.prepend(QStringLiteral("%1   %2   %3")
+                          .arg(p.when.toString(QStringLiteral("yyyy-MM-dd")), p.labNumber, p.code));
+    }
+    TrendPicture::Point self;
+    self.when = tray_.fileTime();
+    for (std::size_t k = 0; k < 3; ++k)
+        if (place.hasCode) self.scale[k] = place.code.numbers[k].number;
+    if (!tray_.historyLoaded(row_)) {
+        pic_Trend->setMessage(QStringLiteral("The LIMS gave no history for this vial."));
+    } else if (points.empty()) {
+        pic_Trend->setPoints({}, self, place.hasCode);
+        lines << QStringLiteral("No earlier result of this component.");
+    } else {
+        pic_Trend->setPoints(points, self, place.hasCode);
+    }
+    while (lines.size() > 6) lines.removeLast();
+    lbl_History->setText(QStringLiteral("Earlier results of the component (newest first)\n") +
+                         lines.join(QLatin1Char('\n')));
+}
+
+bool Form_VialDetail::ask(const QString& question) {
+    Form_AlertYesNo dialog(app_, this);
+    dialog.Message = question;
+    showModal(dialog);
+    return dialog.intInput == Form_AlertYesNo::kYes;
+}
+
+void Form_VialDetail::cmd_Accept_Click() {
+    app_.LastActivity = QDateTime::currentDateTime();
+    tray_.review().accept(row_);
+    refresh();
+}
+
+void Form_VialDetail::cmd_Retest_Click() {
+    app_.LastActivity = QDateTime::currentDateTime();
+    const QString id = tray_.review().row(row_).sampleId;
+    if (!ask(QStringLiteral("Order a retest of %1? The LIMS gets a new particle-count test for "
+                            "it; this result is not sent.")
+                 .arg(id)))
+        return;
+    const ResultSender::Step step = tray_.sender().retest(row_);
+    refresh();
+    const review::Row& r = tray_.review().row(row_);
+    if (step == ResultSender::Step::NoAnswer)
+        Show_Alert(app_, QStringLiteral("The LIMS did not answer: whether a retest of %1 was "
+                                        "ordered is not known. Look at its rack before ordering "
+                                        "again.")
+                             .arg(id));
+    else if (step == ResultSender::Step::NotWritten)
+        Show_Alert(app_, QStringLiteral("The retest of %1 was ordered, but the send ledger could "
+                                        "not be written: ")
+                                 .arg(id) +
+                             tray_.sender().ledgerError());
+    else if (r.state != State::Retest)
+        Show_Alert(app_,
+                   QStringLiteral("The LIMS did not order a retest of %1: %2")
+                       .arg(id, r.status.isEmpty() ? QStringLiteral("no answer row") : r.status));
+}
+
+void Form_VialDetail::cmd_Remove_Click() {
+    for (FlatButton* b : cmd_Action) b->show();
+    cmd_ActionBack->show();
+}
+
+void Form_VialDetail::cmd_Action_Click(int k) {
+    app_.LastActivity = QDateTime::currentDateTime();
+    const TestAction& action = removeActions().at(static_cast<std::size_t>(k));
+    for (FlatButton* b : cmd_Action) b->hide();
+    cmd_ActionBack->hide();
+    const QString id = tray_.review().row(row_).sampleId;
+    if (!ask(QStringLiteral("%1 for %2? This result is not sent.").arg(action.label, id))) return;
+    const ResultSender::Step step = tray_.sender().remove(row_, action.word);
+    refresh();
+    const review::Row& r = tray_.review().row(row_);
+    if (step == ResultSender::Step::NoAnswer)
+        Show_Alert(app_, QStringLiteral("The LIMS did not answer: whether %1 was applied to %2 is "
+                                        "not known.")
+                             .arg(action.word, id));
+    else if (r.state != State::Removed)
+        Show_Alert(app_, QStringLiteral("The LIMS did not apply %1 to %2: %3")
+                             .arg(action.word, id,
+                                  r.status.isEmpty() ? QStringLiteral("no answer row") : r.status));
+}
+
+}  // namespace pcb::ui
