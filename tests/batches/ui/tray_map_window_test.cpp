@@ -298,5 +298,7 @@ TEST_F(TrayMapWindow, APrintServiceThatNeverAnswersIsGivenUpInTime) {
     EXPECT_TRUE(st.alerts[0].endsWith(
         S("The print service of this computer does not answer: print the file from another one.")))
         << st.alerts[0].toStdString();
-    EXPECT_LT(ms, static_cast<qint64>(pcb::printing::kAnswerSeconds * 1000) + 3000);
+    // The connection deadline, the answer deadline and a margin for a loaded machine.
+    EXPECT_LT(ms, pcb::printing::kConnectMs +
+                      static_cast<qint64>(pcb::printing::kAnswerSeconds * 1000) + 3000);
 }
