@@ -96,6 +96,12 @@ public:
         }
     }
 
+    // The service's page log: a line per job printed (printer, user, job, time, pages, title).
+    QString pageLog() const {
+        QFile f(dir_.filePath(QStringLiteral("log/page_log")));
+        return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
+    }
+
     // The PDFs the virtual printer wrote.
     QStringList pdfs() const {
         return QDir(outFolder()).entryList({QStringLiteral("*.pdf")}, QDir::Files);

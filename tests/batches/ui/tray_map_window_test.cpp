@@ -136,9 +136,9 @@ TEST_F(TrayMapWindow, AFolderThatIsNotThereIsAnAlertAndNothingIsWritten) {
     EXPECT_TRUE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).isEmpty());
 }
 
-// Printed on the virtual PDF printer: the technician is told the job's number, and the page
-// lands as a PDF in the printer's folder with the batch's map on it. Cancel prints nothing and
-// says nothing of a printer.
+// Printed on the virtual PDF printer, two copies: the technician is told the job's number, and
+// the page lands as a PDF in the printer's folder with the batch's map on it. Cancel prints nothing
+// and says nothing of a printer.
 TEST_F(TrayMapWindow, PrintedTheMapLandsAsAPdfAndTheJobIsNamed) {
     CupsService cups;
     SKIP_WITHOUT(cups);
@@ -147,6 +147,7 @@ TEST_F(TrayMapWindow, PrintedTheMapLandsAsAPdfAndTheJobIsNamed) {
         s.expect(S("Form_Print"), choosePrinter([](pcb::ui::Form_Print& choice) {
                      ASSERT_EQ(choice.cmd_Printer.size(), 1u);
                      EXPECT_EQ(choice.cmd_Printer[0]->detail(), S("default"));
+                     QTest::mouseClick(choice.cmd_More, Qt::LeftButton);
                      QTest::mouseClick(choice.cmd_Print, Qt::LeftButton);
                  }));
     });
@@ -159,6 +160,14 @@ TEST_F(TrayMapWindow, PrintedTheMapLandsAsAPdfAndTheJobIsNamed) {
         QRegularExpression(S("It went to the printer PDF as job (\\d+)\\.$")).match(told);
     ASSERT_TRUE(job.hasMatch()) << told.toStdString();
     ASSERT_TRUE(cups.completed(job.captured(1).toInt(), 30000));
+    // The service's page log: the job under its title, its one page twice (the copies).
+    const QString pages = cups.pageLog();
+    EXPECT_TRUE(QRegularExpression(S("^PDF \\S+ ") + job.captured(1) +
+                                       S(" \\[[^]]*\\] total 2 .*Tray map PC002-41"),
+                                   QRegularExpression::MultilineOption)
+                    .match(pages)
+                    .hasMatch())
+        << pages.toStdString();
 
     const QStringList landed = cups.pdfs();
     ASSERT_EQ(landed.size(), 1) << "no PDF in " << cups.outFolder().toStdString();
