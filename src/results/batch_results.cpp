@@ -108,7 +108,7 @@ ControlCheck checkControl(std::vector<PlaceResult>& rows, const ResultProfile& p
         }
     }
     const QString code = certified(p);
-    const QString held = QStringLiteral(": no sample of the batch is sent");
+    const QString held = QStringLiteral(": no sample of the batch is sent.");
     if (!outside.isEmpty()) {
         c.state = ControlCheck::State::Outside;
         c.text = QStringLiteral("The control standard is outside its certified code ") + code +

@@ -198,8 +198,10 @@ LineRead readLine(const std::vector<QString>& f, const Columns& c, const ResultP
         return r;
     }
     if (static_cast<int>(f.size()) != c.fields) {
-        r.problems.append(
-            QStringLiteral("it has %1 fields, the header line %2").arg(f.size()).arg(c.fields));
+        r.problems.append(QStringLiteral("it has %1 field%2, the header line %3")
+                              .arg(f.size())
+                              .arg(f.size() == 1 ? QString() : QStringLiteral("s"))
+                              .arg(c.fields));
         return r;
     }
     if (r.sampleId.isEmpty()) r.problems.append(QStringLiteral("the sample id is empty"));
@@ -370,8 +372,12 @@ ResultFile parseResultFile(const QByteArray& bytes, const ResultProfile& p) {
     };
     while (nextLine(&line)) {
         if (line.trimmed().isEmpty()) continue;
-        ++f.dataLines;
         const bool quoteOk = splitFields(line, p.separator, &fields);
+        // Separators alone (a spreadsheet's empty rows) carry nothing, like a blank line.
+        if (quoteOk &&
+            std::all_of(fields.begin(), fields.end(), [](const QString& x) { return x.isEmpty(); }))
+            continue;
+        ++f.dataLines;
         LineRead r = readLine(fields, *columns, p, quoteOk);
         r.repeat.line = lineNo;
         const BadLine bad{lineNo, r.problems.join(QStringLiteral("; "))};

@@ -78,7 +78,7 @@ struct ResultFile {
     std::vector<Vial> vials;  // in file order
     // Bad lines that name no vial (the sample id cannot be read).
     std::vector<BadLine> strayLines;
-    int dataLines = 0;  // lines after the header, blank lines not counted
+    int dataLines = 0;  // lines after the header, blank ones (or separators alone) not counted
 
     bool isRefused() const { return refused != Refusal::None; }
     // The refusal as the technician reads it: "The result file X is refused: it is ...".

@@ -32,6 +32,7 @@ TEST(ResultFile, TheDefaultProfileAveragesTheRepeatsOfEachVial) {
                              "PRCCTRL,3,2,10,1160,300,30,9.1,1,0.2,0\r\n"
                              "PRCCTRL,3,3,10,1140,280,29,9.9,1.4,0.1,0\r\n"
                              "\r\n"
+                             ",,,,,,,,,,\r\n"
                              "00410021,4,1,10,2410.5,610,1.5,0.3,0.1,0,0\n"
                              "00410021,4,2,5,2409.5,590,1.7,0.3,0,0,0\n";
     const ResultFile f = parseResultFile(bytes, ResultProfile{});
@@ -51,7 +52,7 @@ TEST(ResultFile, TheDefaultProfileAveragesTheRepeatsOfEachVial) {
     EXPECT_FALSE(c.hasBadLines());
     const Vial& s = f.vials[1];
     EXPECT_EQ(s.sampleId, QStringLiteral("00410021"));  // leading zeros kept
-    EXPECT_EQ(s.repeats[1].line, 7);
+    EXPECT_EQ(s.repeats[1].line, 8);
     EXPECT_DOUBLE_EQ(s.perMl[0], 2410);
     EXPECT_DOUBLE_EQ(s.volume, 7.5);
     EXPECT_DOUBLE_EQ(s.counted[2], 1.5 * 10 + 1.7 * 5);
