@@ -358,6 +358,18 @@ def section_gateway(build, reps, min_time):
     ]
 
 
+def section_results(build, reps, min_time):
+    runs = run_gbench(build / "bench" / "bench_results", reps, min_time)
+    floor = times_ms(runs, "floor/csv_lines")
+    return [
+        Figure("result file", "104 vials x 3 repeats read, coded by ISO 4406 and matched to the "
+               "batch", "ms", times_ms(runs, "results/read_code_match"),
+               "the same file read as plain CSV lines", floor, "<= 3x and <= 20 ms",
+               lambda f: f.ratio <= 3 and f.median <= 20,
+               cpu=cpu_text(runs, "results/read_code_match")),
+    ]
+
+
 def section_ui(build, reps, min_time):
     env = dict(os.environ, QT_QPA_PLATFORM="offscreen")
     env.setdefault("QT_QPA_OFFSCREEN_CONFIG", str(ROOT / "tests" / "offscreen.json"))
@@ -915,7 +927,8 @@ def main():
             env.setdefault("QT_QPA_OFFSCREEN_CONFIG", str(ROOT / "tests" / "offscreen.json"))
             return subprocess.run(args.run, env=env).returncode
         sections = [("sim", section_sim), ("gateway", section_gateway),
-                    ("ui", section_ui), ("station", section_station),
+                    ("results", section_results), ("ui", section_ui),
+                    ("station", section_station),
                     ("first", section_first), ("connect", section_connect),
                     ("network", section_network)]
         only = set(filter(None, args.only.split(",")))
@@ -967,7 +980,7 @@ NOTES = """## Running
 
 `scripts/bench` builds the release benchmarks in `build/bench` and runs them all (about 2-3
 minutes after the build); options go to `bench/run_benchmarks.py`: `--reps N` repetitions
-(default 5), `--only sim,gateway,ui,station,first,connect,network`, `--no-write` (leave this file alone),
+(default 5), `--only sim,gateway,results,ui,station,first,connect,network`, `--no-write` (leave this file alone),
 `--run CMD...` (start the simulators and run one command in their ODBC environment, e.g. a
 single benchmark program with its own `--benchmark_filter`). Everything stays on loopback and
 every process the run starts is stopped when it ends.
@@ -1044,6 +1057,13 @@ neither did their floors. They now wait for the window's first paint on its scre
   gateway) running the same connect / execute / fetchone / close cycle through the same DSN,
   timed in-process with `time.perf_counter` (the pipe that drives it is not counted). The
   plain C client's cycle is shown beside it for the gateway's own share.
+- **result file**: `bench/bench_results.cpp`: a result file of 104 vials with 3 repeats each
+  (313 lines, the default profile, the control standard within its code) written once to a
+  temporary folder; each run reads it from the disk with `results::readResultFile` (opened
+  without following a link, size-capped, checked as text, every line's fields and numbers
+  checked, repeats averaged), codes and matches it to 104 places with `results::matchResults`
+  (the control's gate included). The floor reads the same file with `QFile`, decodes it and
+  cuts it into lines and each line into its fields, nothing more.
 - **search window**: `pcb::ui::Form_Search` constructed, loaded (the rack list statement over
   the ODBC driver against the big store: laboratories L50, L500 and KESTRA hold 50, 500 and
   5,000 outstanding racks), shown and painted, beside a dialog with a `QListWidget` of as many
