@@ -153,7 +153,7 @@ void Review::restore(int i, State s, const QString& status) {
 
 bool Review::canAccept(int i) const {
     const State s = row(i).state;
-    return s == State::ToReview || s == State::Refused;
+    return s == State::ToReview || s == State::Refused || s == State::NotAwaited;
 }
 
 bool Review::accept(int i) {

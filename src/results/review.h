@@ -103,7 +103,9 @@ public:
     // or a send that was under way when the station stopped, which counts as unconfirmed).
     void restore(int i, State s, const QString& status);
 
-    bool canAccept(int i) const;  // to review, or refused (sent again once the cause is fixed)
+    // To review; refused, or not awaited by the LIMS (sent once the cause is fixed: the LIMS is
+    // asked again first unless it refused, which stores nothing).
+    bool canAccept(int i) const;
     bool accept(int i);
     // Retest and Remove stay open whatever the gate says; not while a send is under way nor
     // for the control standard or a vial the batch does not hold.

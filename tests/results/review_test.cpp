@@ -305,6 +305,11 @@ TEST_F(Sender, ALostLedgerCostsAQuestionNeverASecondSend) {
     EXPECT_EQ(sender->send(1, vial("00410022"), open), pcb::ResultSender::Step::Done);
     EXPECT_EQ(review.row(1).state, State::NotAwaited);
     EXPECT_EQ(lims.driver.sent(QStringLiteral("import_PC002")).size(), 1);
+    // Accepted again (a test released from hold, say): asked again, still nothing awaited.
+    ASSERT_TRUE(review.accept(1));
+    EXPECT_EQ(sender->send(1, vial("00410022"), open), pcb::ResultSender::Step::Done);
+    EXPECT_EQ(review.row(1).state, State::NotAwaited);
+    EXPECT_EQ(lims.driver.sent(QStringLiteral("import_PC002")).size(), 1);
 }
 
 TEST_F(Sender, ASendWithoutAnswerIsUnconfirmedAndAskedAboutBeforeAnotherSend) {

@@ -179,6 +179,7 @@ void Form_Login::showWorkingWindows() {
     header.show();
     header.raise();
     Form_Test& test = links.testPanel();
+    test.Refresh_Results_Button();  // the panel may have stood behind the login all along
     test.show();
     test.raise();
 }
