@@ -4,13 +4,11 @@
 #include <gtest/gtest.h>
 
 #include <QFile>
-#include <QTemporaryDir>
 
 #include "batches/tray_map.h"
 #include "support/pdf_words.h"
 #include "support/sim_process.h"
 #include "support/station_cli.h"
-#include "support/station_settings.h"
 
 using testsupport::SimProcess;
 using traymaptest::pdfWords;
@@ -26,18 +24,7 @@ const QString kConnectionPassword = S("rb2716qm");  // the installed settings fi
 
 using Outcome = testsupport::CliOutcome;
 
-struct TrayMapCli : ::testing::Test {
-    QTemporaryDir dir;
-    QString settings = testsupport::installedSettingsPath();
-
-    Outcome run(const QStringList& args, int guardMs = 60000) {
-        return testsupport::runStationCommand(settings, dir.filePath(S("state")), args, guardMs);
-    }
-    QString log() {
-        QFile f(dir.filePath(S("state/pcbench/station.log")));
-        return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
-    }
-};
+using TrayMapCli = testsupport::StationCommandTest;
 
 }  // namespace
 

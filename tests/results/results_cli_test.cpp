@@ -6,14 +6,12 @@
 #include <gtest/gtest.h>
 
 #include <QFile>
-#include <QTemporaryDir>
 #include <chrono>
 #include <thread>
 
 #include "batches/run_file.h"
 #include "support/sim_process.h"
 #include "support/station_cli.h"
-#include "support/station_settings.h"
 
 using testsupport::SimProcess;
 
@@ -27,13 +25,7 @@ const QString kConnectionPassword = S("rb2716qm");  // the installed settings fi
 
 using Outcome = testsupport::CliOutcome;
 
-struct ResultsCli : ::testing::Test {
-    QTemporaryDir dir;
-    QString settings = testsupport::installedSettingsPath();
-
-    Outcome run(const QStringList& args) {
-        return testsupport::runStationCommand(settings, dir.filePath(S("state")), args);
-    }
+struct ResultsCli : testsupport::StationCommandTest {
     QString write(const QString& name, const QByteArray& bytes) {
         const QString path = dir.filePath(name);
         QFile f(path);
@@ -168,9 +160,7 @@ TEST_F(ResultsCli, TheReasonsWhyNotEachOnOneLine) {
     EXPECT_TRUE(down.err.startsWith(
         S("pcbench: the LIMS cannot be reached through the data source LIMSLINK_ODBC")))
         << down.err.toStdString();
-    QFile log(dir.filePath(S("state/pcbench/station.log")));
-    ASSERT_TRUE(log.open(QIODevice::ReadOnly));
-    const QString logText = QString::fromUtf8(log.readAll());
+    const QString logText = log();
     EXPECT_TRUE(logText.contains(S("results not read: ")));
     for (const QString& text : {down.err, logText})
         EXPECT_FALSE(text.contains(kConnectionPassword));

@@ -6,10 +6,14 @@
 
 #include <gtest/gtest.h>
 
+#include <QFile>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QString>
 #include <QStringList>
+#include <QTemporaryDir>
+
+#include "support/station_settings.h"
 
 namespace testsupport {
 
@@ -41,5 +45,20 @@ inline CliOutcome runStationCommand(const QString& settings, const QString& stat
     r.out = QString::fromLocal8Bit(p.readAllStandardOutput());
     return r;
 }
+
+// A test of pcbench as a command: a folder of its own (the station log under state/) and the
+// installed settings file.
+struct StationCommandTest : ::testing::Test {
+    QTemporaryDir dir;
+    QString settings = installedSettingsPath();
+
+    CliOutcome run(const QStringList& args, int guardMs = 60000) {
+        return runStationCommand(settings, dir.filePath(QStringLiteral("state")), args, guardMs);
+    }
+    QString log() const {
+        QFile f(dir.filePath(QStringLiteral("state/pcbench/station.log")));
+        return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
+    }
+};
 
 }  // namespace testsupport
