@@ -115,8 +115,8 @@ std::vector<HistoryPoint> historyPoints(ResultSet& rs) {
         const auto pc15 = rs.field(QStringLiteral("PC15")).toDouble();
         if (!pc2 && !pc5 && !pc15) continue;  // a run without counts
         HistoryPoint p;
-        if (const auto t =
-                firstOf(rs, {"RESULT_DATE", "DATE_COMPLETED", "DATE_TESTED", "DATE"}).toDateTime())
+        if (const auto t = firstOf(rs, {"DATE_RECEIVED", "RESULT_DATE", "DATE_COMPLETED", "DATE"})
+                               .toDateTime())
             p.when = *t;
         p.labNumber = firstOf(rs, {"WORK_ORDER_NO", "LAB_NUMBER"}).toText().trimmed();
         const std::array<std::optional<double>, 3> counts{pc2, pc5, pc15};
@@ -134,11 +134,9 @@ std::vector<HistoryPoint> historyPoints(ResultSet& rs) {
     return out;
 }
 
-std::optional<HistoryPoint> previousResult(const std::vector<HistoryPoint>& points,
-                                           const QString& sampleId) {
-    for (auto it = points.rbegin(); it != points.rend(); ++it)
-        if (it->labNumber != sampleId.trimmed()) return *it;
-    return std::nullopt;
+std::optional<HistoryPoint> previousResult(const std::vector<HistoryPoint>& points) {
+    if (points.empty()) return std::nullopt;
+    return points.back();
 }
 
 // ---------------------------------------------------------------- the tray
@@ -236,7 +234,7 @@ bool TrayReview::loadHistory(int i) {
     history_[static_cast<std::size_t>(i)] = historyPoints(rs);
     const results::PlaceResult& p = place(i);
     if (p.hasCode && !r.control) {
-        if (const auto prev = previousResult(history(i), r.sampleId);
+        if (const auto prev = previousResult(history(i));
             prev && review::historyJump(scaleOf(p.code), prev->scale))
             review_->addFlag(i, Flag::HistoryJump);
     }

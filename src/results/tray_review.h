@@ -48,12 +48,13 @@ struct HistoryPoint {
     QString code;  // "18/16/13"
 };
 // The rows of a Get_PC_History answer that carry counts, oldest first. The date is the first of
-// RESULT_DATE, DATE_COMPLETED, DATE_TESTED, DATE that the row has; the lab number
-// WORK_ORDER_NO or LAB_NUMBER; the counts per mL PC2, PC5, PC15 (ISO 4406 coded here).
+// DATE_RECEIVED (the sample's), RESULT_DATE, DATE_COMPLETED, DATE that the row has; the lab
+// number WORK_ORDER_NO or LAB_NUMBER; the counts per mL PC2, PC5, PC15 (ISO 4406 coded here).
 std::vector<HistoryPoint> historyPoints(ResultSet& rs);
-// The component's previous result before this vial: the newest point of another sample.
-std::optional<HistoryPoint> previousResult(const std::vector<HistoryPoint>& points,
-                                           const QString& sampleId);
+// The component's previous result before this vial: the newest point. The history holds the
+// results before the one under review (the sample's own earlier runs and the other samples of
+// its component), never the vial's own run.
+std::optional<HistoryPoint> previousResult(const std::vector<HistoryPoint>& points);
 
 class TrayReview {
 public:

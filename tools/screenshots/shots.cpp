@@ -1,7 +1,9 @@
 // Walks the station through a working session against the LIMS named by the private ODBC set-up
 // (scripts/screenshots starts a demo LIMS) and saves a picture of the screen at every window:
 // login, keyboard, alert, rack window with header and test panel, search, batch window in both
-// modes, pre-dilution dialog, yes/no question, checking the tray by scanning.
+// modes, pre-dilution dialog, yes/no question, checking the tray by scanning, and the way back:
+// the batch saved to file, the training LIMS's counter answering, the results window and a
+// vial's detail with its trend.
 // Usage: pcbench-shots OUTPUT_FOLDER
 #include <QApplication>
 #include <QDir>
@@ -22,10 +24,14 @@
 #include "common/ui/fonts.h"
 #include "common/ui/modal.h"
 #include "data/odbc/odbc_driver.h"
+#include "dialogs/ui/form_alertyesno.h"
 #include "dialogs/ui/form_keyinput.h"
 #include "racks/rack.h"
 #include "racks/ui/form_rack.h"
 #include "racks/ui/form_search.h"
+#include "results/ui/form_result_files.h"
+#include "results/ui/form_results.h"
+#include "results/ui/results_table.h"
 #include "station/ui/form_login.h"
 #include "station/ui/form_test_panel.h"
 
@@ -194,6 +200,55 @@ int main(int argc, char** argv) {
         if (rack.askYesNo)
             rack.askYesNo(QStringLiteral(
                 "One or more records have been modified.  Do you want to save the changes?"));
+        settle();
+
+        // The way back: the batch saved to file, the counter's result file, the results.
+        when(QStringLiteral("Form_Batch_PC"), [](QDialog& d) {
+            QTimer::singleShot(
+                0, &d, [&d]() { click(static_cast<pcb::ui::Form_Batch_PC&>(d).cmd_saveNow); });
+        });
+        when(QStringLiteral("Form_AlertYesNo"), [](QDialog& d) {
+            QTimer::singleShot(0, &d, [&d]() {
+                static_cast<pcb::ui::Form_AlertYesNo&>(d).lbl_Yes_Click();  // save unconfirmed
+            });
+        });
+        click(test.img_Batch);
+        settle();
+        const QDir results(app.settings.results.folder);
+        for (int waited = 0;
+             waited < 20000 && results.entryList({QStringLiteral("*.csv")}).isEmpty();
+             waited += 200)
+            settle(200);
+        when(QStringLiteral("Form_ResultFiles"), [](QDialog& d) {
+            QTimer::singleShot(0, &d, [&d]() {
+                auto& list = static_cast<pcb::ui::Form_ResultFiles&>(d);
+                if (list.cmd_File.empty()) {
+                    std::fprintf(stderr, "no result file listed\n");
+                    ++g_failures;
+                    d.reject();
+                    return;
+                }
+                shot(QStringLiteral("12-result-files"));
+                click(list.cmd_File[0]);
+            });
+        });
+        when(QStringLiteral("Form_Results"), [](QDialog& d) {
+            QTimer::singleShot(0, &d, [&d]() {
+                auto& w = static_cast<pcb::ui::Form_Results&>(d);
+                w.loadHistory();
+                shot(QStringLiteral("13-results"));
+                // The detail of the last vial with a history.
+                when(QStringLiteral("Form_VialDetail"), [](QDialog& v) {
+                    QTimer::singleShot(0, &v, [&v]() {
+                        shot(QStringLiteral("14-vial-detail"));
+                        v.accept();
+                    });
+                });
+                w.openDetail(std::max(1, w.detailRowWithHistory()));
+                w.accept();
+            });
+        });
+        click(test.img_Results);
         settle();
 
         click(rack.lbl_Exit);

@@ -150,6 +150,16 @@ void Form_Results::loadHistory() {
     refresh();
 }
 
+int Form_Results::detailRowWithHistory() const {
+    int found = -1;
+    for (int i = 0; i < tray_.review().size(); ++i) {
+        if (tray_.history(i).empty()) continue;
+        if (tray_.review().row(i).has(review::Flag::HistoryJump)) return i;
+        if (found < 0) found = i;
+    }
+    return found;
+}
+
 void Form_Results::alert(const QString& text) {
     Show_Alert(app_, text);
 }

@@ -32,6 +32,8 @@ public:
     // Asks the LIMS for the history of every vial that has none yet (what the window does by
     // itself once it is shown).
     void loadHistory();
+    // A row whose vial has earlier results (one that jumped first); -1 when none has.
+    int detailRowWithHistory() const;
 
     Label* lbl_Title = nullptr;
     Label* lbl_File = nullptr;
