@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 #include <QFile>
 #include <QString>
 
@@ -12,9 +13,15 @@
 
 namespace testsupport {
 
+// The copy is this test process's own (tests run side by side, and some change its mode); it
+// is removed when the process ends.
 inline QString installedSettingsPath() {
     const QString source = QStringLiteral(SOURCE_DIR "/resources/pcbench.ini");
-    const QString copy = QStringLiteral(TEST_BINARY_DIR "/installed-pcbench.ini");
+    static const struct OwnCopy {
+        QString path = QStringLiteral(TEST_BINARY_DIR "/installed-pcbench-%1.ini").arg(::getpid());
+        ~OwnCopy() { QFile::remove(path); }
+    } own;
+    const QString copy = own.path;
     QFile::remove(copy);
     if (!QFile::copy(source, copy)) ADD_FAILURE() << "cannot copy " << source.toStdString();
     ::chmod(QFile::encodeName(copy).constData(), 0600);
