@@ -135,12 +135,22 @@ void Form_Results::historyStep() {
         const int i = nextHistory_++;
         const review::Row& r = rv.row(i);
         if (r.control || !tray_.place(i).hasCode || tray_.historyLoaded(i)) continue;
-        if (!tray_.loadHistory(i)) return;  // no answer: asked again when the detail opens
+        // While the LIMS is asked the screen takes no touch: the line says what it waits for.
+        lbl_Progress->setText(QStringLiteral("Asking the LIMS for each component's history: "
+                                             "%1 of %2")
+                                  .arg(i + 1)
+                                  .arg(rv.size()));
+        if (!tray_.loadHistory(i)) {  // no answer: asked again when the detail opens
+            lbl_Progress->clear();
+            refresh();
+            return;
+        }
         table->rowChanged(i);
         if (onHistory) onHistory(i);
         QTimer::singleShot(0, this, [this]() { historyStep(); });
         return;
     }
+    lbl_Progress->clear();
     refresh();
 }
 
