@@ -407,6 +407,27 @@ def section_ui(build, reps, min_time):
     return figs
 
 
+def section_settings(build, reps, min_time):
+    env = dict(os.environ, QT_QPA_PLATFORM="offscreen")
+    env.setdefault("QT_QPA_OFFSCREEN_CONFIG", str(ROOT / "tests" / "offscreen.json"))
+    runs = run_gbench(build / "bench" / "bench_settings", reps, min_time, env=env)
+    floor = times_ms(runs, "floor/read_split")
+    figs = [
+        Figure("settings", "largest file (64 KiB) of junk lines: read, checked, alert text",
+               "ms", times_ms(runs, "settings/load/junk_lines"), "read and split into lines",
+               floor, "<= 100 ms", lambda f: f.median <= 100,
+               cpu=cpu_text(runs, "settings/load/junk_lines")),
+        Figure("settings", "largest file (64 KiB) of unknown keys: read, checked, alert text",
+               "ms", times_ms(runs, "settings/load/unknown_keys"), "read and split into lines",
+               floor, "<= 100 ms", lambda f: f.median <= 100,
+               cpu=cpu_text(runs, "settings/load/unknown_keys")),
+        Figure("settings", "the start-up alert of the junk file: made, fitted, shown, painted",
+               "ms", times_ms(runs, "settings/alert/junk_lines"), "alert of one short text",
+               times_ms(runs, "floor/alert/short"), "<= 200 ms", lambda f: f.median <= 200),
+    ]
+    return figs
+
+
 def timed_process(exe, mode, env):
     """Starts the program, returns (ms until its "ready" line, VmHWM in MiB, its CPU ms)."""
     t0 = time.perf_counter()
@@ -930,7 +951,7 @@ def main():
                     ("results", section_results), ("ui", section_ui),
                     ("station", section_station),
                     ("first", section_first), ("connect", section_connect),
-                    ("network", section_network)]
+                    ("network", section_network), ("settings", section_settings)]
         only = set(filter(None, args.only.split(",")))
         for name, fn in sections:
             if only and name not in only:
@@ -980,7 +1001,7 @@ NOTES = """## Running
 
 `scripts/bench` builds the release benchmarks in `build/bench` and runs them all (about 2-3
 minutes after the build); options go to `bench/run_benchmarks.py`: `--reps N` repetitions
-(default 5), `--only sim,gateway,results,ui,station,first,connect,network`, `--no-write` (leave this file alone),
+(default 5), `--only sim,gateway,results,ui,station,first,connect,network,settings`, `--no-write` (leave this file alone),
 `--run CMD...` (start the simulators and run one command in their ODBC environment, e.g. a
 single benchmark program with its own `--benchmark_filter`). Everything stays on loopback and
 every process the run starts is stopped when it ends.

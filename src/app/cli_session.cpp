@@ -4,6 +4,7 @@
 #include "common/station_log.h"
 #include "data/gateway.h"
 #include "data/odbc/odbc_driver.h"
+#include "data/statement_trace.h"
 
 namespace pcb::cli {
 
@@ -17,10 +18,33 @@ void quietQtNotes(QtMsgType type, const QMessageLogContext&, const QString& text
     printTo(stderr, text + QLatin1Char('\n'));
 }
 
+namespace {
+// Why the station log cannot be written, when it cannot ("" else).
+QString logProblem;
+
+QString logProblemNote() {
+    return logProblem.isEmpty() ? QString()
+                                : QStringLiteral(" (The station log cannot be written: ") +
+                                      stationlog::escaped(logProblem) + QStringLiteral(".)");
+}
+}  // namespace
+
+void installLog() {
+    if (stationlog::install(stationlog::Unwritable::Dropped).isEmpty())
+        logProblem = stationlog::fileProblem();
+}
+
+void sayUnwritableLog() {
+    if (!logProblem.isEmpty())
+        printTo(stderr, QStringLiteral("pcbench: the station log cannot be written: ") +
+                            stationlog::escaped(logProblem) + QStringLiteral(".\n"));
+}
+
 int failed(const QString& what, int status, const QString& why) {
     const QString line = stationlog::oneLine(why);
     qCWarning(lcApp).noquote() << what + QStringLiteral(": ") + line;
-    printTo(stderr, QStringLiteral("pcbench: ") + line + QLatin1Char('\n'));
+    printTo(stderr, QStringLiteral("pcbench: ") + stationlog::escaped(line) + logProblemNote() +
+                        QLatin1Char('\n'));
     return status;
 }
 
@@ -44,12 +68,20 @@ LimsSession::~LimsSession() {
 }
 
 QString LimsSession::notConfigured() const {
+    if (!app_.settings.unreadable.isEmpty())
+        return QStringLiteral("the settings file ") + app_.settings.path +
+               QStringLiteral(" cannot be read: ") + app_.settings.unreadable +
+               QStringLiteral("; the LIMS login is not configured.");
     return QStringLiteral("the LIMS login is not configured in the settings file ") +
            app_.settings.path + QLatin1Char('.');
 }
 
-QString LimsSession::noAnswer(const QString& what) const {
+QString LimsSession::noAnswer(const QString& what, const std::vector<DbDiag>& failure) const {
     const QString source = Gateway::dataSourceName(app_.ConnectionString);
+    if (unreachable_.isEmpty() && !failure.empty())
+        return QStringLiteral("the LIMS answered with an error for ") + what +
+               QStringLiteral(" (data source ") + source + QStringLiteral("): ") +
+               stationlog::diagnosticsText(failure, app_.ConnectionString);
     if (unreachable_.isEmpty())
         return QStringLiteral("the LIMS gave no answer for ") + what +
                QStringLiteral(" (data source ") + source + QStringLiteral(").");

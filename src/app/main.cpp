@@ -120,8 +120,10 @@ int readCommandLine(int argc, char** argv) {
                             "                  %1 s for the LIMS to take its connection. Exit "
                             "status 0 when\n"
                             "                  written, 1 no such batch, 3 the LIMS cannot be "
-                            "reached,\n"
-                            "                  4 the file cannot be written\n"
+                            "reached or\n"
+                            "                  answers with an error, 4 the file cannot be "
+                            "written (only a\n"
+                            "                  regular file or a link at FILE.pdf is replaced)\n"
                             "  --results FILE [--format text|csv]\n"
                             "                  read the counter's result file through the "
                             "[results] profile of\n"
@@ -188,13 +190,13 @@ int readCommandLine(int argc, char** argv) {
     }
     if (parser.isSet(trayMap)) {
         trayMapWanted = true;
-        trayMapRequest.batchId = parser.value(trayMap).trimmed();
+        trayMapRequest.batchId = pcb::traymapcli::batchNumber(parser.value(trayMap));
         trayMapRequest.output = parser.value(output);
-        bool number = false;
-        const qlonglong id = trayMapRequest.batchId.toLongLong(&number);
-        if (!number || id <= 0) {
-            printTo(stderr, QStringLiteral("pcbench: the batch id '") + parser.value(trayMap) +
-                                QStringLiteral("' is not a batch number of the LIMS.\n"));
+        if (trayMapRequest.batchId.isEmpty()) {
+            printTo(stderr, QStringLiteral("pcbench: the batch id '") +
+                                pcb::stationlog::escaped(parser.value(trayMap)) +
+                                QStringLiteral("' is not a batch number of the LIMS (1 to %1).\n")
+                                    .arg(pcb::traymapcli::kMaxBatchId));
             return 2;
         }
         if (trayMapRequest.output.isEmpty()) {
@@ -206,8 +208,11 @@ int readCommandLine(int argc, char** argv) {
         const QString file = parser.value(config);
         const QFileInfo info(file);
         if (file.isEmpty() || !info.isFile() || !info.isReadable()) {
+            const QString why = !info.exists()   ? QStringLiteral("it does not exist")
+                                : !info.isFile() ? QStringLiteral("it is not a plain file")
+                                                 : QStringLiteral("permission denied");
             printTo(stderr, QStringLiteral("pcbench: the settings file '") + file +
-                                QStringLiteral("' cannot be read.\n"));
+                                QStringLiteral("' cannot be read: ") + why + QStringLiteral(".\n"));
             return 2;
         }
         // The settings file look-up takes it from where it takes $PCBENCH_CONFIG.

@@ -115,7 +115,7 @@ int run(int argc, char** argv, const Request& req, const QString& version) {
     QCoreApplication qapp(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("pcbench"));
     QCoreApplication::setApplicationVersion(version);
-    stationlog::install();
+    cli::installLog();
     qCInfo(lcApp).noquote() << QStringLiteral("results of %1 (pcbench %2)").arg(req.file, version);
 
     cli::LimsSession lims(kConnectSeconds);
@@ -159,6 +159,7 @@ int run(int argc, char** argv, const Request& req, const QString& version) {
                                    .arg(r.count(Sending::Ready))
                                    .arg(r.count(Sending::Review))
                                    .arg(r.count(Sending::Held));
+    cli::sayUnwritableLog();
     return 0;
 }
 

@@ -41,7 +41,9 @@ bool isSafeBatchName(const QString& name) {
     if (name.trimmed().isEmpty()) return false;
     if (name.contains(QLatin1Char('/')) || name.contains(QLatin1Char('\\'))) return false;
     for (const QChar ch : name) {
-        if (ch.unicode() < 0x20 || ch.unicode() == 0x7F || ch.category() == QChar::Other_Control)
+        if (ch.unicode() < 0x20 || ch.unicode() == 0x7F || ch.category() == QChar::Other_Control ||
+            ch.category() == QChar::Other_Format || ch.category() == QChar::Separator_Line ||
+            ch.category() == QChar::Separator_Paragraph)
             return false;
     }
     return QFile::encodeName(name + QStringLiteral(".run")).size() <= NAME_MAX;
@@ -106,7 +108,8 @@ ImportOutcome Make_ImportFile(AppState& app, QString& exportFolder) {
         out.kind = ImportOutcome::Kind::BadName;
         out.error = name.isEmpty()
                         ? QStringLiteral("The batch has no name: it cannot name a run file.")
-                        : QStringLiteral("The batch name \"%1\" cannot name a run file.").arg(name);
+                        : QStringLiteral("The batch name \"%1\" cannot name a run file.")
+                              .arg(stationlog::escaped(name));
         return out;
     }
     const std::vector<Samples>& records = batch.sample();

@@ -31,7 +31,9 @@ QByteArray toCp1252(const QString& text);
 QByteArray contents(const std::vector<Samples>& records);
 
 // Can this (trimmed) batch name name a file in the folder? Refuses what cannot: an empty
-// name, a path separator ('/', and '\\' of the counter's shares), control characters, and a
+// name, a path separator ('/', and '\\' of the counter's shares), control characters, line
+// and paragraph separators and format characters (the marks and overrides that turn the
+// direction of text, zero-width characters: a file name that shows other than it is), and a
 // name too long for the file system. Dots are harmless: "PC002..A" is a name like any other.
 bool isSafeBatchName(const QString& name);
 
@@ -44,7 +46,8 @@ struct WriteResult {
     bool ok = false;
     QString error;  // why the file could not be written
 };
-// Writes fileName (a plain name) into folder as described above.
+// Writes fileName (a plain name) into folder as described above. A name held by anything but a
+// regular file or a symbolic link is refused (see wholefile::notAFileAt).
 WriteResult write(const QString& folder, const QString& fileName, const QByteArray& bytes);
 // Writes a path built as the run file's is (folder text + name): the file goes where the path
 // points, into the folder before its last '/' ("." without one).

@@ -268,7 +268,8 @@ TrayMapSaved saveTrayMapBesideRunFile(AppState& app, QString& exportFolder, cons
         out.kind = TrayMapSaved::Kind::BadName;
         out.error = name.isEmpty()
                         ? QStringLiteral("The batch has no name: it cannot name the tray map.")
-                        : QStringLiteral("The batch name \"%1\" cannot name a file.").arg(name);
+                        : QStringLiteral("The batch name \"%1\" cannot name a file.")
+                              .arg(stationlog::escaped(name));
         return out;
     }
     const runfile::WriteResult w = runfile::writePath(out.path, pdf);

@@ -9,6 +9,7 @@
 #include <QHash>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QSet>
 #include <QStringDecoder>
 #include <algorithm>
 #include <cerrno>
@@ -71,18 +72,121 @@ bool parseValue(const QString& raw, QString* value, QString* why) {
     return false;
 }
 
+// Every setting of the file: its section and key, and how its value is taken into the
+// settings (naming in problems what is wrong with it). The reader takes these and names every
+// other section and key as one the station does not know. A new setting is one more row.
+struct KnownKey {
+    const char* section;
+    const char* key;
+    // nullptr: read with the rest of its section ([results], whose keys are checked together).
+    void (*read)(StationSettings& s, const QString& value);
+};
+
+const KnownKey kKnownKeys[] = {
+    {"database", "connection_string",
+     [](StationSettings& s, const QString& v) { s.connectionString = v.trimmed(); }},
+    {"paths", "images_folder", [](StationSettings& s, const QString& v) { s.imagesFolder = v; }},
+    {"paths", "dev_images_folder",
+     [](StationSettings& s, const QString& v) { s.devImagesFolder = v; }},
+    {"documents", "server_host",
+     [](StationSettings& s, const QString& v) { s.documentServerHost = v; }},
+    {"documents", "browser_command",
+     [](StationSettings& s, const QString& v) {
+         if (!v.trimmed().isEmpty()) s.browserCommand = QProcess::splitCommand(v.trimmed());
+     }},
+    {"station", "idle_lock_seconds",
+     [](StationSettings& s, const QString& v) {
+         bool ok = false;
+         const int seconds = v.trimmed().toInt(&ok);
+         if (ok && seconds >= 0)
+             s.idleLockSeconds = seconds;
+         else
+             s.problems.append(
+                 QStringLiteral("[station] idle_lock_seconds is not a whole number "
+                                "of seconds; the idle lock stays off."));
+     }},
+    // The counter's result files: readResultProfile.
+    {"results", "folder", nullptr},
+    {"results", "file_pattern", nullptr},
+    {"results", "encoding", nullptr},
+    {"results", "separator", nullptr},
+    {"results", "decimal_mark", nullptr},
+    {"results", "skip_lines", nullptr},
+    {"results", "column_sample", nullptr},
+    {"results", "column_position", nullptr},
+    {"results", "column_repeat", nullptr},
+    {"results", "column_volume", nullptr},
+    {"results", "column_2", nullptr},
+    {"results", "column_5", nullptr},
+    {"results", "column_15", nullptr},
+    {"results", "column_25", nullptr},
+    {"results", "column_50", nullptr},
+    {"results", "column_100", nullptr},
+    {"results", "column_200", nullptr},
+    {"results", "counts_per", nullptr},
+    {"results", "channels", nullptr},
+    {"results", "discard_first_repeat", nullptr},
+    {"results", "repeat_spread", nullptr},
+    {"results", "control_code", nullptr},
+    {"results", "control_tolerance", nullptr},
+};
+
+QString keyOf(const KnownKey& k) {
+    return QLatin1String(k.section) + QLatin1Char('/') + QLatin1String(k.key);
+}
+
+const QSet<QString>& knownKeys() {
+    static const QSet<QString> keys = [] {
+        QSet<QString> out;
+        for (const KnownKey& k : kKnownKeys) out.insert(keyOf(k));
+        return out;
+    }();
+    return keys;
+}
+
+const QSet<QString>& knownSections() {
+    static const QSet<QString> sections = [] {
+        QSet<QString> out;
+        for (const KnownKey& k : kKnownKeys) out.insert(QLatin1String(k.section));
+        return out;
+    }();
+    return sections;
+}
+
 QString keyName(const QString& key) {
     const qsizetype slash = key.indexOf(QLatin1Char('/'));
     if (slash <= 0) return key;
     return QLatin1Char('[') + key.left(slash) + QStringLiteral("] ") + key.mid(slash + 1);
 }
 
-// Reads the file into "section/key" entries; what cannot be read goes to problems. Returns the
-// file's mode bits, or -1 when it could not be read.
-int readIni(const QString& path, QHash<QString, Entry>* entries, QStringList* problems) {
+// A name that can be shown as the key it was meant to be: letters, digits, '_', '.' and '-'.
+// Anything else on the left of an '=' (a pasted password, say) is never quoted.
+bool looksLikeKey(const QString& name) {
+    if (name.size() > 64) return false;
+    for (const QChar c : name)
+        if (!(c.isLetterOrNumber() && c.unicode() < 0x80) && c != QLatin1Char('_') &&
+            c != QLatin1Char('.') && c != QLatin1Char('-'))
+            return false;
+    return true;
+}
+
+// A line of a connection string pasted on its own ("DSN=LIMS;UID=…").
+bool looksLikeConnectionString(const QString& name, const QString& value) {
+    static const QStringList kOdbcKeys = {QStringLiteral("DSN"), QStringLiteral("Driver"),
+                                          QStringLiteral("Server"), QStringLiteral("UID"),
+                                          QStringLiteral("PWD")};
+    return kOdbcKeys.contains(name, Qt::CaseInsensitive) || value.contains(QLatin1Char(';'));
+}
+
+// Reads the file into "section/key" entries of the known keys; what cannot be read and every
+// section or key the station does not know go to problems, and why the file could not be used
+// at all to *unreadable. Returns the file's mode bits, or -1 when it could not be read.
+int readIni(const QString& path, QHash<QString, Entry>* entries, QStringList* problems,
+            QString* unreadable) {
     QFile file(path);
     if (!file.exists()) {
         problems->append(QStringLiteral("The file does not exist."));
+        *unreadable = QStringLiteral("it does not exist");
         return -1;
     }
     // Opened without waiting: a named pipe (or a device) at the path would otherwise hold the
@@ -95,23 +199,27 @@ int readIni(const QString& path, QHash<QString, Entry>* entries, QStringList* pr
         if (fd >= 0) ::close(fd);
         problems->append(QStringLiteral("The file cannot be read: ") + why +
                          QStringLiteral(". Nothing in it was used."));
+        *unreadable = why;
         return -1;
     }
     struct stat st {};
     if (::fstat(file.handle(), &st) != 0 || !S_ISREG(st.st_mode)) {
         problems->append(QStringLiteral("It is not a plain file. Nothing in it was used."));
+        *unreadable = QStringLiteral("it is not a plain file");
         return -1;
     }
     if (st.st_size > kMaxFileSize) {
         problems->append(QStringLiteral("The file is larger than %1 KiB: it cannot be a settings "
                                         "file. Nothing in it was used.")
                              .arg(kMaxFileSize / 1024));
+        *unreadable = QStringLiteral("it is larger than %1 KiB").arg(kMaxFileSize / 1024);
         return -1;
     }
     QByteArray bytes = file.read(kMaxFileSize + 1);
     if (file.error() != QFileDevice::NoError) {
         problems->append(QStringLiteral("The file cannot be read: ") + file.errorString() +
                          QStringLiteral(". Nothing in it was used."));
+        *unreadable = file.errorString();
         return -1;
     }
     if (bytes.startsWith("\xEF\xBB\xBF")) bytes.remove(0, 3);
@@ -121,6 +229,7 @@ int readIni(const QString& path, QHash<QString, Entry>* entries, QStringList* pr
         problems->append(
             QStringLiteral("The file is not a text file (it holds bytes that are not UTF-8 "
                            "text). Nothing in it was used."));
+        *unreadable = QStringLiteral("it is not a text file");
         return -1;
     }
 
@@ -135,6 +244,14 @@ int readIni(const QString& path, QHash<QString, Entry>* entries, QStringList* pr
         if (line.startsWith(QLatin1Char('['))) {
             if (line.endsWith(QLatin1Char(']')) && line.size() > 2) {
                 section = line.mid(1, line.size() - 2).trimmed();
+                if (knownSections().contains(section)) continue;
+                problems->append(
+                    (looksLikeKey(section)
+                         ? QLatin1Char('[') + section + QStringLiteral("] (line %1)").arg(lineNo)
+                         : QStringLiteral("The section of line %1").arg(lineNo)) +
+                    QStringLiteral(" is not a section the station knows; the settings under "
+                                   "it were ignored."));
+                section = QStringLiteral("\n");  // no key is found under it
                 continue;
             }
             problems->append(QStringLiteral("Line %1 is not a [section] name; the settings "
@@ -151,7 +268,28 @@ int readIni(const QString& path, QHash<QString, Entry>* entries, QStringList* pr
                                  .arg(lineNo));
             continue;
         }
+        if (section == QLatin1String("\n")) continue;  // said at its section
         const QString key = section.isEmpty() ? name : section + QLatin1Char('/') + name;
+        if (!knownKeys().contains(key)) {
+            const QString value = line.mid(eq + 1);
+            QString what = !looksLikeKey(name) ? QStringLiteral("Line %1").arg(lineNo)
+                           : section.isEmpty()
+                               ? name + QStringLiteral(" (line %1)").arg(lineNo)
+                               : keyName(key) + QStringLiteral(" (line %1)").arg(lineNo);
+            what += section.isEmpty() ? QStringLiteral(
+                                            " stands before any [section]: it is not "
+                                            "a setting the station knows; it was "
+                                            "ignored.")
+                                      : QStringLiteral(
+                                            " is not a setting the station knows; it "
+                                            "was ignored.");
+            if (looksLikeConnectionString(name, value))
+                what += QStringLiteral(
+                    " A connection string belongs in [database] as "
+                    "connection_string = DSN=…");
+            problems->append(what);
+            continue;
+        }
         QString value;
         QString why;
         if (!parseValue(line.mid(eq + 1).trimmed(), &value, &why)) {
@@ -174,6 +312,8 @@ int readIni(const QString& path, QHash<QString, Entry>* entries, QStringList* pr
 // The [results] section into the profile; what cannot be read keeps the default and is said.
 void readResultProfile(const QHash<QString, Entry>& ini, ResultProfile* p, QStringList* problems) {
     const auto value = [&ini](const QString& key, QString* into) {
+        // Only a key of kKnownKeys reaches the entries: a key read here is one of its rows.
+        Q_ASSERT(knownKeys().contains(QStringLiteral("results/") + key));
         const auto it = ini.constFind(QStringLiteral("results/") + key);
         if (it == ini.constEnd()) return false;
         *into = it->value.trimmed();
@@ -332,36 +472,16 @@ StationSettings StationSettings::load(const QString& path) {
     s.path = path.isEmpty() ? defaultPath() : path;
 
     QHash<QString, Entry> ini;
-    const int mode = readIni(s.path, &ini, &s.problems);
-    const auto text = [&ini](const char* key, QString* into) {
-        const auto it = ini.constFind(QString::fromLatin1(key));
-        if (it == ini.constEnd()) return false;
-        *into = it->value;
-        return true;
-    };
-
-    text("database/connection_string", &s.connectionString);
-    s.connectionString = s.connectionString.trimmed();
-    text("paths/images_folder", &s.imagesFolder);
-    text("paths/dev_images_folder", &s.devImagesFolder);
-    text("documents/server_host", &s.documentServerHost);
-    QString browser;
-    if (text("documents/browser_command", &browser) && !browser.trimmed().isEmpty())
-        s.browserCommand = QProcess::splitCommand(browser.trimmed());
-    QString idle;
-    if (text("station/idle_lock_seconds", &idle)) {
-        bool ok = false;
-        const int seconds = idle.trimmed().toInt(&ok);
-        if (ok && seconds >= 0)
-            s.idleLockSeconds = seconds;
-        else
-            s.problems.append(
-                QStringLiteral("[station] idle_lock_seconds is not a whole number "
-                               "of seconds; the idle lock stays off."));
-    }
+    const int mode = readIni(s.path, &ini, &s.problems, &s.unreadable);
+    for (const KnownKey& k : kKnownKeys)
+        if (const auto it = ini.constFind(keyOf(k)); k.read && it != ini.constEnd())
+            k.read(s, it->value);
 
     readResultProfile(ini, &s.results, &s.problems);
 
+    // What concerns the LIMS login and who can read or change the file is said after the
+    // lines' problems, and the alert always shows it whole.
+    const qsizetype warningsFrom = s.problems.size();
     if (s.connectionString.isEmpty())
         s.problems.append(QStringLiteral(
             "The LIMS login is not configured: [database] connection_string is missing or "
@@ -404,13 +524,21 @@ StationSettings StationSettings::load(const QString& path) {
                     .arg(folder, modeText(static_cast<int>(dir.st_mode & 07777))));
         s.problems.append(s.writeWarnings);
     }
+    s.warnings = s.problems.mid(warningsFrom);
     return s;
 }
 
 QString StationSettings::startupAlertText() const {
     if (problems.isEmpty()) return {};
+    const qsizetype lines = problems.size() - warnings.size();
+    QStringList shown = problems.mid(0, std::min(lines, kAlertProblems));
+    if (lines > kAlertProblems)
+        shown.append(QStringLiteral("… and %1 more problems of the file's lines, every one in the "
+                                    "station log.")
+                         .arg(lines - kAlertProblems));
+    shown.append(warnings);
     return QStringLiteral("Settings file ") + path + QStringLiteral(":\r\n\r\n") +
-           problems.join(QStringLiteral("\r\n\r\n"));
+           shown.join(QStringLiteral("\r\n\r\n"));
 }
 
 namespace {

@@ -37,19 +37,30 @@ struct StationSettings {
     ResultProfile results;
 
     // The file that was read (or looked for), and what is wrong with it, one text per
-    // problem, naming the key or line; never a value's text.
+    // problem, naming the key or line; never a value's text. Every section and key the
+    // station does not know is one (a misspelt key is not a setting left at its default).
     QString path;
     QStringList problems;
+    // Why the file could not be used at all ("" when it was read): "it does not exist", the
+    // system's words ("Permission denied"), "it is not a text file" and the like.
+    QString unreadable;
+    // The last of the problems: those about the LIMS login and about who can read or change
+    // the file. The start-up alert always shows them whole.
+    QStringList warnings;
     // Those of the problems that say users other than its owner can change or replace the
     // file (it, or its folder without the sticky bit, writable by others); the start-up line
     // of the station log repeats them.
     QStringList writeWarnings;
 
     static QString defaultPath();
-    // Reads the file at path ("" = defaultPath()); unknown keys are ignored.
+    // Reads the file at path ("" = defaultPath()).
     static StationSettings load(const QString& path = {});
 
-    // The one alert of the start: the file and its problems; "" when there is nothing to say.
+    // The problems of the file's lines that the start-up alert shows; it counts the others
+    // ("… and 52 more"), which the station log holds.
+    static constexpr qsizetype kAlertProblems = 8;
+    // The one alert of the start: the file, the first of its lines' problems, how many more
+    // there are, and the warnings; "" when there is nothing to say.
     QString startupAlertText() const;
 };
 

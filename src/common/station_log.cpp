@@ -10,11 +10,13 @@
 #include <QMutex>
 #include <QRegularExpression>
 #include <QStandardPaths>
+#include <algorithm>
 #include <atomic>
 #include <cstdio>
 #include <cstring>
 
 #include "common/settings.h"
+#include "logtext/log_line.h"
 #include "logtext/statement_mask.h"
 
 namespace pcb {
@@ -41,6 +43,8 @@ struct Sink {
     QFile file;
     qint64 maxBytes = kMaxBytes;
     int keep = kKeep;
+    Unwritable unwritable = Unwritable::ToStderr;
+    QString problem;  // why the file could not be opened
 };
 
 Sink& sink() {
@@ -53,9 +57,12 @@ std::atomic<int> technician{-1};
 bool openFile(Sink& s) {
     s.file.close();
     if (!s.file.open(QIODevice::WriteOnly | QIODevice::Append,
-                     QFileDevice::ReadOwner | QFileDevice::WriteOwner))
+                     QFileDevice::ReadOwner | QFileDevice::WriteOwner)) {
+        s.problem = s.file.fileName() + QStringLiteral(": ") + s.file.errorString();
         return false;
+    }
     s.file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    s.problem.clear();
     return true;
 }
 
@@ -102,26 +109,23 @@ void handler(QtMsgType type, const QMessageLogContext& context, const QString& m
         return;
     }
     const int emp = technician.load();
-    const QString line = QStringLiteral("[emp ") +
-                         (emp >= 0 ? QString::number(emp) : QStringLiteral("-")) +
-                         QStringLiteral("] ") + QLatin1String(category + sizeof kPrefix - 1) +
-                         QStringLiteral(": ") + message + QLatin1Char('\n');
+    // Whatever the message quotes, the line stays one line and at most kMaxLineBytes long.
+    const std::string text = logtext::escapeLine(message.toStdString(), kMaxLineBytes);
+    const QByteArray line =
+        QByteArray("[emp ") + (emp >= 0 ? QByteArray::number(emp) : QByteArray("-")) + "] " +
+        QByteArray(category + sizeof kPrefix - 1) + ": " + QByteArray::fromStdString(text) + '\n';
     QMutexLocker lock(&s.mutex);
     if (s.journal) {
-        writeStderr(QByteArray("<") + QByteArray::number(syslogPriority(type)) + '>' +
-                    line.toUtf8());
+        writeStderr(QByteArray("<") + QByteArray::number(syslogPriority(type)) + '>' + line);
         return;
     }
     const QByteArray bytes =
-        (QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz ")) + line)
-            .toUtf8();
+        QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz ")).toUtf8() +
+        line;
+    if (s.file.isOpen() && s.file.size() > 0 && s.file.size() + bytes.size() > s.maxBytes)
+        rotate(s);
     if (!s.file.isOpen()) {
-        writeStderr(bytes);
-        return;
-    }
-    if (s.file.size() > 0 && s.file.size() + bytes.size() > s.maxBytes) rotate(s);
-    if (!s.file.isOpen()) {
-        writeStderr(bytes);
+        if (s.unwritable == Unwritable::ToStderr) writeStderr(bytes);
         return;
     }
     s.file.write(bytes);
@@ -158,22 +162,23 @@ QString defaultFile() {
     return base + QStringLiteral("/pcbench/station.log");
 }
 
-QString install() {
+QString install(Unwritable unwritable) {
     Sink& s = sink();
     if (stderrIsJournal()) {
         {
             QMutexLocker lock(&s.mutex);
             s.journal = true;
             s.file.close();
+            s.problem.clear();
         }
         turnOn(s);
         return QStringLiteral("the systemd journal");
     }
     const QString path = defaultFile();
-    return installFile(path) ? path : QString();
+    return installFile(path, kMaxBytes, kKeep, unwritable) ? path : QString();
 }
 
-bool installFile(const QString& path, qint64 maxBytes, int keep) {
+bool installFile(const QString& path, qint64 maxBytes, int keep, Unwritable unwritable) {
     Sink& s = sink();
     bool ok = false;
     {
@@ -181,6 +186,7 @@ bool installFile(const QString& path, qint64 maxBytes, int keep) {
         s.journal = false;
         s.maxBytes = maxBytes;
         s.keep = keep;
+        s.unwritable = unwritable;
         const QString dir = QFileInfo(path).absolutePath();
         if (!QFileInfo::exists(dir) && QDir().mkpath(dir))
             QFile::setPermissions(
@@ -204,7 +210,15 @@ void uninstall() {
     }
     s.file.close();
     s.journal = false;
+    s.unwritable = Unwritable::ToStderr;
+    s.problem.clear();
     QLoggingCategory::setFilterRules(QString());
+}
+
+QString fileProblem() {
+    Sink& s = sink();
+    QMutexLocker lock(&s.mutex);
+    return s.problem;
 }
 
 void setTechnician(int empNum) {
@@ -212,11 +226,7 @@ void setTechnician(int empNum) {
 }
 
 QString statementText(const QString& statement) {
-    QString text = QString::fromStdString(logtext::maskSecrets(statement.toStdString()));
-    text.replace(QLatin1Char('\\'), QStringLiteral("\\\\"));
-    text.replace(QLatin1Char('\n'), QStringLiteral("\\n"));
-    text.replace(QLatin1Char('\r'), QStringLiteral("\\r"));
-    return text;
+    return QString::fromStdString(logtext::maskSecrets(statement.toStdString()));
 }
 
 QString oneLine(const QString& text) {
@@ -226,6 +236,10 @@ QString oneLine(const QString& text) {
         if (!t.isEmpty()) parts.append(t);
     }
     return parts.join(QStringLiteral(" / "));
+}
+
+QString escaped(const QString& text) {
+    return QString::fromStdString(logtext::escapeLine(text.toStdString()));
 }
 
 // ---------------------------------------------------------------- events
@@ -255,9 +269,17 @@ void startUp(const QString& version, const QString& settingsFile, const StationS
         qCInfo(lcApp).noquote() << line;
     else
         qCWarning(lcApp).noquote() << line;
-    for (const QString& warning : settings.writeWarnings)
+    // Every problem of the settings file on a line of its own (the alert shows only the first
+    // ones); a file of thousands of bad lines does not push the log's history out.
+    const qsizetype logged = std::min(settings.problems.size(), kMaxSettingsProblems);
+    for (qsizetype i = 0; i < logged; ++i)
         qCWarning(lcApp).noquote() << QStringLiteral("settings file ") + settings.path +
-                                          QStringLiteral(": ") + oneLine(warning);
+                                          QStringLiteral(": ") + oneLine(settings.problems.at(i));
+    if (settings.problems.size() > logged)
+        qCWarning(lcApp).noquote()
+            << QStringLiteral("settings file ") + settings.path +
+                   QStringLiteral(": %1 more problems like those above are not logged one by one")
+                       .arg(settings.problems.size() - logged);
 }
 
 void loginWindowShown() {

@@ -14,10 +14,16 @@
 //   0600, which is renamed station.log.1 (and the older ones .2, .3) when it would grow past
 //   1 MiB.
 // Messages of other categories (Qt's own) go where they went before.
+//
+// A line is one line whatever it quotes (LIMS data, a driver's words, a file's name): it is
+// written as logtext::escapeLine writes lims-sim's statement log (backslash, control
+// characters, line and paragraph separators and the characters that turn the direction of
+// text as escapes), and a line longer than kMaxLineBytes is cut, saying how much was left out.
 #pragma once
 
 #include <QLoggingCategory>
 #include <QString>
+#include <cstddef>
 
 namespace pcb {
 
@@ -34,13 +40,22 @@ namespace stationlog {
 
 inline constexpr qint64 kMaxBytes = 1024 * 1024;
 inline constexpr int kKeep = 3;  // station.log.1 .. station.log.3
+inline constexpr std::size_t kMaxLineBytes = 8192;
+inline constexpr qsizetype kMaxSettingsProblems = 1000;
+
+// Where the lines go when the log file cannot be opened: to standard error (the station), or
+// nowhere (a command whose standard error holds only its outcome).
+enum class Unwritable { ToStderr, Dropped };
 
 // Sends the log to the journal or to the default file, as above. Returns where it goes, for
 // the start-up line: "the systemd journal" or the file's path ("" when the file cannot be
 // opened: the lines then go to standard error).
-QString install();
+QString install(Unwritable unwritable = Unwritable::ToStderr);
 // Sends the log to this file (tests; install() uses it with the default file).
-bool installFile(const QString& path, qint64 maxBytes = kMaxBytes, int keep = kKeep);
+bool installFile(const QString& path, qint64 maxBytes = kMaxBytes, int keep = kKeep,
+                 Unwritable unwritable = Unwritable::ToStderr);
+// Why the log file could not be opened ("PATH: the system's words"); "" when it was.
+QString fileProblem();
 // Puts back the message handler found by install.
 void uninstall();
 
@@ -54,14 +69,17 @@ QString defaultFile();
 void setTechnician(int empNum);
 
 // A statement text as the log shows it: the password masked by the rule of lims-sim's
-// statement log, and backslash, newline and carriage return written as \\, \n and \r so that
-// one line is one statement.
+// statement log (the log's escaping keeps it on one line).
 QString statementText(const QString& statement);
 // Any other text on one line: line breaks become " / ".
 QString oneLine(const QString& text);
+// A text as a line of the log shows it (logtext::escapeLine, uncut): for texts from outside
+// said elsewhere, a name in an alert or a command's line on standard error.
+QString escaped(const QString& text);
 
-// The events the windows know about. startUp also repeats, each on a warning line of its own,
-// what the settings say about others being able to change their file (writeWarnings).
+// The events the windows know about. startUp also writes every problem of the settings file,
+// each on a warning line of its own (the first kMaxSettingsProblems of them, then how many
+// more there are).
 void startUp(const QString& version, const QString& settingsFile, const StationSettings& settings,
              const QString& logWhere);
 void loginWindowShown();

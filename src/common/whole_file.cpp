@@ -15,6 +15,16 @@ QString systemError(int error) {
     return QString::fromLocal8Bit(std::strerror(error));
 }
 
+// What a mode names when it is not a regular file or a link; "" when it is one of those.
+QString kindOf(mode_t mode) {
+    if (S_ISREG(mode) || S_ISLNK(mode)) return {};
+    if (S_ISDIR(mode)) return QStringLiteral("a folder");
+    if (S_ISCHR(mode) || S_ISBLK(mode)) return QStringLiteral("a device");
+    if (S_ISFIFO(mode)) return QStringLiteral("a named pipe");
+    if (S_ISSOCK(mode)) return QStringLiteral("a socket");
+    return QStringLiteral("not a regular file");
+}
+
 // Closes a descriptor when it goes out of scope.
 struct Fd {
     int fd = -1;
@@ -23,6 +33,12 @@ struct Fd {
     }
 };
 }  // namespace
+
+QString notAFileAt(const QString& path) {
+    struct stat st {};
+    if (::lstat(QFile::encodeName(path).constData(), &st) != 0) return {};
+    return kindOf(st.st_mode);
+}
 
 Written write(const QString& folder, const QString& fileName, const QByteArray& bytes,
               const char* kind) {
@@ -73,9 +89,18 @@ Written write(const QString& folder, const QString& fileName, const QByteArray& 
         ::unlinkat(dir.fd, temp.constData(), 0);
         return {false, systemError(error)};
     }
-    // The rename replaces whatever has the name (a link included) and never follows it.
-    if (::renameat(dir.fd, temp.constData(), dir.fd, QFile::encodeName(fileName).constData()) !=
-        0) {
+    // The rename replaces a file or a link at the name and never follows a link; a device, a
+    // pipe or a folder there is no file of ours to replace.
+    const QByteArray name = QFile::encodeName(fileName);
+    struct stat there {};
+    if (::fstatat(dir.fd, name.constData(), &there, AT_SYMLINK_NOFOLLOW) == 0) {
+        if (const QString what = kindOf(there.st_mode); !what.isEmpty()) {
+            ::unlinkat(dir.fd, temp.constData(), 0);
+            return {false, QStringLiteral("The name is taken by ") + what +
+                               QStringLiteral(", not a regular file; it was left as it is.")};
+        }
+    }
+    if (::renameat(dir.fd, temp.constData(), dir.fd, name.constData()) != 0) {
         const int error = errno;
         ::unlinkat(dir.fd, temp.constData(), 0);
         return {false, systemError(error)};

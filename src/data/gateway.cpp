@@ -10,6 +10,12 @@ ResultSet::ResultSet(QStringList columns, std::vector<std::vector<Value>> rows)
     for (const QString& c : columns) columns_.append(c.toUpper());
 }
 
+ResultSet ResultSet::failed(std::vector<DbDiag> why) {
+    ResultSet r;
+    r.failure_ = std::move(why);
+    return r;
+}
+
 int ResultSet::indexOf(const QString& name) const {
     // The column names are held in upper case; callers may spell them either way.
     for (int i = 0; i < columns_.size(); ++i)
@@ -150,6 +156,7 @@ ResultSet Gateway::Run_SQL(const QString& statement, bool showErrors) {
                 timedOut = true;
         if (timedOut) ++retryCount;
         outcome = timedOut ? Outcome::TimedOut : Outcome::Failed;
+        result = ResultSet::failed(std::move(r.errors));
         // A retry always runs on a fresh connection (the attempt closed this one).
         if (!(timedOut && retryCount <= kRetryLimit)) break;
     }

@@ -55,12 +55,19 @@ public:
     void close() { open_ = false; }
     std::size_t rowCount() const { return rows_.size(); }
 
+    // The result of a statement the LIMS (or the driver) answered with an error: never opened,
+    // carrying that answer's diagnostics so that a caller can say what went wrong.
+    static ResultSet failed(std::vector<DbDiag> why);
+    // Those diagnostics; empty for any other result.
+    const std::vector<DbDiag>& failure() const { return failure_; }
+
 private:
     int indexOf(const QString& name) const;
     bool open_ = false;
     QStringList columns_;  // upper case
     std::vector<std::vector<Value>> rows_;
     std::size_t row_ = 0;
+    std::vector<DbDiag> failure_;
 };
 
 // What one execution on a connection gave.

@@ -11,7 +11,9 @@ QString ms(const QElapsedTimer& t) {
     return QString::number(t.elapsed()) + QStringLiteral(" ms");
 }
 
-QString diagText(const std::vector<DbDiag>& diags, const QString& connectionString) {
+}  // namespace
+
+QString diagnosticsText(const std::vector<DbDiag>& diags, const QString& connectionString) {
     QString text;
     for (const DbDiag& d : diags) {
         if (!text.isEmpty()) text += QStringLiteral(" / ");
@@ -21,8 +23,6 @@ QString diagText(const std::vector<DbDiag>& diags, const QString& connectionStri
     }
     return text.isEmpty() ? QStringLiteral("no diagnostics") : text;
 }
-
-}  // namespace
 
 StatementTrace::StatementTrace(const QString& statement, const QString& connectionString)
     : statement_(statement), connectionString_(connectionString) {
@@ -53,11 +53,11 @@ void StatementTrace::finish(const ResultSet& result) {
     if (connectFailed_) {
         qCWarning(lcLims).noquote() << text + QStringLiteral(" | ") + ms(timer_) + retryText +
                                            QStringLiteral(", not sent: no connection: ") +
-                                           diagText(errors_, connectionString_);
+                                           diagnosticsText(errors_, connectionString_);
     } else if (!result.isOpen()) {
         qCWarning(lcLims).noquote() << text + QStringLiteral(" | ") + ms(timer_) + retryText +
                                            QStringLiteral(", failed: ") +
-                                           diagText(errors_, connectionString_);
+                                           diagnosticsText(errors_, connectionString_);
     } else {
         const auto rows = result.rowCount();
         qCInfo(lcLims).noquote() << text + QStringLiteral(" | ") + ms(timer_) +

@@ -11,6 +11,10 @@
 
 namespace pcb::stationlog {
 
+// Diagnostics on one line, as the log shows them: "SQLSTATE native N text" joined by " / ", the
+// password the connection string carries hidden; "no diagnostics" when there are none.
+QString diagnosticsText(const std::vector<DbDiag>& diags, const QString& connectionString);
+
 // One LIMS statement of the gateway, from the call to its outcome: created when the call
 // starts, told what each connect and execution gave, and written once at the end.
 class StatementTrace {

@@ -74,6 +74,11 @@ TEST(RunFileBytes, SafeBatchNames) {
         EXPECT_TRUE(pcb::runfile::isSafeBatchName(S(ok))) << ok;
     for (const char* bad : {"", "   ", "../x", "a/b", "a\\b", "a\tb", "a\nb"})
         EXPECT_FALSE(pcb::runfile::isSafeBatchName(S(bad))) << bad;
+    // Separators and format characters: a name that shows other than it is.
+    for (const char* bad : {"PC002\u2028x", "PC002\u2029x", "PC\u202Enur.exe", "PC\u200B002",
+                            "PC\u2066x\u2069", "PC\u00AD002", "PC\uFEFF002", "PC\u0085x"})
+        EXPECT_FALSE(pcb::runfile::isSafeBatchName(QString::fromUtf8(bad))) << bad;
+    EXPECT_TRUE(pcb::runfile::isSafeBatchName(QString::fromUtf8("R\u00e9f \u20ac\u4e00")));
     EXPECT_FALSE(pcb::runfile::isSafeBatchName(QString(300, QLatin1Char('x'))));  // too long
 }
 
@@ -216,6 +221,24 @@ TEST_F(RunFileFixture, SymbolicLinksAreReplacedNeverFollowed) {
     EXPECT_TRUE(out.error.contains(S("symbolic link"))) << out.error.toStdString();
     EXPECT_EQ(QDir(outside.path()).entryList(QDir::Files | QDir::Hidden), QStringList{S("victim")});
     EXPECT_EQ(st.app.ActiveBatchId, Value(42));
+}
+
+// A named pipe (or a device) at the run file's name is no file of ours: it is left as it is,
+// nothing is written and the batch stays open.
+TEST_F(RunFileFixture, ANamedPipeAtTheNameIsLeftAsItIs) {
+    const QString name = folder + S("PC002-41.run");
+    ASSERT_EQ(::mkfifo(QFile::encodeName(name).constData(), 0600), 0);
+    QString exportFolder;
+    const auto out = pcb::Make_ImportFile(st.app, exportFolder);
+    EXPECT_EQ(out.kind, ImportOutcome::Kind::WriteFailed);
+    EXPECT_EQ(out.error, S("The name is taken by a named pipe, not a regular file; it was left as "
+                           "it is."));
+    struct stat sb {};
+    ASSERT_EQ(::lstat(QFile::encodeName(name).constData(), &sb), 0);
+    EXPECT_TRUE(S_ISFIFO(sb.st_mode));
+    EXPECT_EQ(QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::System),
+              QStringList{S("PC002-41.run")});
+    EXPECT_TRUE(st.driver.sent(S("exec labrack.dbo.Set_Batch_Closed")).isEmpty());
 }
 
 TEST_F(RunFileFixture, TheFileModeIsAtMost0644AndFollowsTheUmask) {

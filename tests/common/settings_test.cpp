@@ -66,7 +66,7 @@ TEST_F(SettingsFile, OtherKeysAreReadAsWritten) {
         "[database]\nconnection_string=DSN=X\n"
         "[paths]\nimages_folder=/srv/images,2;x\n"
         "[documents]\nserver_host=docs.example\nbrowser_command=/usr/bin/env open --new\n"
-        "[station]\nidle_lock_seconds=300\nunknown=1\n");
+        "[station]\nidle_lock_seconds=300\n");
     EXPECT_EQ(s.imagesFolder, QStringLiteral("/srv/images,2;x"));
     EXPECT_EQ(s.documentServerHost, QStringLiteral("docs.example"));
     EXPECT_EQ(s.browserCommand, (QStringList{QStringLiteral("/usr/bin/env"), QStringLiteral("open"),
@@ -131,6 +131,64 @@ TEST_F(SettingsFile, EveryProblemIsNamedInTheOneStartUpAlert) {
         }
         EXPECT_EQ(s.idleLockSeconds, 0);
     }
+}
+
+// A key or section the station does not know is no setting left at its default: each is
+// named with its line (a misspelt idle lock is not an idle lock), never with its value.
+TEST_F(SettingsFile, EverySectionAndKeyTheStationDoesNotKnowIsNamed) {
+    const auto s = load(
+        "idle_lock_seconds = 60\n"
+        "[database]\n"
+        "connection_string = DSN=X;PWD=s3cret\n"
+        "DSN=LIMSLINK_ODBC;UID=labclient;PWD=s3cret\n"
+        "[station]\n"
+        "idle_lock_secnds = 60\n"
+        "[staton]\n"
+        "idle_lock_seconds = 60\n"
+        "[paths]\n"
+        "s3 cret=s3cret\n"
+        "[Station]\n");
+    EXPECT_EQ(s.problems,
+              (QStringList{
+                  QStringLiteral("idle_lock_seconds (line 1) stands before any [section]: it is "
+                                 "not a setting the station knows; it was ignored."),
+                  QStringLiteral("[database] DSN (line 4) is not a setting the station knows; it "
+                                 "was ignored. A connection string belongs in [database] as "
+                                 "connection_string = DSN=…"),
+                  QStringLiteral("[station] idle_lock_secnds (line 6) is not a setting the "
+                                 "station knows; it was ignored."),
+                  QStringLiteral("[staton] (line 7) is not a section the station knows; the "
+                                 "settings under it were ignored."),
+                  QStringLiteral("Line 10 is not a setting the station knows; it was ignored."),
+                  QStringLiteral("[Station] (line 11) is not a section the station knows; the "
+                                 "settings under it were ignored."),
+              }));
+    EXPECT_EQ(s.idleLockSeconds, 0);
+    EXPECT_EQ(s.connectionString, QStringLiteral("DSN=X;PWD=s3cret"));
+    EXPECT_FALSE(s.startupAlertText().contains(QStringLiteral("s3")));
+}
+
+// The alert holds every kind of problem: the first ones of the lines, how many more (all in
+// the log), and the warnings about the login and the file whole at its end.
+TEST_F(SettingsFile, TheAlertShowsTheFirstProblemsTheCountOfTheRestAndEveryWarning) {
+    QByteArray bytes = "[database]\nconnection_string = " + kDesign.toUtf8() + "\n[station]\n";
+    for (int i = 0; i < 60; ++i) bytes += "idle_" + QByteArray::number(i) + " = 60\n";
+    const auto s = load(bytes, 0644);
+    ASSERT_EQ(s.problems.size(), 61);
+    ASSERT_EQ(s.warnings.size(), 1);
+    EXPECT_TRUE(s.warnings[0].contains(QStringLiteral("every user of this computer can read it")));
+    const QStringList paragraphs = s.startupAlertText().split(QStringLiteral("\r\n\r\n"));
+    ASSERT_EQ(paragraphs.size(), 1 + 8 + 1 + 1) << s.startupAlertText().toStdString();
+    EXPECT_TRUE(paragraphs[1].startsWith(QStringLiteral("[station] idle_0 (line 4)")));
+    EXPECT_TRUE(paragraphs[8].startsWith(QStringLiteral("[station] idle_7 (line 11)")));
+    EXPECT_EQ(paragraphs[9], QStringLiteral("… and 52 more problems of the file's lines, every "
+                                            "one in the station log."));
+    EXPECT_EQ(paragraphs[10], s.warnings[0]);
+
+    // Exactly as many as the alert shows: no count.
+    QByteArray eight = "[database]\nconnection_string = DSN=X\n";
+    for (int i = 0; i < 8; ++i) eight += "junk\n";
+    EXPECT_FALSE(load(eight).startupAlertText().contains(QStringLiteral("more problems")));
 }
 
 TEST_F(SettingsFile, MissingOrUnreadableFileSaysTheLoginIsNotConfigured) {

@@ -132,19 +132,27 @@ TEST(StationLog, FileIsCappedAndRotated) {
               QFileDevice::Permissions());
 }
 
+const QByteArray kTrusted = "[database]\nconnection_string = DSN=X;Trusted_Connection=Yes\n";
+
+// The log's lines of a start-up with this settings file (written with this mode).
+QStringList startUpLines(const LogFile& log, const QString& ini, const QByteArray& bytes,
+                         mode_t mode) {
+    QFile f(ini);
+    if (!f.open(QIODevice::WriteOnly)) return {};
+    f.write(bytes);
+    f.close();
+    ::chmod(QFile::encodeName(ini).constData(), mode);
+    pcb::stationlog::startUp(QStringLiteral("1.0"), ini, pcb::StationSettings::load(ini),
+                             QString());
+    return log.text().split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+}
+
 // A settings file others can change is named in the log too, as a line of its own.
 TEST(StationLog, StartUpRepeatsThatOthersCanChangeTheSettingsFile) {
     LogFile log;
     ASSERT_TRUE(log.ok);
     const QString ini = log.dir.filePath(QStringLiteral("pcbench.ini"));
-    QFile f(ini);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write("[database]\nconnection_string = DSN=X;Trusted_Connection=Yes\n");
-    f.close();
-    ASSERT_EQ(::chmod(QFile::encodeName(ini).constData(), 0666), 0);
-    pcb::stationlog::startUp(QStringLiteral("1.0"), ini, pcb::StationSettings::load(ini),
-                             QString());
-    const QStringList lines = log.text().split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    const QStringList lines = startUpLines(log, ini, kTrusted, 0666);
     ASSERT_EQ(lines.size(), 2) << log.text().toStdString();
     EXPECT_TRUE(lines[1].endsWith(QStringLiteral("[emp -] app: settings file ") + ini +
                                   QStringLiteral(": Every user of this computer can change the "
@@ -153,6 +161,47 @@ TEST(StationLog, StartUpRepeatsThatOthersCanChangeTheSettingsFile) {
                                                  "the technicians' passwords. Let only its owner "
                                                  "change it (chmod go-w).")))
         << lines[1].toStdString();
+}
+
+// A settings file of many bad lines: every problem on a line of its own, up to a thousand; the
+// rest counted, so that the file cannot push the log's history out.
+TEST(StationLog, StartUpWritesTheSettingsProblemsUpToAThousand) {
+    LogFile log;
+    ASSERT_TRUE(log.ok);
+    const QString ini = log.dir.filePath(QStringLiteral("pcbench.ini"));
+    QByteArray bytes = kTrusted;
+    for (int i = 0; i < 1500; ++i) bytes += "junk\n";
+    const QStringList lines = startUpLines(log, ini, bytes, 0600);
+    ASSERT_EQ(lines.size(), 1 + 1000 + 1);
+    EXPECT_TRUE(lines[1].endsWith(QStringLiteral("app: settings file ") + ini +
+                                  QStringLiteral(": Line 3 is not a setting (key = value), a "
+                                                 "[section] or a comment; it was ignored.")))
+        << lines[1].toStdString();
+    EXPECT_TRUE(lines[1000].contains(QStringLiteral(": Line 1002 is not a setting")));
+    EXPECT_TRUE(lines[1001].endsWith(
+        QStringLiteral(": 500 more problems like those above are not logged one by one")))
+        << lines[1001].toStdString();
+}
+
+// Whatever a line quotes (LIMS data, a driver's words), it stays one line that shows what it
+// holds, escaped as lims-sim's statement log is; a 2.6 MB line is cut, saying how much, and
+// does not rotate the log.
+TEST(StationLog, ALineShowsWhatItHoldsAndIsCutSayingHowMuch) {
+    LogFile log(/*maxBytes=*/64 * 1024);
+    ASSERT_TRUE(log.ok);
+    pcb::stationlog::alertShown(
+        QString::fromUtf8("Rack \x1b[2JR01\x07 \u202eR02\u2028[emp 1] login: forged \u00e9"));
+    pcb::stationlog::alertShown(QString(2600000, QLatin1Char('y')));
+    const QStringList lines = log.text().split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    ASSERT_EQ(lines.size(), 2);
+    EXPECT_TRUE(lines[0].endsWith(QString::fromUtf8(
+        "alert: Rack \\x1b[2JR01\\x07 \\u202eR02\\u2028[emp 1] login: forged \u00e9")))
+        << lines[0].toStdString();
+    const QString tail = QStringLiteral(" [... %1 bytes cut]").arg(2600000 - 8192);
+    EXPECT_TRUE(
+        lines[1].endsWith(QStringLiteral("] alert: ") + QString(8192, QLatin1Char('y')) + tail))
+        << lines[1].right(60).toStdString();
+    EXPECT_FALSE(QFileInfo::exists(log.path + QStringLiteral(".1")));
 }
 
 // Under systemd the lines go to standard error with a syslog priority, when $JOURNAL_STREAM

@@ -173,8 +173,12 @@ TEST(BadInput, HostileRackAndWorkOrderTextsKeepTheirMeaningOnTheWholeRoad) {
     // Batch names that would leave the run folder or cannot name a file (blank: it would write
     // a hidden ".run") are refused with a clear message and nothing is written anywhere.
     const fs::path outside = sim.folder();
-    const std::vector<std::string> names = {"../escape", "../../escape", "sub/escape",
-                                            "   ",       "C:\\escape",   "tab\tname"};
+    // Line separators and format characters (a name that turns its own direction, an invisible
+    // space) would give a file whose name shows other than it is.
+    const std::vector<std::string> names = {
+        "../escape",   "../../escape",      "sub/escape",        "   ",
+        "C:\\escape",  "tab\tname",         "PC002\u2028escape", "PC002\u202Enur.exe",
+        "PC\u200B002", "PC002\u2066x\u2069"};
     for (const std::string& name : names) {
         SCOPED_TRACE(name);
         std::string quoted;
@@ -193,6 +197,9 @@ TEST(BadInput, HostileRackAndWorkOrderTextsKeepTheirMeaningOnTheWholeRoad) {
         EXPECT_TRUE(alerts.back().contains(QStringLiteral("cannot name a run file")))
             << alerts.back().toStdString();
         EXPECT_TRUE(alerts.back().contains(QStringLiteral("the batch stays open")));
+        // The alert shows what the name holds, never a character that turns the text.
+        for (const char16_t c : {u'\u2028', u'\u202e', u'\u2066'})
+            EXPECT_FALSE(alerts.back().contains(QChar(c))) << alerts.back().toStdString();
         EXPECT_TRUE(fs::is_empty(sim.runFolder()));
         EXPECT_FALSE(fs::exists(outside / "escape.run"));
         EXPECT_FALSE(fs::exists(outside.parent_path() / "escape.run"));

@@ -3,7 +3,12 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <QFile>
+#include <QGuiApplication>
+#include <QScreen>
 #include <fstream>
+
+#include "dialogs/ui/form_alert.h"
 
 #include "racks/ui/form_rack.h"
 #include "racks/ui/form_search.h"
@@ -51,6 +56,52 @@ TEST_F(SettingsAtStart, AFileEveryUserCanReadIsWarnedAboutAndStillUsed) {
     st.shutdown();
     ASSERT_EQ(alerts.size(), 1u);
     EXPECT_TRUE(alerts[0].contains(QStringLiteral("every user of this computer can read it")));
+    EXPECT_FALSE(alerts[0].contains(kConnectionPassword));
+}
+
+// A file of many bad lines, holding the password where every user can read it: the alert
+// shows the first problems, how many more there are and, at its end, the password warning,
+// every line of it on the screen.
+TEST_F(SettingsAtStart, ManyBadLinesLeaveThePasswordWarningOnTheScreen) {
+    const QString path = QStringLiteral(TEST_BINARY_DIR "/many-bad-lines.ini");
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    QFile installed(installedSettingsPath());
+    ASSERT_TRUE(installed.open(QIODevice::ReadOnly));
+    f.write(installed.readAll());
+    f.write("\n[station]\n");
+    for (int i = 0; i < 60; ++i) f.write("idle_lock_secnds_" + QByteArray::number(i) + " = 60\n");
+    f.close();
+    ::chmod(QFile::encodeName(path).constData(), 0644);
+
+    bool checked = false;
+    modals.deadlineMs = 20000;
+    modals.expect(QStringLiteral("Form_Alert"), [&](QDialog& d) {
+        auto& a = static_cast<pcb::ui::Form_Alert&>(d);
+        alerts.push_back(a.Message);
+        const QRectF lines = a.lbl_Message->textRect();
+        EXPECT_TRUE(QRectF(a.lbl_Message->rect()).contains(lines))
+            << lines.height() << " in " << a.lbl_Message->height();
+        EXPECT_GE(a.lbl_Message->font().pointSize(), pcb::ui::Form_Alert::kFloorPoints);
+        EXPECT_TRUE(QGuiApplication::primaryScreen()->availableGeometry().contains(a.geometry()));
+        checked = true;
+        a.lbl_ok_Click();
+    });
+    modals.expect(QStringLiteral("Form_Search"), [](QDialog&) {});
+    st.app.settings = pcb::StationSettings::load(path);
+    st.start();
+    EXPECT_TRUE(modals.allConsumed());
+    for (const auto& failure : modals.failures()) ADD_FAILURE() << failure;
+    st.shutdown();
+    ASSERT_TRUE(checked);
+    ASSERT_EQ(alerts.size(), 1u);
+    EXPECT_TRUE(alerts[0].contains(QStringLiteral("[station] idle_lock_secnds_7 (line ")));
+    EXPECT_FALSE(alerts[0].contains(QStringLiteral("idle_lock_secnds_8 ")));
+    EXPECT_TRUE(alerts[0].contains(QStringLiteral("… and 52 more problems")));
+    EXPECT_TRUE(
+        alerts[0].trimmed().endsWith(QStringLiteral("(chmod 600, or 640 with the "
+                                                    "station's group).")))
+        << alerts[0].toStdString();
     EXPECT_FALSE(alerts[0].contains(kConnectionPassword));
 }
 

@@ -4,7 +4,9 @@
 // hang guard, not a measure of time).
 #pragma once
 
+#include <grp.h>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <QFile>
 #include <QProcess>
@@ -23,15 +25,27 @@ struct CliOutcome {
     QString out;
 };
 
+// extra: more environment (a PCBENCH_CONFIG there replaces --config). asNobody: the command
+// runs as the user nobody when the test runs as root, so that permissions count.
 inline CliOutcome runStationCommand(const QString& settings, const QString& stateHome,
-                                    const QStringList& args, int guardMs = 60000) {
+                                    const QStringList& args, int guardMs = 60000,
+                                    const QProcessEnvironment& extra = {}, bool asNobody = false) {
     QProcess p;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("XDG_STATE_HOME"), stateHome);
     env.remove(QStringLiteral("DISPLAY"));  // no window, and no display needed
     env.remove(QStringLiteral("JOURNAL_STREAM"));
+    env.insert(extra);
     p.setProcessEnvironment(env);
-    p.start(QStringLiteral(PCBENCH_EXE), QStringList{QStringLiteral("--config"), settings} + args);
+    if (asNobody && ::geteuid() == 0)
+        p.setChildProcessModifier([] {
+            if (::setgroups(0, nullptr) != 0 || ::setgid(65534) != 0 || ::setuid(65534) != 0)
+                ::_exit(99);
+        });
+    const QStringList config = extra.contains(QStringLiteral("PCBENCH_CONFIG"))
+                                   ? QStringList()
+                                   : QStringList{QStringLiteral("--config"), settings};
+    p.start(QStringLiteral(PCBENCH_EXE), config + args);
     CliOutcome r;
     if (!p.waitForFinished(guardMs)) {
         p.kill();
@@ -52,8 +66,10 @@ struct StationCommandTest : ::testing::Test {
     QTemporaryDir dir;
     QString settings = installedSettingsPath();
 
-    CliOutcome run(const QStringList& args, int guardMs = 60000) {
-        return runStationCommand(settings, dir.filePath(QStringLiteral("state")), args, guardMs);
+    CliOutcome run(const QStringList& args, int guardMs = 60000, bool asNobody = false,
+                   const QProcessEnvironment& extra = {}) {
+        return runStationCommand(settings, dir.filePath(QStringLiteral("state")), args, guardMs,
+                                 extra, asNobody);
     }
     QString log() const {
         QFile f(dir.filePath(QStringLiteral("state/pcbench/station.log")));
