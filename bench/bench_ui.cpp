@@ -10,6 +10,10 @@
 //   ui/batch_window_open      the batch button to the batch window painted (104 positions)
 //   ui/batch_reload_after_edit  the pre-dilution dialog's OK to the batch reloaded and painted
 //   floor/labels_104_modal    a dialog of 104 plain labels: construct, show modally, paint
+//   ui/results_window_open    the touch on a result file (104 places) to the results window
+//                             painted: the file read and matched, the batch looked up in the
+//                             LIMS, the rows built, shown and painted
+//   floor/rows_104_modal      a full-screen dialog with a list of 104 plain rows of text
 // The station runs as the program does (pcb::StationApp over the ODBC driver); modal dialogs
 // are answered through the modal seam; the start-up rack choice timer is answered at once.
 #include <benchmark/benchmark.h>
@@ -17,9 +21,12 @@
 #include <QApplication>
 #include <QDialog>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QGridLayout>
 #include <QLabel>
 #include <QListWidget>
+#include <QScreen>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 #include <chrono>
@@ -32,6 +39,7 @@
 #include "app/station_app.h"
 #include "batches/add_to_batch.h"
 #include "batches/batch.h"
+#include "batches/batch_lookup.h"
 #include "batches/ui/form_batch_pc.h"
 #include "batches/ui/form_dil_details.h"
 #include "common/app_state.h"
@@ -46,6 +54,9 @@
 #include "racks/rack.h"
 #include "racks/ui/form_rack.h"
 #include "racks/ui/form_search.h"
+#include "results/ui/form_result_files.h"
+#include "results/ui/form_results.h"
+#include "results/ui/results_table.h"
 #include "station/employee.h"
 #include "station/ui/form_login.h"
 #include "station/ui/form_test_panel.h"
@@ -412,6 +423,102 @@ BENCHMARK(BM_BatchLimsStatements)
     ->Name("ui/batch_lims_statements")
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
+
+// ---- the results window ----------------------------------------------------------------------
+
+// A result file for the station's open batch: three repeats for each of its places (the
+// control standard's inside its certified code), in a folder of its own; "" when none.
+QString resultFileForOpenBatch(Station& st) {
+    static QTemporaryDir dir;
+    const pcb::BatchLookup b =
+        pcb::lookUpBatch(st.app, pcb::conv::trim(st.app.ActiveBatchName.toText()));
+    if (b.kind != pcb::BatchLookup::Kind::Found || !dir.isValid()) return {};
+    QByteArray text =
+        "Sample ID,Position,Repeat,Volume (mL),>=2um,>=5um,>=15um,>=25um,>=50um,>=100um,"
+        ">=200um\n";
+    for (const pcb::results::BatchPlace& p : b.places)
+        for (int r = 1; r <= 3; ++r) {
+            const bool control = p.sampleId == QLatin1String("PRCCTRL");
+            text += QStringLiteral("%1,%2,%3,10,%4,%5,%6,9.1,1.1,0.2,0\n")
+                        .arg(p.sampleId)
+                        .arg(p.position)
+                        .arg(r)
+                        .arg(control ? 1000 : 2410 + r)
+                        .arg(control ? 250 : 610 + r)
+                        .arg(control ? 30 : 55)
+                        .toUtf8();
+        }
+    const QString path = dir.filePath(b.batchName + QStringLiteral(".csv"));
+    QFile f(path);
+    if (!f.open(QIODevice::WriteOnly)) return {};
+    f.write(text);
+    st.app.settings.results.folder = dir.path();
+    return path;
+}
+
+void BM_ResultsWindowOpen(benchmark::State& state) {
+    Station& st = station();
+    if (!st.ok) return state.SkipWithError("station not logged in");
+    static const QString path = resultFileForOpenBatch(st);
+    if (path.isEmpty()) return state.SkipWithError("no open batch to write a result file for");
+    int rows = 0;
+    for (auto _ : state) {
+        Clock::time_point t0, t1;
+        bool seen = false;
+        g_onModal = [&](QDialog& d) {
+            auto* w = qobject_cast<pcb::ui::Form_Results*>(&d);
+            if (!w) return d.reject();
+            paintedOnScreen(*w);
+            t1 = Clock::now();
+            seen = true;
+            rows = w->table->height() / pcb::ui::ResultsTable::kRowHeight;
+            w->accept();
+        };
+        t0 = Clock::now();
+        pcb::ui::openResultFile(st.app, path, &st.test());
+        g_onModal = nullptr;
+        if (!seen) {
+            state.SkipWithError("the results window did not open");
+            break;
+        }
+        state.SetIterationTime(seconds(t0, t1));
+    }
+    state.counters["rows"] = rows;
+}
+BENCHMARK(BM_ResultsWindowOpen)
+    ->Name("ui/results_window_open")
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
+
+void BM_Rows104Modal(benchmark::State& state) {
+    QStringList rows;
+    for (int i = 3; i <= 104; ++i)
+        rows << QStringLiteral(
+                    "%1   0041%2   18/16/13   2411   611   55.00   9.10   1.10   0.20"
+                    "   0.00   To send")
+                    .arg(i)
+                    .arg(i, 4, 10, QLatin1Char('0'));
+    for (auto _ : state) {
+        Clock::time_point t0 = Clock::now(), t1;
+        QDialog d;
+        d.setGeometry(QGuiApplication::primaryScreen()->geometry());
+        auto* list = new QListWidget(&d);
+        list->setGeometry(d.rect().adjusted(20, 20, -20, -20));
+        list->addItems(rows);
+        g_onModal = [&](QDialog& shown) {
+            paintedOnScreen(shown);
+            t1 = Clock::now();
+            shown.accept();
+        };
+        pcb::ui::showModal(d);
+        g_onModal = nullptr;
+        state.SetIterationTime(seconds(t0, t1));
+    }
+}
+BENCHMARK(BM_Rows104Modal)
+    ->Name("floor/rows_104_modal")
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -401,6 +401,12 @@ def section_ui(build, reps, min_time):
     figs.append(Figure("batch window", "reload after an edit (pre-dilution OK to painted)", "ms",
                        times_ms(runs, "ui/batch_reload_after_edit"), "104 plain labels, modal",
                        labels, "<= 2x", lambda f: f.ratio <= 2))
+    figs.append(Figure("results window",
+                       "touch on a result file to the results window painted (104 places)", "ms",
+                       times_ms(runs, "ui/results_window_open"),
+                       "a full-screen list of 104 plain rows, modal",
+                       times_ms(runs, "floor/rows_104_modal"), "<= 2x",
+                       lambda f: f.ratio <= 2))
     figs.append(Figure("batch window", "of an opening: its two LIMS statements (look-up, 104 rows)",
                        "ms", times_ms(runs, "ui/batch_lims_statements"), "104 plain labels, modal",
                        labels, "-", lambda f: None))
