@@ -37,6 +37,7 @@ void BatchTray::reload(const Value& batchId, const QString& instrumentId) {
     clear();
     ResultSet rows =
         batch_.Get_Batch_Samples(batchId, instrumentId, QLatin1String(Batch::kLabCode), testGroup_);
+    loaded_ = rows.isOpen();
     const Value blank{QString()};
     while (batch_.count() <= 103)
         batch_.Add_New_Batch_Sample(batchId, Value(batch_.count() + 1), blank, blank, blank, blank,

@@ -72,6 +72,8 @@ public:
     void clear();
     // Clears, loads the batch's rows from the LIMS, completes the records to 104 and paints.
     void reload(const Value& batchId, const QString& instrumentId);
+    // The last reload had the LIMS's answer (a statement that failed gives none).
+    bool loaded() const { return loaded_; }
     // Paints the rows of get_batch_samples from the first; a row whose POSITION is not 1 to
     // 104 ends the painting. Closes the rows.
     void paint(ResultSet& rows);
@@ -108,6 +110,7 @@ private:
     QString testGroup_;
     bool kf_ = false;
     int marked_ = -1;
+    bool loaded_ = false;
     bool undo_ = false;
     std::array<Place, kPlaces> places_{};
 };

@@ -2,6 +2,8 @@
 
 #include <QStringList>
 
+#include "batches/scan_line.h"
+
 namespace pcb {
 
 namespace {
@@ -119,6 +121,33 @@ QString TrayCheck::placeWords(int position) {
     const int column = (position - 1) / 8 + 1;
     const int row = (position - 1) % 8 + 1;
     return QStringLiteral("position %1 (column %2, row %3)").arg(position).arg(column).arg(row);
+}
+
+QString TrayCheck::refusedText(const QString& shown, int length, bool tooLong) {
+    if (tooLong)
+        return QStringLiteral(
+                   "A scan of %1 characters was refused: a label has %2 at most. Nothing was "
+                   "confirmed; scan the vial again.\r\n\r\nRead: %3")
+            .arg(QString::number(length), QString::number(ScanLine::kLongestLabel), shown);
+    return QStringLiteral(
+               "A scan was refused: it holds what no label holds. Nothing was confirmed; check "
+               "the scanner's set-up and scan the vial again.\r\n\r\nRead: %1")
+        .arg(shown);
+}
+
+void TrayCheck::WrongScans::add(const QString& label) {
+    ++more;
+    last.append(label);
+    while (last.size() > kLastShown) last.removeFirst();
+}
+
+QString TrayCheck::WrongScans::text() const {
+    if (more == 0) return first;
+    return first +
+           QStringLiteral("\r\n\r\n%1 more wrong %2 while this message was open; the last: %3")
+               .arg(QString::number(more),
+                    more == 1 ? QStringLiteral("scan") : QStringLiteral("scans"),
+                    last.join(QStringLiteral(", ")));
 }
 
 QString TrayCheck::alertText(const Scan& s) {

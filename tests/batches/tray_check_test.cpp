@@ -4,6 +4,7 @@
 
 #include "batches/batch.h"
 #include "batches/batch_tray.h"
+#include "batches/scan_line.h"
 #include "batches/tray_check.h"
 #include "data/gateway.h"
 
@@ -153,4 +154,97 @@ TEST(TrayCheck, FilledPlacesAreTheShownPlacesWithASampleId) {
                          {Value(7), Value(S("SAMPLE")), Value(S(" 00410007 "))}});
     t.paint(rows);
     EXPECT_EQ(t.filledPlaces(), (std::map<int, QString>{{3, S("PRCCTRL")}, {7, S("00410007")}}));
+}
+
+// A scanner's line is taken whole or refused whole; what was read is shown with its control
+// characters and keys by name, a run-away line by its start.
+TEST(ScanLine, ALineIsTheWholeLabelOrRefused) {
+    struct Piece {
+        const char* text;  // characters typed
+        const char* key;   // then a key that types nothing (nullptr: none)
+    };
+    const struct {
+        const char* name;
+        std::vector<Piece> typed;
+        bool refused;
+        const char* label;
+        const char* shown;
+    } cases[] = {
+        {"a label", {{"0041", nullptr}}, false, "0041", "0041"},
+        {"a label with a blank", {{" PRC CTRL", nullptr}}, false, " PRC CTRL", " PRC CTRL"},
+        {"a tab", {{"0041\t0042", nullptr}}, true, "", "0041<Tab>0042"},
+        {"a group separator",
+         {{"0041\x1d"
+           "0021",
+           nullptr}},
+         true,
+         "",
+         "0041<GS>0021"},
+        {"escape and delete",
+         {{"\x1b"
+           "A\x7f",
+           nullptr}},
+         true,
+         "",
+         "<Esc>A<DEL>"},
+        {"a function key", {{"0041", "F12"}}, true, "", "0041<F12>"},
+        {"a zero-width space",
+         {{"00\xe2\x80\x8b"
+           "41",
+           nullptr}},
+         true,
+         "",
+         "00<U+200B>41"},
+        {"32 characters",
+         {{"0123456789012345678901234567890A", nullptr}},
+         false,
+         "0123456789012345678901234567890A",
+         "0123456789012345678901234567890A"},
+        {"33 characters",
+         {{"0123456789012345678901234567890AB", nullptr}},
+         true,
+         "",
+         "0123456789012345678901234567890AB"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        pcb::ScanLine line;
+        for (const Piece& p : c.typed) {
+            line.addText(QString::fromUtf8(p.text));
+            if (p.key) line.addKey(S(p.key));
+        }
+        const pcb::ScanLine::Read r = line.finish();
+        EXPECT_EQ(r.refused, c.refused);
+        EXPECT_EQ(r.label, S(c.label));
+        EXPECT_EQ(r.shown, S(c.shown));
+        EXPECT_TRUE(line.empty());  // the next line starts afresh
+    }
+
+    pcb::ScanLine line;
+    for (int k = 0; k < 10000; ++k) line.addText(S("7"));
+    const pcb::ScanLine::Read r = line.finish();
+    EXPECT_TRUE(r.refused);
+    EXPECT_EQ(r.length, 10000);
+    EXPECT_EQ(r.shown, QString(64, QLatin1Char('7')) + QChar(0x2026));
+    EXPECT_EQ(TrayCheck::refusedText(r.shown, r.length, true).left(60),
+              S("A scan of 10000 characters was refused: a label has 32 at mo"));
+
+    // Backspace takes back a character typed by hand, never what made a line refused.
+    line.addText(S("00412"));
+    line.takeBack();
+    EXPECT_EQ(line.finish().label, S("0041"));
+    line.addText(S("0041\t"));
+    line.takeBack();
+    EXPECT_TRUE(line.finish().refused);
+}
+
+TEST(TrayCheck, WrongScansCountAndShowTheLastFew) {
+    TrayCheck::WrongScans wrong{S("Vial 1 is not in this batch."), 0, {}};
+    EXPECT_EQ(wrong.text(), S("Vial 1 is not in this batch."));
+    wrong.add(S("2"));
+    EXPECT_EQ(wrong.text(), S("Vial 1 is not in this batch.\r\n\r\n1 more wrong scan while this "
+                              "message was open; the last: 2"));
+    for (const char* l : {"3", "4", "5"}) wrong.add(S(l));
+    EXPECT_EQ(wrong.text(), S("Vial 1 is not in this batch.\r\n\r\n4 more wrong scans while this "
+                              "message was open; the last: 3, 4, 5"));
 }

@@ -208,14 +208,15 @@ TEST_F(Faults, LimsStoppedDuringSaveToFileKeepsTheBatchOpenAndASecondSaveClosesI
         auto& batch = static_cast<Form_Batch_PC&>(d);
         // The lines read before the outage are still held: "Save to File" is offered.
         ASSERT_TRUE(batch.cmd_saveNow->isVisible());
-        modals.expect(QStringLiteral("MessageBox"), [](QDialog& box) { box.accept(); });
+        modals.expect(QStringLiteral("Form_Alert"), recordAlert(alerts));
         click(batch.cmd_saveNow);
         click(batch.cmd_Exit);
     });
     click(test.img_Batch);
     EXPECT_TRUE(modals.allConsumed());
-    ASSERT_EQ(alerts.size(), 1u);
+    ASSERT_EQ(alerts.size(), 2u);
     EXPECT_TRUE(alerts[0].contains(QStringLiteral("cannot be reached")));
+    EXPECT_EQ(alerts[1], QStringLiteral("folder does not exist!"));
     sim.restart();
     EXPECT_FALSE(fs::exists(file));
     EXPECT_EQ(openBatchCompleted(sim), "open");

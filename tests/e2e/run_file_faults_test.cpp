@@ -147,14 +147,7 @@ TEST(RunFileFaults, RefusedWritesKeepTheBatchOpenTheOldFileIntactAndNoPartialFil
             ASSERT_EQ(st.app.ActiveBatchName.toText().toStdString() + ".run", file);
             modals.expect(QStringLiteral("Form_Batch_PC"), [&](QDialog& d) {
                 auto& batch = static_cast<Form_Batch_PC&>(d);
-                if (c.folderMissing)
-                    modals.expect(QStringLiteral("MessageBox"), [&](QDialog& box) {
-                        alerts.push_back(
-                            box.findChild<QLabel*>(QStringLiteral("qt_msgbox_label"))->text());
-                        box.accept();
-                    });
-                else
-                    modals.expect(QStringLiteral("Form_Alert"), recordAlert(alerts));
+                modals.expect(QStringLiteral("Form_Alert"), recordAlert(alerts));
                 click(batch.cmd_saveNow);
                 // Nothing was written: the window stays open for the technician.
                 EXPECT_TRUE(batch.isVisible());

@@ -1,8 +1,9 @@
 #include "batches/ui/form_batch_pc.h"
 
+#include <QApplication>
 #include <QGuiApplication>
 #include <QKeyEvent>
-#include <QMessageBox>
+#include <QKeySequence>
 #include <QScreen>
 #include <QTimer>
 #include <QWindow>
@@ -19,6 +20,7 @@
 #include "common/ui/modal.h"
 #include "common/ui/twip_geometry.h"
 #include "data/gateway.h"
+#include "dialogs/ui/form_alert.h"
 #include "dialogs/ui/form_alertyesno.h"
 #include "station/employee.h"
 
@@ -201,6 +203,13 @@ Form_Batch_PC::Form_Batch_PC(AppState& app, Windows& windows, Placement placemen
         takeKeyboard();
     });
     onTrayMap = [this]() { Tray_Map(); };
+    unsureTimer_ = new QTimer(this);
+    unsureTimer_->setInterval(500);
+    connect(unsureTimer_, &QTimer::timeout, this, [this]() { askUnsurePlace(); });
+    heldTimer_ = new QTimer(this);
+    heldTimer_->setInterval(50);
+    connect(heldTimer_, &QTimer::timeout, this, [this]() { takeHeldScans(); });
+    QCoreApplication::instance()->installEventFilter(this);
     connect(cmd_CheckTray, &QPushButton::clicked, this, [this]() { cmd_CheckTray_Click(); });
     connect(cmd_CheckOrder, &QPushButton::clicked, this, [this]() { cmd_CheckOrder_Click(); });
 }
@@ -301,9 +310,6 @@ void Form_Batch_PC::Form_Load() {
         lbl_LabNumber->tag = placement_.kind;
 
         Show_Batch();
-        // A check of this batch goes on over the places as loaded now.
-        check().follow(batchKey(), batchTray_.filledPlaces());
-        showTray();
         // Counted on the batch as loaded: the first opening of a run has no records before
         // the load, and would hide "Save to File" for a batch full of lines.
         cmd_saveNow->setVisible(edit && batchTray_.sampleLineCount() > 0);
@@ -315,7 +321,48 @@ void Form_Batch_PC::Form_Load() {
 
 void Form_Batch_PC::Show_Batch() {
     batchTray_.reload(app_.ActiveBatchId, app_.ActiveInstrumentId);
+    // A check of this batch goes on over the places as loaded now.
+    check().follow(batchKey(), batchTray_.filledPlaces());
     showTray();
+    if (loaded_) showCheck();
+}
+
+void Form_Batch_PC::askUnsurePlace() {
+    if (unsure_ < 0) return;
+    // Asked from this window only, not under a dialog it opened.
+    if (QApplication::activeModalWidget() != this) return;
+    // A statement given up is still held by the LIMS: it has not answered again yet.
+    if (app_.hasGateway() && app_.db().attemptsRunning() > 0) return;
+    unsureTimer_->stop();
+    const int i = std::exchange(unsure_, -1);
+    batchTray_.markerAction(-1, QStringLiteral("UNDO"));
+    Show_Batch();
+    if (!batchTray_.loaded()) {
+        // Still no answer: the marker comes back and the next touch asks again.
+        batchTray_.markerAction(i, QStringLiteral("APPEND"));
+        showTray();
+        unsure_ = i;
+        return;
+    }
+    if (TrayCheck::vialId(batchTray_.place(i).sampleId) != TrayCheck::vialId(placement_.sampleId))
+        return;  // free again, or another station's: the place shows it
+    // The LIMS placed it: the placement is done, as if its answer had come in time.
+    setOutcome({PlacementOutcome::Kind::Placed, QString()});
+    updatesPerformed = true;
+    messageBox(QStringLiteral("The LIMS has answered: vial %1 is placed in %2.")
+                   .arg(placement_.sampleId, TrayCheck::placeWords(i + 1)));
+    accept();
+}
+
+// While the LIMS has not said whether the last vial was placed, no other placement starts.
+bool Form_Batch_PC::waitingForLims() {
+    if (unsure_ < 0) return false;
+    askUnsurePlace();
+    if (unsure_ < 0) return outcome_.placed();
+    messageBox(QStringLiteral("Waiting for the LIMS: it has not said yet whether vial %1 went into "
+                              "%2. The place shows the answer as soon as the LIMS gives it.")
+                   .arg(placement_.sampleId, TrayCheck::placeWords(unsure_ + 1)));
+    return true;
 }
 
 void Form_Batch_PC::Arrange_Positions() {
@@ -381,11 +428,18 @@ void Form_Batch_PC::Arrange_Positions() {
 
 // ---------------------------------------------------------------- placing and editing
 
+const QString Form_Batch_PC::kBatchFullText = QStringLiteral(
+    "This batch is full: every place of the tray holds a vial.\r\n\r\nClose this window, save "
+    "the batch to file (the batch button, then \"Save to File\") and place the vial again: it "
+    "goes into a new batch.");
+
+bool Form_Batch_PC::batchFull() const {
+    return batchTray_.firstFree() == -1 && batchTray_.marked() == -1;
+}
+
 void Form_Batch_PC::messageBox(const QString& text) {
-    stationlog::alertShown(text);
-    QMessageBox box(QMessageBox::NoIcon, QStringLiteral("pcbench"), text, QMessageBox::Ok, this);
-    box.setObjectName(QStringLiteral("MessageBox"));
-    showModal(box);
+    Show_Alert(app_, text);
+    takeKeyboard();
 }
 
 void Form_Batch_PC::choosePlace(const Value& batchPosition) {
@@ -416,9 +470,18 @@ bool Form_Batch_PC::Open_Dilution(int i, const QString& sampleId, const Value& k
     showModal(dialog);
     if (!updatesPerformed) updatesPerformed = dialog.updatesPerformed;
     if (dialog.outcome.kind != PlacementOutcome::Kind::Cancelled) setOutcome(dialog.outcome);
-    if (dialog.outcome.refused() && placement_.mode == QLatin1String("DEFAULT")) {
+    if (dialog.outcome.refused()) {
+        // Refused, most often because another station filled the place first: the places are
+        // loaded again, so the place shows what the LIMS holds there.
         batchTray_.markerAction(-1, QStringLiteral("UNDO"));
-        showTray();
+        Show_Batch();
+    } else if (dialog.outcome.kind == PlacementOutcome::Kind::Unanswered &&
+               placement_.mode == QLatin1String("DEFAULT")) {
+        // The LIMS did not answer (the technician stopped waiting, or it could not be
+        // reached): whether it placed the vial is not known. The marker stays until the LIMS
+        // answers again and says.
+        unsure_ = i;
+        unsureTimer_->start();
     }
     // A change closes or reloads this window: the old places are not painted again in
     // between (the caller turns painting back on once it is done with the answer).
@@ -427,13 +490,17 @@ bool Form_Batch_PC::Open_Dilution(int i, const QString& sampleId, const Value& k
 }
 
 void Form_Batch_PC::lbl_Sample_Click(int i) {
+    if (waitingForLims()) return;
     const QString tag = batchTray_.place(i).sampleId;
     const QString& mode = placement_.mode;
     const bool defaultMode = mode == QLatin1String("DEFAULT");
     const bool editMode = mode == QLatin1String("EDIT");
     const BatchTray::Touch touch = batchTray_.touch(i, mode);
     showTray();
-    if (!touch.opensDialog) return;
+    if (!touch.opensDialog) {
+        if (defaultMode && batchFull()) messageBox(kBatchFullText);
+        return;
+    }
     choosePlace(touch.batchPosition);
     if (editMode) lbl_woDel->setText(tag);
 
@@ -468,6 +535,7 @@ void Form_Batch_PC::lbl_Sample_Click(int i) {
 }
 
 void Form_Batch_PC::cmd_Append_Click() {
+    if (waitingForLims()) return;
     choosePlace(Value::null());
     if (cmd_Append->text().toUpper() != QLatin1String("APPEND")) {
         batchTray_.markerAction(-1, QStringLiteral("UNDO"));
@@ -476,7 +544,10 @@ void Form_Batch_PC::cmd_Append_Click() {
     }
     const int f = batchTray_.append();
     showTray();
-    if (f == -1) return;
+    if (f == -1) {
+        messageBox(kBatchFullText);
+        return;
+    }
     choosePlace(Value(f + 1));
     Value kvActual, kvFluid;
     if (!placement_.standard()) {
@@ -613,73 +684,105 @@ void Form_Batch_PC::cmd_CheckOrder_Click() {
     showCheck();
 }
 
-void Form_Batch_PC::scanVial(const QString& typed) {
-    heldScans_.append(typed);
-    if (scanAlertOpen_) return;
-    while (!heldScans_.isEmpty()) {
-        const TrayCheck::Scan s = check().scan(heldScans_.takeFirst());
-        showTray();
-        showCheck();
-        const QString alert = TrayCheck::alertText(s);
-        if (alert.isEmpty()) continue;
-        // The lit place and the text over the grid stay as they were behind the alert.
-        repaint();
-        scanAlert(alert);
-        takeKeyboard();
-    }
-}
-
-void Form_Batch_PC::scanAlert(const QString& text) {
-    struct Watching {
-        Form_Batch_PC* w;
-        explicit Watching(Form_Batch_PC* form) : w(form) {
-            w->scanAlertOpen_ = true;
-            QCoreApplication::instance()->installEventFilter(w);
-        }
-        ~Watching() {
-            QCoreApplication::instance()->removeEventFilter(w);
-            w->scanAlertOpen_ = false;
-        }
-    } watching(this);
-    Show_Alert(app_, text);
-}
-
 bool Form_Batch_PC::eventFilter(QObject* watched, QEvent* event) {
     const QEvent::Type type = event->type();
-    if (!scanAlertOpen_ || (type != QEvent::KeyPress && type != QEvent::KeyRelease))
-        return QDialog::eventFilter(watched, event);
-    // The alert's keys only: the alert's window first, then its widget if the window passes
-    // the key on. What is taken here goes no further, so nothing is taken twice.
-    const auto* widget = qobject_cast<QWidget*>(watched);
-    if ((widget && widget->window() == this) || watched == windowHandle()) return false;
-    auto* e = static_cast<QKeyEvent*>(event);
-    if (type == QEvent::KeyPress) {
-        if (endsLine(e)) {
-            // Enter with nothing scanned is the technician's: the alert closes as always.
-            if (scanned_.isEmpty()) return false;
-            lineEndKey_ = e->isAutoRepeat() ? kNoKey : e->key();
-            return true;
-        }
-        return typeScanKey(e);
-    }
-    if (e->isAutoRepeat() || lineEndKey_ == kNoKey || e->key() != lineEndKey_) return false;
-    lineEndKey_ = kNoKey;
-    heldScans_.append(std::exchange(scanned_, QString()));
+    const bool key = type == QEvent::KeyPress || type == QEvent::KeyRelease ||
+                     type == QEvent::ShortcutOverride || type == QEvent::Shortcut;
+    if (!key || !checkShown() || !isVisible()) return QDialog::eventFilter(watched, event);
+    // Taken where it is first seen (the window, before its widget): nothing is read twice, and
+    // no dialog, button or shortcut sees the key.
+    if (type == QEvent::KeyPress) readKey(static_cast<QKeyEvent*>(event));
+    event->accept();
     return true;
 }
 
-bool Form_Batch_PC::typeScanKey(const QKeyEvent* e) {
-    constexpr int kLongest = 64;  // longer than any label; the rest of a run-away is dropped
-    if (e->key() == Qt::Key_Backspace) {
-        scanned_.chop(1);
-        return true;
+void Form_Batch_PC::readKey(const QKeyEvent* e) {
+    if (endsLine(e)) {
+        lineRead(line_.finish());
+        return;
     }
-    const QString text = e->text();
-    bool printable = !text.isEmpty();
-    for (const QChar ch : text) printable = printable && ch.isPrint();
-    if (!printable) return false;
-    if (scanned_.size() < kLongest) scanned_ += text;
-    return true;
+    switch (e->key()) {
+        case Qt::Key_Backspace:
+            line_.takeBack();
+            return;
+        case Qt::Key_Shift:
+        case Qt::Key_Control:
+        case Qt::Key_Alt:
+        case Qt::Key_AltGr:
+        case Qt::Key_Meta:
+        case Qt::Key_CapsLock:
+        case Qt::Key_NumLock:
+        case Qt::Key_ScrollLock:
+            return;  // a modifier goes with the next key; it is no key of the label
+        default:
+            break;
+    }
+    if (!e->text().isEmpty()) {
+        line_.addText(e->text());
+        return;
+    }
+    // Keys that type no text on this platform are still the characters they stand for.
+    if (e->key() == Qt::Key_Tab || e->key() == Qt::Key_Backtab) {
+        line_.addText(QStringLiteral("\t"));
+    } else if (e->key() == Qt::Key_Escape) {
+        line_.addText(QString(QChar(0x1B)));
+    } else {
+        const QString name = QKeySequence(e->key()).toString();
+        line_.addKey(name.isEmpty() ? QStringLiteral("key %1").arg(e->key(), 0, 16) : name);
+    }
+}
+
+void Form_Batch_PC::lineRead(const ScanLine::Read& read) {
+    if (read.length == 0) return;  // a line end alone: nothing was scanned
+    held_.append(read);
+    takeHeldScans();
+}
+
+bool Form_Batch_PC::canTakeScans() const {
+    const QWidget* top = QApplication::activeModalWidget();
+    return top == this || (wrongAlertOpen_ && qobject_cast<const Form_Alert*>(top) != nullptr);
+}
+
+void Form_Batch_PC::takeHeldScans() {
+    while (!held_.isEmpty() && checkShown()) {
+        if (!canTakeScans()) {
+            heldTimer_->start();
+            return;
+        }
+        takeScan(held_.takeFirst());
+    }
+    heldTimer_->stop();
+    if (!checkShown()) held_.clear();  // the check ended (the batch was closed)
+}
+
+void Form_Batch_PC::takeScan(const ScanLine::Read& read) {
+    if (read.refused) {
+        wrongScan(
+            TrayCheck::refusedText(read.shown, read.length, read.length > ScanLine::kLongestLabel),
+            read.shown.left(24));
+        return;
+    }
+    const TrayCheck::Scan s = check().scan(read.label);
+    showTray();
+    showCheck();
+    const QString alert = TrayCheck::alertText(s);
+    if (!alert.isEmpty()) wrongScan(alert, s.vial);
+}
+
+void Form_Batch_PC::wrongScan(const QString& text, const QString& label) {
+    if (wrongAlertOpen_) {
+        wrong_.add(label);
+        if (auto* open = qobject_cast<Form_Alert*>(QApplication::activeModalWidget()))
+            open->setMessage(wrong_.text());
+        return;
+    }
+    wrong_ = TrayCheck::WrongScans{text, 0, {}};
+    // The lit place and the text over the grid stay as they were behind the alert.
+    repaint();
+    wrongAlertOpen_ = true;
+    Show_Alert(app_, text);
+    wrongAlertOpen_ = false;
+    takeKeyboard();
 }
 
 void Form_Batch_PC::showCheck() {
@@ -728,12 +831,6 @@ void Form_Batch_PC::showCheck() {
 
 void Form_Batch_PC::keyPressEvent(QKeyEvent* e) {
     if (endsLine(e)) {
-        // The scan is taken when the key comes up: an alert it opens must not see that release.
-        lineEndKey_ = e->isAutoRepeat() ? kNoKey : e->key();
-        e->accept();
-        return;
-    }
-    if (checkShown() && typeScanKey(e)) {
         e->accept();
         return;
     }
@@ -741,14 +838,8 @@ void Form_Batch_PC::keyPressEvent(QKeyEvent* e) {
 }
 
 void Form_Batch_PC::keyReleaseEvent(QKeyEvent* e) {
-    // A line feed's release may no longer carry its text or Ctrl: its key ends the line.
-    const bool lineEnd = endsLine(e) || (lineEndKey_ != kNoKey && e->key() == lineEndKey_);
-    if (lineEnd && !e->isAutoRepeat()) {
+    if (endsLine(e)) {
         e->accept();
-        const QString typed = std::exchange(scanned_, QString());
-        const bool down = e->key() == std::exchange(lineEndKey_, kNoKey);
-        if (!down || !checkShown()) return;
-        scanVial(typed);
         return;
     }
     QDialog::keyReleaseEvent(e);

@@ -9,12 +9,14 @@
 #include <QDialog>
 #include <QFrame>
 #include <QPushButton>
+#include <QTimer>
 #include <array>
 #include <cstdint>
 #include <functional>
 
 #include "batches/batch_tray.h"
 #include "batches/placement.h"
+#include "batches/scan_line.h"
 #include "batches/tray_check.h"
 #include "common/ui/controls.h"
 #include "common/ui/painted_controls.h"
@@ -80,6 +82,9 @@ public:
     // What "Tray map" does; the button is shown in "EDIT" mode only when this is set.
     std::function<void()> onTrayMap;
 
+    // What a technician holding a vial is told when no place of the batch is free.
+    static const QString kBatchFullText;
+
     // A place confirmed by a scan; the ring of the last one; the text over the grid.
     static inline const QColor kConfirmed{0, 150, 70};
     static inline const QColor kLit{255, 230, 0};
@@ -92,12 +97,10 @@ public:
 
 protected:
     void showEvent(QShowEvent* e) override;
-    // A barcode scanner is a keyboard: while the tray is checked, what it types up to the end
-    // of its line (Enter, keypad Enter, a line feed or a carriage return) is one scanned label.
     // Enter never acts as a button, checking or not.
     void keyPressEvent(QKeyEvent* e) override;
     void keyReleaseEvent(QKeyEvent* e) override;
-    // While the alert of a wrong scan is open: the scanner's keys (see scanAlert).
+    // While the tray is checked, every key the station gets is the scanner's (see readKey).
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
@@ -117,6 +120,14 @@ private:
     // The place chosen for the placement (null before one is), kept as the station's record.
     void choosePlace(const Value& batchPosition);
     void messageBox(const QString& text);
+    // A placement the LIMS did not answer: once it answers again (nothing given up is still
+    // held by it), the batch's places are asked for and shown as the LIMS has them; the
+    // placement is done when the place holds the vial.
+    void askUnsurePlace();
+    // True (after saying why) while a placement the LIMS did not answer is not settled.
+    bool waitingForLims();
+    // Every shown place holds a vial and none is marked: nothing can be placed.
+    bool batchFull() const;
     bool askYesNo(const QString& question);
 
     // checking the tray by scanning: the check lives with the open batch
@@ -125,15 +136,20 @@ private:
     bool checkShown() const;
     void cmd_CheckTray_Click();
     void cmd_CheckOrder_Click();
-    // Takes a scanned label, then each one scanned while its alert was open, in turn.
-    void scanVial(const QString& typed);
-    // The alert of a scan that changed nothing. A vial scanned while it is open is not the
-    // alert's: its label is held, its end of line does not close the alert, and it is taken
-    // once the technician has closed the alert (its OK, or Enter with nothing scanned).
-    void scanAlert(const QString& text);
-    // A printable key adds to the label being scanned, Backspace takes back its last character;
-    // false for any other key.
-    bool typeScanKey(const QKeyEvent* e);
+    // A barcode scanner is a keyboard. While the tray is checked every key of the station is
+    // read as the scanner's, whichever window has the keyboard: what it types up to the end
+    // of its line (Enter, keypad Enter, a line feed or a carriage return) is one scan. No key
+    // answers a question, closes or moves anything then: the dialogs are answered by touch.
+    void readKey(const QKeyEvent* e);
+    // A finished line: taken now when nothing but the check's own alert is open over this
+    // window, else held and taken in order once the dialog over it has closed.
+    void lineRead(const ScanLine::Read& read);
+    bool canTakeScans() const;
+    void takeHeldScans();
+    void takeScan(const ScanLine::Read& read);
+    // A scan that changed nothing. At most one such alert is open: a wrong scan that comes
+    // while it is open is added to it (a count and the last labels).
+    void wrongScan(const QString& text, const QString& label);
     // The scanner types into the focused window: a touch moves no keyboard focus, and without
     // a window manager neither does a dialog that closes, so a checking window asks for it.
     void takeKeyboard();
@@ -147,11 +163,13 @@ private:
     BatchTray batchTray_;
     Placement placement_;
     PlacementOutcome outcome_;
-    static constexpr int kNoKey = -1;
-    QString scanned_;          // typed since the last end of line, while checking
-    int lineEndKey_ = kNoKey;  // the end of line that went down (its release ends a scan)
-    bool scanAlertOpen_ = false;
-    QStringList heldScans_;  // scanned while the alert was open, not taken yet
+    ScanLine line_;                  // typed since the last end of line, while checking
+    QList<ScanLine::Read> held_;     // lines read while a dialog was open over this window
+    QTimer* heldTimer_ = nullptr;    // takes the held lines once nothing is open over it
+    int unsure_ = -1;                // the place of a placement the LIMS did not answer
+    QTimer* unsureTimer_ = nullptr;  // asks the LIMS once it answers again
+    bool wrongAlertOpen_ = false;    // the alert of a wrong scan is open
+    TrayCheck::WrongScans wrong_;    // what it shows
 };
 
 }  // namespace pcb::ui

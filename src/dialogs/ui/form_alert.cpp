@@ -116,25 +116,28 @@ Form_Alert::Form_Alert(AppState& app, QWidget* owner) : QDialog(owner), app_(app
     setWindowFlags(Qt::Dialog | Qt::FramelessWindowHint);
     setModal(true);
     setFocusPolicy(Qt::StrongFocus);
-    setFixedSize(twipsToPxX(7965), twipsToPxY(3135));
     QPalette pal = palette();
     pal.setColor(QPalette::Window, Qt::black);
     setPalette(pal);
 
     img_Frame = new Picture(this, QStringLiteral("img_Frame"));
-    img_Frame->setGeometry(0, 0, 530, 208);
-    img_Frame->loadPicture(QStringLiteral(":/art/dialog_alert.svg"));
-
     lbl_Message = new MessageLabel(this, QStringLiteral("lbl_Message"));
-    setTwips(lbl_Message, {690, 360, 6555, 1365});
     lbl_Message->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
     lbl_Message->setWordWrap(true);
 
     lbl_ok = new Label(this, QStringLiteral("lbl_ok"));
-    setTwips(lbl_ok, kOkTwips);
     lbl_ok->setCursor(Qt::PointingHandCursor);
     setTouchName(lbl_ok, QStringLiteral("OK"));
     connect(lbl_ok, &Label::clicked, this, [this]() { lbl_ok_Click(); });
+    atDesignSize();
+}
+
+void Form_Alert::atDesignSize() {
+    setFixedSize(twipsToPxX(7965), twipsToPxY(3135));
+    img_Frame->setGeometry(0, 0, kFrameWidth, kFrameHeight);
+    img_Frame->loadPicture(QStringLiteral(":/art/dialog_alert.svg"));
+    setTwips(lbl_Message, {690, 360, 6555, 1365});
+    setTwips(lbl_ok, kOkTwips);
 }
 
 void Form_Alert::showEvent(QShowEvent* e) {
@@ -151,6 +154,20 @@ void Form_Alert::Form_Load() {
              toQColor(app_.ColourWhite ? app_.ColourWhite : 0xFFFFFF));
     lbl_Message->setText(Message);
     Fit_Message();
+}
+
+void Form_Alert::setMessage(const QString& text) {
+    Message = text;
+    if (!loaded_) return;
+    // Back to the design's size and font, then fitted as at the show.
+    atDesignSize();
+    QFont font = lbl_Message->font();
+    font.setPointSize(kDesignPoints);
+    lbl_Message->setFont(font);
+    lbl_Message->setText(Message);
+    Fit_Message();
+    centreOnScreen(this);
+    update();
 }
 
 void Form_Alert::Fit_Message() {

@@ -45,6 +45,8 @@ public:
     QString Message;  // in: the text to show (set before the show)
 
     void lbl_ok_Click();
+    // A new text for the alert while it is open: laid out and fitted again, centred again.
+    void setMessage(const QString& text);
 
     Picture* img_Frame = nullptr;
     MessageLabel* lbl_Message = nullptr;
@@ -68,6 +70,7 @@ private:
     void Form_Load();
     void Form_Unload();
     void Fit_Message();
+    void atDesignSize();  // the frame, the message and the OK area at the design's size
     void growBy(int dw, int dh);
     AppState& app_;
     bool loaded_ = false;

@@ -11,6 +11,7 @@
 #include "batches/ui/form_dil_details.h"
 #include "common/ui/modal.h"
 #include "common/ui/twip_geometry.h"
+#include "dialogs/ui/form_alert.h"
 #include "racks/rack.h"
 #include "station/employee.h"
 #include "support/batch_station.h"
@@ -291,20 +292,14 @@ TEST(BatchWindow, MissingFolderKeepsTheWindowAndTheBatch) {
         FakeAnswer::rows({S("BATCHFILE_LOCATION")}, {{Value(S("/nonexistent/pcbench/runs/"))}}));
     Form_Batch_PC w(st.app, st.windows, batchtest::placementInHand(st.app));
     ModalScript script;
-    script
-        .expect(S("Form_Batch_PC"),
-                [&](QDialog&) {
-                    touch(w.cmd_saveNow);
-                    EXPECT_TRUE(w.isVisible());
-                    touch(w.cmd_Exit);
-                })
-        .expect(S("MessageBox"), [&](QDialog& d) {
-            script.notes.push_back(child<QLabel>(d, S("qt_msgbox_label"))->text());
-            d.accept();
-        });
+    script.expect(S("Form_Batch_PC"), [&](QDialog&) {
+        touch(w.cmd_saveNow);
+        EXPECT_TRUE(w.isVisible());
+        touch(w.cmd_Exit);
+    });
     pcb::ui::showModal(w);
     EXPECT_TRUE(script.failures().empty());
-    EXPECT_EQ(script.notes, std::vector<QString>{S("folder does not exist!")});
+    EXPECT_EQ(st.alerts, QStringList{S("folder does not exist!")});
     EXPECT_TRUE(st.driver.sent(S("exec labrack.dbo.Set_Batch_Closed")).isEmpty());
     EXPECT_EQ(st.app.ActiveBatchId, Value(41));
 }
@@ -326,15 +321,10 @@ TEST(BatchWindow, KfBlankAndTheLastPlaceOutOfRange) {
                     EXPECT_EQ(w.caption(103), S("\r\n 0012345"));        // the rest goes on
                     w.reject();
                 })
-        .expect(S("MessageBox"),
-                [&](QDialog& d) {
-                    script.notes.push_back(child<QLabel>(d, S("qt_msgbox_label"))->text());
-                    d.accept();
-                })
         .expect(S("Form_Dil_Details"), [&](QDialog& d) { touch(button(d, "cmdAction(1)")); });
     pcb::ui::showModal(w);
     EXPECT_TRUE(script.failures().empty());
-    EXPECT_EQ(script.notes, std::vector<QString>{S("Invalid rack position number (103)")});
+    EXPECT_EQ(st.alerts, QStringList{S("Invalid rack position number (103)")});
 }
 
 // Viscosities as a LIMS may hold them (a computed mean, the largest measured values) are shown
@@ -449,4 +439,106 @@ TEST(BatchWindow, UnsafeBatchNameIsRefusedWithAnAlertAndNoLinesHideSaveToFile) {
         pcb::ui::showModal(w);
         EXPECT_TRUE(script.allConsumed());
     }
+}
+
+// With every shown place taken, Append and a touch on a taken place tell the technician holding
+// a vial that the batch is full and what to do; nothing is marked. The alert is on the screen,
+// its text whole.
+TEST(BatchWindow, AFullBatchSaysSo) {
+    BatchStation st(S("DEFAULT"));
+    sampleInHand(st);
+    std::vector<std::vector<Value>> rows;
+    for (int p = 3; p <= 104; ++p) {
+        const QString id = QStringLiteral("00%1").arg(20000 + p);
+        rows.push_back(testsupport::batchRow(41, p, Value(id), T("SAMPLE"),
+                                             Value(QStringLiteral("%1,%2,2,1,15").arg(p).arg(id))));
+    }
+    st.batchRows(std::move(rows));
+    st.app.ui.showAlert = [&st](const QString& text) {
+        st.alerts.append(text);
+        pcb::ui::showAlertDialog(st.app, text);
+    };
+    Form_Batch_PC w(st.app, st.windows, batchtest::placementInHand(st.app));
+    const auto fullAlert = [&](QDialog& d) {
+        auto& alert = static_cast<pcb::ui::Form_Alert&>(d);
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(&d));
+        EXPECT_EQ(alert.Message, Form_Batch_PC::kBatchFullText);
+        const QRectF lines = alert.lbl_Message->textRect();
+        EXPECT_TRUE(QRectF(alert.lbl_Message->rect()).contains(lines));
+        // The text is painted: white letters on the alert's frame, where the lines are.
+        const QImage image = d.grab().toImage();
+        const QRect where = lines.toAlignedRect().translated(alert.lbl_Message->pos());
+        int white = 0;
+        for (int y = where.top(); y <= where.bottom(); ++y)
+            for (int x = where.left(); x <= where.right(); ++x)
+                if (image.pixelColor(x, y) == QColor(Qt::white)) ++white;
+        EXPECT_GT(white, 200);
+        grab(d, "batch_full_alert.png");
+        touch(child<QWidget>(d, S("lbl_ok")));
+    };
+    ModalScript script;
+    script
+        .expect(S("Form_Batch_PC"),
+                [&](QDialog&) {
+                    EXPECT_TRUE(QTest::qWaitForWindowExposed(&w));
+                    touch(w.cmd_Append);
+                    touch(w.lbl_Sample[40]);
+                    EXPECT_EQ(w.markedIndex(), -1);
+                    EXPECT_EQ(w.cmd_Append->text(), S("Append"));
+                    EXPECT_EQ(
+                        onScreen(w).pixelColor(w.shp_pos[40]->rect().topLeft() + QPoint(4, 4)),
+                        kOrange);
+                    w.accept();
+                })
+        .expect(S("Form_Alert"), fullAlert)
+        .expect(S("Form_Alert"), fullAlert);
+    pcb::ui::showModal(w);
+    for (const auto& f : script.failures()) ADD_FAILURE() << f;
+    EXPECT_TRUE(script.allConsumed());
+    EXPECT_EQ(st.alerts.size(), 2);
+    EXPECT_TRUE(st.driver.sent(S("set_PC_D76457_10_Bath")).isEmpty());
+}
+
+// A placement the LIMS did not answer keeps its marker; once the LIMS answers again the batch's
+// places are asked for, and a place that holds the vial after all ends the placement as placed.
+TEST(BatchWindow, APlacementLeftUnansweredIsPlacedWhenTheLimsSaysSo) {
+    BatchStation st(S("DEFAULT"));
+    sampleInHand(st);
+    st.batchRows(
+        {testsupport::batchRow(41, 3, T("PRCCTRL"), T("STANDARD"), T("3,PRCCTRL,1,1,15"))});
+    // No row comes back: the LIMS did not say.
+    st.driver.onStatement(S("exec labrack.dbo.set_PC_D76457_10_Bath"),
+                          FakeAnswer::rows({S("ERROR"), S("MESSAGE")}));
+    Form_Batch_PC w(st.app, st.windows, batchtest::placementInHand(st.app));
+    ModalScript script;
+    script
+        .expect(S("Form_Batch_PC"),
+                [&](QDialog&) {
+                    touch(w.cmd_Append);  // position 4
+                    EXPECT_EQ(w.markedIndex(), 3);
+                    EXPECT_FALSE(w.outcome().placed());
+                    // Meanwhile the LIMS took it.
+                    st.batchRows({testsupport::batchRow(41, 3, T("PRCCTRL"), T("STANDARD"),
+                                                        T("3,PRCCTRL,1,1,15")),
+                                  testsupport::batchRow(41, 4, T("0012345"), T("SAMPLE"),
+                                                        T("4,0012345,2,1,15"))});
+                    QTRY_VERIFY(!w.isVisible());
+                })
+        .expect(S("Form_Dil_Details"), [&](QDialog& d) { touch(button(d, "cmdAction(0)")); })  // OK
+        .expect(S("Form_Alert"), [&](QDialog& d) {
+            EXPECT_EQ(static_cast<pcb::ui::Form_Alert&>(d).Message,
+                      S("The LIMS has answered: vial 0012345 is placed in position 4 (column 1, "
+                        "row 4)."));
+            touch(child<QWidget>(d, S("lbl_ok")));
+        });
+    st.app.ui.showAlert = [&st](const QString& text) {
+        st.alerts.append(text);
+        pcb::ui::showAlertDialog(st.app, text);
+    };
+    pcb::ui::showModal(w);
+    for (const auto& f : script.failures()) ADD_FAILURE() << f;
+    EXPECT_TRUE(script.allConsumed());
+    EXPECT_TRUE(w.outcome().placed());
+    EXPECT_TRUE(st.app.BatchUpdated);
+    EXPECT_TRUE(w.updatesPerformed);
 }

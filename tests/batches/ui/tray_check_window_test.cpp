@@ -282,54 +282,242 @@ TEST(TrayCheckWindow, EveryScannerLineEndTakesOneScan) {
     }
 }
 
-TEST(TrayCheckWindow, VialsScannedWhileAnAlertIsOpenAreTakenWhenItCloses) {
-    BatchStation st(S("EDIT"));
-    fourVials(st);
-    // The station's own alert, on the screen.
+// The station's own alert on the screen, recorded as well.
+void realAlerts(BatchStation& st) {
     st.app.ui.showAlert = [&st](const QString& text) {
         st.alerts.append(text);
         pcb::ui::showAlertDialog(st.app, text);
     };
+}
+
+// Starts a check in any order over the four vials, with PRCCTRL confirmed.
+void checkStarted(BatchStation& st, Form_Batch_PC& w) {
+    EXPECT_TRUE(QTest::qWaitForWindowExposed(&w));
+    touch(w.cmd_CheckTray);
+    touch(w.cmd_CheckOrder);
+    scan(w, "PRCCTRL");
+    EXPECT_EQ(w.lbl_CheckCount->text(), S("Confirmed\n1 of 4"));
+    EXPECT_TRUE(st.alerts.empty());
+}
+
+QWidget* button(QDialog& d, const char* name) {
+    return child<QWidget>(d, S(name));
+}
+
+// Every dialog the batch window opens while a check runs: a scanner's letters and Enter answer
+// nothing, and the scans are taken in order once the technician has answered by touch.
+TEST(TrayCheckWindow, ScansNeverAnswerADialogAndAreTakenOnceItIsClosed) {
+    const LineKey enter{Qt::Key_Return, Qt::NoModifier, "\r"};
+    // While the dialog is open: a label holding only a lowercase y (the yes/no's Yes key),
+    // then a vial of the batch; both ending in Enter.
+    const auto scanInto = [&](QDialog& d) {
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(&d));
+        scanEnded(d.windowHandle(), "y", {enter});
+        scanEnded(d.windowHandle(), "0012345", {enter});
+        EXPECT_TRUE(d.isVisible());
+    };
+    const auto yesNo = [](QDialog& d) -> pcb::ui::Form_AlertYesNo& {
+        return static_cast<pcb::ui::Form_AlertYesNo&>(d);
+    };
+    struct Case {
+        const char* name;
+        std::function<void(Form_Batch_PC&)> open;
+        std::vector<std::pair<const char*, ModalScript::Action>> dialogs;
+    };
+    const std::vector<Case> cases = {
+        {"Save to File asks",
+         [](Form_Batch_PC& w) { touch(w.cmd_saveNow); },
+         {{"Form_AlertYesNo",
+           [&](QDialog& d) {
+               scanInto(d);
+               EXPECT_EQ(yesNo(d).intInput, 0);
+               touch(button(d, "lbl_No"));
+           }}}},
+        {"Restart check asks",
+         [](Form_Batch_PC& w) { touch(w.cmd_CheckTray); },
+         {{"Form_AlertYesNo",
+           [&](QDialog& d) {
+               scanInto(d);
+               EXPECT_EQ(yesNo(d).intInput, 0);
+               touch(button(d, "lbl_No"));
+           }}}},
+        {"the alert of Save to File",
+         [](Form_Batch_PC& w) { touch(w.cmd_saveNow); },
+         {{"Form_AlertYesNo", [&](QDialog& d) { touch(button(d, "lbl_Yes")); }},
+          {"Form_Alert",
+           [&](QDialog& d) {
+               scanInto(d);
+               touch(button(d, "lbl_ok"));
+           }}}},
+        {"the alert of Tray map",
+         [](Form_Batch_PC& w) { touch(w.cmd_TrayMap); },
+         {{"Form_Alert",
+           [&](QDialog& d) {
+               scanInto(d);
+               touch(button(d, "lbl_ok"));
+           }}}},
+        {"the pre-dilution dialog",
+         [](Form_Batch_PC& w) { touch(w.lbl_Sample[4]); },
+         {{"Form_Dil_Details",
+           [&](QDialog& d) {
+               scanInto(d);
+               touch(button(d, "cmdAction(1)"));  // CANCEL
+           }}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        BatchStation st(S("EDIT"));
+        fourVials(st);
+        realAlerts(st);
+        // Save to File finds no folder: its alert says so and nothing is written.
+        st.driver.onStatement(
+            S("select batchfile_location"),
+            FakeAnswer::rows({S("BATCHFILE_LOCATION")}, {{Value(S("/nonexistent/pc002/"))}}));
+        Form_Batch_PC w(st.app, st.windows, batchtest::placementInHand(st.app));
+        w.onTrayMap = [&st]() { pcb::Show_Alert(st.app, S("The tray map is saved.")); };
+        ModalScript script;
+        script.expect(S("Form_Batch_PC"), [&](QDialog&) {
+            checkStarted(st, w);
+            c.open(w);
+            // Once it is closed: the y is a label like any other (refused: not in the batch),
+            // and the vial is confirmed.
+            QTRY_COMPARE(w.lbl_CheckCount->text(), S("Confirmed\n2 of 4"));
+            EXPECT_TRUE(w.isVisible());
+            w.accept();
+        });
+        for (const auto& [name, action] : c.dialogs) script.expect(S(name), action);
+        script.expect(S("Form_Alert"), [&](QDialog& d) {
+            EXPECT_EQ(static_cast<pcb::ui::Form_Alert&>(d).Message,
+                      S("Vial Y is not in this batch. Keep it out of the tray."));
+            touch(button(d, "lbl_ok"));
+        });
+        pcb::ui::showModal(w);
+        for (const auto& f : script.failures()) ADD_FAILURE() << f;
+        EXPECT_TRUE(script.allConsumed());
+        EXPECT_TRUE(st.app.currentBatch().trayCheck.active());  // nothing was saved
+        EXPECT_TRUE(st.driver.sent(S("exec labrack.dbo.Set_Batch_Closed")).isEmpty());
+    }
+}
+
+// A scan is the whole label or nothing: a key no label holds, or a line longer than a label,
+// refuses the scan whole and says what was read; no key of a scanner closes or moves anything.
+TEST(TrayCheckWindow, AScanIsTheWholeLabelOrNothing) {
+    const LineKey enter{Qt::Key_Return, Qt::NoModifier, "\r"};
+    const LineKey tab{Qt::Key_Tab, Qt::NoModifier, "\t"};
+    const LineKey gs{Qt::Key_BracketRight, Qt::ControlModifier, "\x1d"};
+    const LineKey escape{Qt::Key_Escape, Qt::NoModifier, "\x1b"};
+    const LineKey escapeNoText{Qt::Key_Escape, Qt::NoModifier, ""};
+    const LineKey f12{Qt::Key_F12, Qt::NoModifier, ""};
+    const QString refused =
+        S("A scan was refused: it holds what no label holds. Nothing was confirmed; check the "
+          "scanner's set-up and scan the vial again.\r\n\r\nRead: ");
+    const struct {
+        const char* name;
+        std::vector<std::pair<const char*, LineKey>> keys;  // text before each key
+        QString alert;
+    } cases[] = {
+        {"a tab inside", {{"0041", tab}, {"0042", enter}}, refused + S("0041<Tab>0042")},
+        {"a group separator", {{"0041", gs}, {"0021", enter}}, refused + S("0041<GS>0021")},
+        {"an escape prefix", {{"", escape}, {"0012345", enter}}, refused + S("<Esc>0012345")},
+        {"an escape typing nothing",
+         {{"", escapeNoText}, {"0012345", enter}},
+         refused + S("<Esc>0012345")},
+        {"a function key suffix", {{"0012345", f12}, {"", enter}}, refused + S("0012345<F12>")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        BatchStation st(S("EDIT"));
+        fourVials(st);
+        Form_Batch_PC w(st.app, st.windows, batchtest::placementInHand(st.app));
+        ModalScript script;
+        script.expect(S("Form_Batch_PC"), [&](QDialog&) {
+            checkStarted(st, w);
+            QWidget* focused = QApplication::focusWidget();
+            for (const auto& [text, key] : c.keys) scanEnded(w.windowHandle(), text, {key});
+            ASSERT_EQ(st.alerts.size(), 1);
+            EXPECT_EQ(st.alerts[0], c.alert);
+            EXPECT_EQ(w.lbl_CheckCount->text(), S("Confirmed\n1 of 4"));  // nothing confirmed
+            EXPECT_TRUE(w.isVisible());
+            EXPECT_EQ(QApplication::focusWidget(), focused);
+            w.accept();
+        });
+        pcb::ui::showModal(w);
+        for (const auto& f : script.failures()) ADD_FAILURE() << f;
+    }
+
+    // A run-away scan of 10,000 characters that starts with a vial of the batch: refused, the
+    // alert names its length and shows its start; nothing is confirmed.
+    BatchStation st(S("EDIT"));
+    fourVials(st);
     Form_Batch_PC w(st.app, st.windows, batchtest::placementInHand(st.app));
     ModalScript script;
+    script.expect(S("Form_Batch_PC"), [&](QDialog&) {
+        checkStarted(st, w);
+        const std::string runAway = "0012345" + std::string(10000 - 7, '7');
+        scanEnded(w.windowHandle(), runAway.c_str(), {enter});
+        ASSERT_EQ(st.alerts.size(), 1);
+        EXPECT_TRUE(st.alerts[0].startsWith(
+            S("A scan of 10000 characters was refused: a label has 32 at most. Nothing was "
+              "confirmed; scan the vial again.\r\n\r\nRead: 00123457777")))
+            << st.alerts[0].toStdString();
+        EXPECT_LT(st.alerts[0].size(), 300);
+        EXPECT_EQ(w.lbl_CheckCount->text(), S("Confirmed\n1 of 4"));
+        // The next scan is read on its own.
+        scan(w, "0012345");
+        EXPECT_EQ(w.lbl_CheckCount->text(), S("Confirmed\n2 of 4"));
+        w.accept();
+    });
+    pcb::ui::showModal(w);
+    for (const auto& f : script.failures()) ADD_FAILURE() << f;
+}
+
+// A scanner left in continuous mode: 200 wrong scans give one alert, which counts them and shows
+// the last few; a good scan among them is confirmed at once.
+TEST(TrayCheckWindow, WrongScansPileIntoTheOneOpenAlert) {
+    BatchStation st(S("EDIT"));
+    fourVials(st);
+    realAlerts(st);
+    Form_Batch_PC w(st.app, st.windows, batchtest::placementInHand(st.app));
+    ModalScript script;
+    int alertsOpen = 0;
     script
         .expect(S("Form_Batch_PC"),
                 [&](QDialog&) {
-                    EXPECT_TRUE(QTest::qWaitForWindowExposed(&w));
-                    touch(w.cmd_CheckTray);
-                    scan(w, "PRCCTRL");
-                    scan(w, "00999999");  // the alerts below come and go in here
+                    checkStarted(st, w);
+                    scan(w, "00999000");  // the alert below comes and goes in here
                     EXPECT_EQ(w.lbl_CheckCount->text(), S("Confirmed\n2 of 4"));
-                    w.repaint();
-                    EXPECT_EQ(fillOf(onScreen(w), w, 3), Form_Batch_PC::kConfirmed);
                     w.accept();
                 })
-        .expect(S("Form_Alert"),
-                [&](QDialog& d) {
-                    EXPECT_EQ(st.alerts.back(),
-                              S("Vial 00999999 is not in this batch. Keep it out of the tray."));
-                    // The scanner types into the alert, the window that has the keyboard.
-                    EXPECT_TRUE(QTest::qWaitForWindowActive(d.windowHandle()));
-                    QWindow* alert = QGuiApplication::focusWindow();
-                    EXPECT_EQ(alert, d.windowHandle());
-                    scanEnded(alert, "0012345", {{Qt::Key_Return, Qt::NoModifier, "\r"}});
-                    scanEnded(alert, "0012347", {{Qt::Key_J, Qt::ControlModifier, "\n"}});
-                    // Held: the alert stays until the technician closes it.
-                    EXPECT_TRUE(d.isVisible());
-                    EXPECT_EQ(w.lbl_CheckCount->text(), S("Confirmed\n1 of 4"));
-                    QTest::keyClick(alert, Qt::Key_Return);  // Enter alone closes it
-                    EXPECT_FALSE(d.isVisible());
-                })
         .expect(S("Form_Alert"), [&](QDialog& d) {
-            // The held vials in turn: 0012345 confirmed, 0012347 out of its place's order.
+            auto& alert = static_cast<pcb::ui::Form_Alert&>(d);
+            EXPECT_TRUE(QTest::qWaitForWindowExposed(&d));
+            QWindow* to = d.windowHandle();
+            const LineKey enter{Qt::Key_Return, Qt::NoModifier, "\r"};
+            for (int k = 1; k < 200; ++k) {
+                const std::string label = std::to_string(99999000 + k);
+                scanEnded(to, label.c_str(), {enter});
+                if (k == 100) scanEnded(to, "0012345", {enter});
+            }
+            for (QWidget* top : QApplication::topLevelWidgets())
+                if (top->isVisible() && qobject_cast<pcb::ui::Form_Alert*>(top)) ++alertsOpen;
+            EXPECT_TRUE(d.isVisible());
             EXPECT_EQ(w.lbl_CheckCount->text(), S("Confirmed\n2 of 4"));
-            EXPECT_EQ(st.alerts.back(), S("Vial 00012347 is out of order: it goes in position 6 "
-                                          "(column 1, row 6), but position 5 (vial 00012346) "
-                                          "comes first."));
-            touch(child<QWidget>(d, S("lbl_ok")));
+            const QString text =
+                S("Vial 00999000 is not in this batch. Keep it out of the tray.\r\n\r\n"
+                  "199 more wrong scans while this message was open; the last: 99999197, "
+                  "99999198, 99999199");
+            EXPECT_EQ(alert.Message, text);
+            // Shown whole on the screen, inside the alert.
+            const QRectF lines = alert.lbl_Message->textRect();
+            EXPECT_TRUE(QRectF(alert.lbl_Message->rect()).contains(lines));
+            EXPECT_TRUE(d.rect().contains(alert.lbl_Message->geometry()));
+            EXPECT_GE(alert.lbl_Message->font().pointSize(), pcb::ui::Form_Alert::kFloorPoints);
+            grab(d, "tray_check_wrong_scans.png");
+            touch(button(d, "lbl_ok"));
         });
     pcb::ui::showModal(w);
-    EXPECT_TRUE(script.failures().empty()) << script.failures().front();
+    for (const auto& f : script.failures()) ADD_FAILURE() << f;
     EXPECT_TRUE(script.allConsumed());
-    EXPECT_EQ(st.alerts.size(), 2);
+    EXPECT_EQ(alertsOpen, 1);
+    EXPECT_EQ(st.alerts.size(), 1);
 }
