@@ -8,6 +8,7 @@
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
 
 #include "app/cli_session.h"
 #include "app/results_cli.h"
@@ -222,11 +223,14 @@ int readCommandLine(int argc, char** argv) {
 }
 
 // SIGTERM and SIGINT (a service or a session being stopped) end the program as its event
-// loop's exit does, so the windows are unloaded and the station log says so. The handler only
-// writes the signal's number into a pipe that the event loop reads.
+// loop's exit does, so the windows are unloaded and the station log says so; nothing modal
+// waits for an answer on the way (see StationApp::stop), and a second signal ends the program
+// at once. The handler only writes the signal's number into a pipe that the event loop reads.
 int signalPipe[2] = {-1, -1};
 // 128 + the number of a stop signal once one was taken, else 0.
 int stopStatus = 0;
+// What the station does on a stop signal, once it is built.
+std::function<void()> onStop;
 
 void onSignal(int sig) {
     const char byte = static_cast<char>(sig);
@@ -240,7 +244,14 @@ void catchStopSignals() {
         char sig = 0;
         if (::read(signalPipe[0], &sig, 1) != 1) return;
         qCInfo(pcb::lcApp).noquote() << QStringLiteral("signal %1 received").arg(int(sig));
+        if (stopStatus != 0) {
+            pcb::stationlog::exiting(stopStatus);
+            std::fflush(nullptr);
+            std::_Exit(stopStatus);
+        }
         stopStatus = 128 + sig;
+        if (onStop) onStop();
+        // Every event loop ends, the modal dialogs' included, and none runs again.
         QCoreApplication::exit(stopStatus);
     });
     struct sigaction action {};
@@ -284,13 +295,19 @@ int main(int argc, char** argv) {
     int status = 0;
     {
         pcb::StationApp station(app, driver);
+        onStop = [&station]() { station.stop(); };
         station.start();
         pcb::stationlog::loginWindowShown();
         // A stop signal taken before the event loop runs (while start-up waits for the LIMS)
         // ends the program here: exit() does nothing to an event loop that has not started.
         status = stopStatus != 0 ? stopStatus : QApplication::exec();
-        // A statement the technician stopped waiting for may still be held by a frozen LIMS
-        // (up to the 300 s login timeout): the program ends at once rather than wait for it.
+        if (stopStatus != 0) status = stopStatus;
+        // The windows go now, while a statement given up can still be left behind: the rack
+        // window releases its rack on the way out.
+        station.windows().unloadAll();
+        onStop = nullptr;
+        // A statement the technician (or a stop) stopped waiting for may still be held by a
+        // frozen LIMS (up to the login timeout): the program ends at once rather than wait.
         if (station.gateway().attemptsRunning() > 0) {
             pcb::stationlog::exiting(status);
             std::fflush(nullptr);

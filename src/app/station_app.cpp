@@ -16,6 +16,7 @@ StationApp::StationApp(AppState& app, DbDriver& driver) : app_(app) {
                                          [this](const QString& text) { Show_Alert(app_, text); });
     limsWait_ = std::make_unique<ui::LimsWait>();
     gateway_->setWaiter(limsWait_.get());
+    gateway_->setTimeouts(Gateway::kQueryTimeoutSeconds, app_.settings.connectTimeoutSeconds);
     app_.setGateway(gateway_.get());
     windows_ = std::make_unique<ui::Windows>(app_);
     wireWindows(*windows_);
@@ -80,6 +81,12 @@ StationApp::~StationApp() {
     gateway_->setWaiter(nullptr);
     app_.ui = UiHooks{};
     app_.setGateway(nullptr);
+}
+
+void StationApp::stop() {
+    app_.ui.showAlert = [](const QString& text) { stationlog::alertShown(text); };
+    limsWait_->stop();
+    gateway_->stopBy(std::chrono::steady_clock::now() + std::chrono::seconds(kStopSeconds));
 }
 
 ui::Form_Login& StationApp::start() {

@@ -33,6 +33,13 @@ public:
     // Shows the first picture, loads the login window, which starts the whole station behind
     // it, and shows it over the whole screen unless a login already happened during the load.
     ui::Form_Login& start();
+    // A stop signal: the station ends without asking anything. From now on nothing modal
+    // opens (an alert goes to the station log only), a statement being waited for is given
+    // up, and what is still sent on the way out (the release of the rack) has at most
+    // kStopSeconds in all.
+    void stop();
+    static constexpr int kStopSeconds = 3;
+
     // Runs once the first picture is painted (for the launch benchmark and tests).
     std::function<void(ui::StartupScreen&)> onFirstPicture;
 

@@ -94,6 +94,17 @@ const KnownKey kKnownKeys[] = {
      [](StationSettings& s, const QString& v) {
          if (!v.trimmed().isEmpty()) s.browserCommand = QProcess::splitCommand(v.trimmed());
      }},
+    {"database", "connect_timeout",
+     [](StationSettings& s, const QString& v) {
+         bool ok = false;
+         const int seconds = v.trimmed().toInt(&ok);
+         if (ok && seconds >= 1 && seconds <= 3600)
+             s.connectTimeoutSeconds = seconds;
+         else
+             s.problems.append(QStringLiteral(
+                 "[database] connect_timeout is not a whole number of seconds from 1 to 3600; "
+                 "the station waits 300 s for a connection."));
+     }},
     {"station", "idle_lock_seconds",
      [](StationSettings& s, const QString& v) {
          bool ok = false;

@@ -21,6 +21,9 @@ struct StationSettings {
     // the LIMS login's password: never log or show it (see redactedConnectionString). There
     // is no built-in value: empty means the LIMS login is not configured.
     QString connectionString;
+    // [database] connect_timeout: seconds a statement waits for its connection to the LIMS
+    // (the driver's login timeout; it also overrides freetds.conf's connect timeout).
+    int connectTimeoutSeconds = 300;
     // [paths] images_folder / dev_images_folder: the status pictures; the development folder
     // is used when the program runs from its build tree and the images folder is missing.
     QString imagesFolder;

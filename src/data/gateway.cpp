@@ -1,5 +1,7 @@
 #include "data/gateway.h"
 
+#include <algorithm>
+
 #include "data/db_workers.h"
 #include "data/statement_trace.h"
 
@@ -89,6 +91,16 @@ void Gateway::reportUnreachable(bool showErrors, const std::vector<DbDiag>& why)
     }
 }
 
+bool Gateway::waitUntil(DbAttempt& attempt, std::chrono::steady_clock::time_point deadline) {
+    // Plainly, without the waiting picture: the station is on its way out.
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+        deadline - std::chrono::steady_clock::now());
+    if (attempt.waitFor(std::max(left, std::chrono::milliseconds(0)))) return true;
+    if (attempt.abandon()) return false;
+    attempt.wait();  // its answer came just now
+    return true;
+}
+
 int Gateway::attemptsRunning() const {
     return workers_->running();
 }
@@ -108,17 +120,37 @@ ResultSet Gateway::Run_SQL(const QString& statement, bool showErrors) {
     std::vector<DbDiag> unreachableWhy;
     for (;;) {
         const QString text = statement;  // the caller's text is never changed
+        int loginTimeout = loginTimeout_, queryTimeout = queryTimeout_;
+        if (stopBy_) {
+            // Stopping: what is left of the stop's few seconds is all a statement gets.
+            const auto left =
+                std::chrono::ceil<std::chrono::seconds>(*stopBy_ - std::chrono::steady_clock::now())
+                    .count();
+            if (left <= 0) {
+                outcome = Outcome::Abandoned;
+                unreachableWhy.push_back(
+                    {QString(), 0, QStringLiteral("The station is stopping; not sent.")});
+                ExecResult given;
+                given.errors = unreachableWhy;
+                trace.executed(given);
+                break;
+            }
+            loginTimeout = std::min(loginTimeout, static_cast<int>(left));
+            queryTimeout = std::min(queryTimeout, static_cast<int>(left));
+        }
         std::shared_ptr<DbAttempt> attempt =
-            workers_->start(connectionString_, loginTimeout_, queryTimeout_, text);
+            workers_->start(connectionString_, loginTimeout, queryTimeout, text);
         const WaitInfo info{dataSourceName(connectionString_), since, unreachableReported_};
         bool answered = true;
-        if (waiter_)
+        if (stopBy_)
+            answered = waitUntil(*attempt, *stopBy_);
+        else if (waiter_)
             answered = waiter_->wait(*attempt, info);
         else
             attempt->wait();
         if (!answered) {
-            // The technician stopped waiting: the statement counts as failed, as when the
-            // LIMS cannot be reached.
+            // The technician stopped waiting (or the station is stopping): the statement
+            // counts as failed, as when the LIMS cannot be reached.
             outcome = Outcome::Abandoned;
             const auto waited = std::chrono::duration_cast<std::chrono::seconds>(
                 std::chrono::steady_clock::now() - since);

@@ -19,6 +19,7 @@
 #include <chrono>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "common/settings.h"
@@ -157,6 +158,11 @@ public:
         loginTimeout_ = loginTimeoutSeconds;
     }
     int queryTimeoutSeconds() const { return queryTimeout_; }
+
+    // The station is stopping: every statement from now on is over by `deadline` (its
+    // connection and execution limits are cut to the time left, and a wait for it is given up
+    // there); once it has passed, no statement reaches the LIMS any more.
+    void stopBy(std::chrono::steady_clock::time_point deadline) { stopBy_ = deadline; }
     int loginTimeoutSeconds() const { return loginTimeout_; }
 
     // The text of the one alert of an outage: names the data source, never the password.
@@ -171,11 +177,13 @@ public:
 private:
     enum class Outcome { Ran, Failed, TimedOut, Unreachable, Abandoned };
     void reportUnreachable(bool showErrors, const std::vector<DbDiag>& why);
+    static bool waitUntil(DbAttempt& attempt, std::chrono::steady_clock::time_point deadline);
 
     QString& connectionString_;
     AlertFn showAlert_;
     int queryTimeout_ = kQueryTimeoutSeconds;
     int loginTimeout_ = kLoginTimeoutSeconds;
+    std::optional<std::chrono::steady_clock::time_point> stopBy_;
     bool unreachableReported_ = false;  // one alert per outage, not one per statement
     StatementWaiter* waiter_ = nullptr;
     std::unique_ptr<DbWorkers> workers_;

@@ -63,7 +63,7 @@ TEST_F(SettingsFile, TheConnectionStringIsReadWholeQuotedOrNot) {
 
 TEST_F(SettingsFile, OtherKeysAreReadAsWritten) {
     const auto s = load(
-        "[database]\nconnection_string=DSN=X\n"
+        "[database]\nconnection_string=DSN=X\nconnect_timeout = 45\n"
         "[paths]\nimages_folder=/srv/images,2;x\n"
         "[documents]\nserver_host=docs.example\nbrowser_command=/usr/bin/env open --new\n"
         "[station]\nidle_lock_seconds=300\n");
@@ -72,6 +72,7 @@ TEST_F(SettingsFile, OtherKeysAreReadAsWritten) {
     EXPECT_EQ(s.browserCommand, (QStringList{QStringLiteral("/usr/bin/env"), QStringLiteral("open"),
                                              QStringLiteral("--new")}));
     EXPECT_EQ(s.idleLockSeconds, 300);
+    EXPECT_EQ(s.connectTimeoutSeconds, 45);
     EXPECT_TRUE(s.problems.isEmpty()) << s.startupAlertText().toStdString();
 }
 
@@ -107,13 +108,15 @@ TEST_F(SettingsFile, EveryProblemIsNamedInTheOneStartUpAlert) {
          "[database]\nconnection_string = DSN=X;PWD=s3cret\xff\n",
          {"not a text file", "LIMS login is not configured"},
          false},
-        {"garbled line, bad section, twice, bad idle value",
-         "[database]\nconnection_string = DSN=X;PWD=old\nwhat is this\n"
+        {"garbled line, bad section, twice, bad idle value, bad connect timeout",
+         "[database]\nconnect_timeout = 0\nconnection_string = DSN=X;PWD=old\nwhat is this\n"
          "connection_string = DSN=X;PWD=s3cret\n[station\nidle_lock_seconds = soon\n"
          "[station]\nidle_lock_seconds = -5\n",
-         {"Line 3 is not a setting", "[database] connection_string is given twice (lines 2 and 4)",
-          "line 4 is used", "Line 5 is not a [section] name",
-          "[station] idle_lock_seconds is not a whole number"},
+         {"Line 4 is not a setting", "[database] connection_string is given twice (lines 3 and 5)",
+          "line 5 is used", "Line 6 is not a [section] name",
+          "[station] idle_lock_seconds is not a whole number",
+          "[database] connect_timeout is not a whole number of seconds from 1 to 3600; the "
+          "station waits 300 s"},
          true},
     };
     for (const Case& c : cases) {
@@ -130,6 +133,7 @@ TEST_F(SettingsFile, EveryProblemIsNamedInTheOneStartUpAlert) {
             EXPECT_EQ(s.connectionString, QStringLiteral("DSN=X;PWD=s3cret"));
         }
         EXPECT_EQ(s.idleLockSeconds, 0);
+        EXPECT_EQ(s.connectTimeoutSeconds, 300);
     }
 }
 

@@ -222,3 +222,38 @@ TEST_F(FrozenLims, AStatementStoppedWhileTheLimsHoldsItIsNotRunThere) {
 }
 
 }  // namespace
+
+namespace {
+
+int heldRacks(const testsupport::SimProcess& sim) {
+    return std::stoi(cell(sim, "select count(*) from racks where curr_user is not null"));
+}
+
+}  // namespace
+
+// On a stop signal the station releases its rack as a best effort, with at most a few seconds
+// for the LIMS, and shows nothing: with the LIMS up the rack is free again; stopped or frozen,
+// the station still leaves within the limit.
+TEST(StationStop, TheRackIsReleasedWithinTheLimitAndNothingIsShown) {
+    for (const char* lims : {"up", "stopped", "frozen"}) {
+        SCOPED_TRACE(lims);
+        const std::string how = lims;
+        StationOnSim s;
+        const int before = heldRacks(s.sim);
+        startAndLogin(s.st, s.modals);
+        ASSERT_EQ(heldRacks(s.sim), before + 1);
+        if (how == "stopped") s.sim.stop();
+        if (how == "frozen") s.sim.freeze();
+        const std::size_t shown = s.modals.shown().size();
+        const auto began = Clock::now();
+        s.st.station->stop();
+        s.st.windows().unloadAll();  // what the program does once its event loop has ended
+        const auto took = Clock::now() - began;
+        EXPECT_LT(took, 4s);
+        EXPECT_EQ(s.modals.shown().size(), shown);  // no alert, no question
+        for (const auto& f : s.modals.failures()) ADD_FAILURE() << f;
+        if (how == "frozen") s.sim.thaw();
+        if (how == "stopped") s.sim.restart();
+        EXPECT_EQ(heldRacks(s.sim), how == "up" ? before : before + 1);
+    }
+}

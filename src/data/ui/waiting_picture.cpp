@@ -197,6 +197,12 @@ bool LimsWait::wait(DbAttempt& attempt, const WaitInfo& info) {
         if (waited >= showAfter) showPicture(info, waited);
         pass();
         if (picture_ && onPass) onPass(*picture_);
+        if (stopping_) {
+            delete picture_.data();
+            if (attempt.abandon()) return false;
+            attempt.wait();  // its answer came just now
+            return true;
+        }
         if (picture_ && picture_->takeStop() && attempt.abandon()) {
             pass();
             return false;

@@ -65,6 +65,9 @@ public:
     // When the picture appears and when it offers "Stop waiting" (tests shorten them).
     std::chrono::milliseconds showAfter{500};
     std::chrono::milliseconds stopAfter{10000};
+    // The station is stopping: a wait going on now is given up at once, and the picture goes.
+    void stop() { stopping_ = true; }
+
     // Test hook: runs on every pass of a wait while the picture is up.
     std::function<void(WaitingPicture&)> onPass;
 
@@ -80,6 +83,7 @@ private:
 
     QPointer<WaitingPicture> picture_;
     int swallowed_ = 0;
+    bool stopping_ = false;
 };
 
 }  // namespace pcb::ui
