@@ -182,8 +182,9 @@ TEST(BatchAgainstLims, PlaceEditDeleteAndSaveTheRunFile) {
 }
 
 // Two stations place on the same place: the one that comes second is refused by the LIMS. It
-// is told why (the LIMS's message), its place shows again what it showed before (free, dark
-// grey, "Append") and its window stays open for another choice.
+// is told why (the LIMS's message), the batch's places are loaded again so the place shows the
+// other station's sample, the marker is off ("Append") and its window stays open for another
+// choice.
 TEST(BatchAgainstLims, APlaceTakenByAnotherStationIsRefusedAndSaid) {
     SimStation st;
     const auto picks = st.q(
@@ -220,9 +221,10 @@ TEST(BatchAgainstLims, APlaceTakenByAnotherStationIsRefusedAndSaid) {
                     EXPECT_EQ(w.cmd_Append->text(), S("Append"));
                     const int place = st.app.BatchPosition.toInt16().value_or(0) - 1;
                     ASSERT_GE(place, 2);
-                    EXPECT_EQ(w.caption(place), S(""));
-                    EXPECT_EQ(w.shp_pos[place]->fillColour(), QColor(64, 64, 64));
-                    EXPECT_EQ(w.shp_pos[place]->tag, S("EMPTY"));
+                    // The places were loaded again: the place shows the other station's sample.
+                    EXPECT_EQ(w.caption(place), S("\r\n") + theirs);
+                    EXPECT_EQ(w.shp_pos[place]->fillColour(), QColor(255, 128, 0));
+                    EXPECT_EQ(w.shp_pos[place]->tag, S("SAMPLE"));
                     EXPECT_TRUE(w.isVisible());
                     w.reject();
                 })

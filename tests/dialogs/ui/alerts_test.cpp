@@ -1,5 +1,8 @@
 // The message dialog and the yes/no question: their keys and the station status they leave.
+#include <gtest/gtest-spi.h>
+#include <QFileDialog>
 #include <QGuiApplication>
+#include <QMessageBox>
 #include <QScreen>
 
 #include "data/gateway.h"
@@ -234,3 +237,23 @@ TEST_F(Alerts, YesNoMessageStyle) {
 }
 
 }  // namespace
+
+// The station's messages are its own touch alerts: a desktop message box or file dialog opened
+// in a window test fails it.
+TEST(DesktopDialogs, OneOpenedFailsTheTest) {
+    testsupport::application();
+    EXPECT_NONFATAL_FAILURE(
+        {
+            QMessageBox box(QMessageBox::NoIcon, QStringLiteral("pcbench"),
+                            QStringLiteral("saved beside the run file"), QMessageBox::Ok);
+            box.show();
+        },
+        "the station opened a desktop message box: saved beside the run file");
+    EXPECT_NONFATAL_FAILURE(
+        {
+            QFileDialog files;
+            files.setOption(QFileDialog::DontUseNativeDialog);
+            files.show();
+        },
+        "the station opened a desktop file dialog");
+}
