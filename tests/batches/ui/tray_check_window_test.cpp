@@ -316,8 +316,15 @@ TEST(TrayCheckWindow, ScansNeverAnswerADialogAndAreTakenOnceItIsClosed) {
         scanEnded(d.windowHandle(), "0012345", {enter});
         EXPECT_TRUE(d.isVisible());
     };
-    const auto yesNo = [](QDialog& d) -> pcb::ui::Form_AlertYesNo& {
-        return static_cast<pcb::ui::Form_AlertYesNo&>(d);
+    // The scans into the open dialog, which stays open and unanswered until the touch on close.
+    const auto scanThenTouch = [&](const char* close) -> ModalScript::Action {
+        return [&scanInto, close](QDialog& d) {
+            scanInto(d);
+            if (auto* q = qobject_cast<pcb::ui::Form_AlertYesNo*>(&d)) {
+                EXPECT_EQ(q->intInput, 0);
+            }
+            touch(button(d, close));
+        };
     };
     struct Case {
         const char* name;
@@ -327,42 +334,20 @@ TEST(TrayCheckWindow, ScansNeverAnswerADialogAndAreTakenOnceItIsClosed) {
     const std::vector<Case> cases = {
         {"Save to File asks",
          [](Form_Batch_PC& w) { touch(w.cmd_saveNow); },
-         {{"Form_AlertYesNo",
-           [&](QDialog& d) {
-               scanInto(d);
-               EXPECT_EQ(yesNo(d).intInput, 0);
-               touch(button(d, "lbl_No"));
-           }}}},
+         {{"Form_AlertYesNo", scanThenTouch("lbl_No")}}},
         {"Restart check asks",
          [](Form_Batch_PC& w) { touch(w.cmd_CheckTray); },
-         {{"Form_AlertYesNo",
-           [&](QDialog& d) {
-               scanInto(d);
-               EXPECT_EQ(yesNo(d).intInput, 0);
-               touch(button(d, "lbl_No"));
-           }}}},
+         {{"Form_AlertYesNo", scanThenTouch("lbl_No")}}},
         {"the alert of Save to File",
          [](Form_Batch_PC& w) { touch(w.cmd_saveNow); },
-         {{"Form_AlertYesNo", [&](QDialog& d) { touch(button(d, "lbl_Yes")); }},
-          {"Form_Alert",
-           [&](QDialog& d) {
-               scanInto(d);
-               touch(button(d, "lbl_ok"));
-           }}}},
+         {{"Form_AlertYesNo", [](QDialog& d) { touch(button(d, "lbl_Yes")); }},
+          {"Form_Alert", scanThenTouch("lbl_ok")}}},
         {"the alert of Tray map",
          [](Form_Batch_PC& w) { touch(w.cmd_TrayMap); },
-         {{"Form_Alert",
-           [&](QDialog& d) {
-               scanInto(d);
-               touch(button(d, "lbl_ok"));
-           }}}},
+         {{"Form_Alert", scanThenTouch("lbl_ok")}}},
         {"the pre-dilution dialog",
          [](Form_Batch_PC& w) { touch(w.lbl_Sample[4]); },
-         {{"Form_Dil_Details",
-           [&](QDialog& d) {
-               scanInto(d);
-               touch(button(d, "cmdAction(1)"));  // CANCEL
-           }}}},
+         {{"Form_Dil_Details", scanThenTouch("cmdAction(1)")}}},  // CANCEL
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
