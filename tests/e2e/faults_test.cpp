@@ -276,9 +276,9 @@ TEST_F(Faults, ConnectionDroppedInTheMiddleOfAResult) {
     click(st.get<Form_Test>().img_Batch);
     EXPECT_TRUE(modals.allConsumed());
 
-    // The placement is cut off after the LIMS ran it: the station counts it as not placed;
-    // the technician's second try sends the same item for the same place, and the LIMS holds
-    // it once.
+    // The placement is cut off after the LIMS ran it: whether it was placed is not known, so
+    // the marker stays; the technician's next touch asks the LIMS first, which holds it, and
+    // the placement ends as placed, once.
     const int index = firstReady(app);
     ASSERT_GE(index, 0);
     const QString wo = app.currentRack().Pos(index + 1).Sample_Desc;
@@ -286,17 +286,21 @@ TEST_F(Faults, ConnectionDroppedInTheMiddleOfAResult) {
     modals.expect(QStringLiteral("Form_Batch_PC"), [&](QDialog& d) {
         auto& batch = static_cast<Form_Batch_PC&>(d);
         modals.expect(QStringLiteral("Form_Dil_Details"), okHigh10);
-        click(batch.cmd_Append);  // first try: no answer
+        click(batch.cmd_Append);  // no answer
         ASSERT_TRUE(batch.isVisible());
-        click(batch.cmd_Append);  // "Undo"
-        modals.expect(QStringLiteral("Form_Dil_Details"), okHigh10);
-        click(batch.cmd_Append);  // second try
+        EXPECT_GE(batch.markedIndex(), 2);
+        modals.expect(QStringLiteral("Form_Alert"), recordAlert(alerts));
+        click(batch.cmd_Append);  // asks the LIMS: placed after all
+        EXPECT_FALSE(batch.isVisible());
     });
     click(st.get<Form_Rack>().lbl_sample[static_cast<std::size_t>(index)]);
     EXPECT_TRUE(modals.allConsumed());
     EXPECT_EQ(app.currentRack().Pos(index + 1).Status, QStringLiteral("DONE"));
     EXPECT_EQ(placedCount(sim, wo), "1");
-    EXPECT_TRUE(alerts.empty());
+    ASSERT_EQ(alerts.size(), 1u);
+    EXPECT_TRUE(alerts[0].startsWith(QStringLiteral("The LIMS has answered: vial ") + wo +
+                                     QStringLiteral(" is placed in position ")))
+        << alerts[0].toStdString();
     for (const auto& f : modals.failures()) ADD_FAILURE() << f;
 }
 
