@@ -171,15 +171,19 @@ TEST(OddDay, TheStationWorksADayItWasNotTestedOn) {
                    "from batch_positions where batch_id = 9 and position = 104"),
               "00000040|RD=A-ONERID=2|104,00000040,1,1,15|7001");
 
-    // ---- the batch is full: the control standard finds no place; nothing is sent
-    modals.expect(QStringLiteral("Form_Batch_PC"), [](QDialog& d) {
+    // ---- the batch is full: the control standard finds no place, the technician is told so;
+    // nothing is sent
+    std::vector<QString> full;
+    modals.expect(QStringLiteral("Form_Batch_PC"), [&](QDialog& d) {
         auto& batch = static_cast<Form_Batch_PC&>(d);
+        modals.expect(QStringLiteral("Form_Alert"), recordAlert(full));
         click(batch.cmd_Append);
         EXPECT_EQ(batch.cmd_Append->text(), QStringLiteral("Append"));
         click(batch.cmd_saveFile);
     });
     click(test.img_std);
     ASSERT_TRUE(modals.allConsumed());
+    EXPECT_EQ(full, std::vector<QString>{Form_Batch_PC::kBatchFullText});
     EXPECT_EQ(sent(sim, "set_PC_D76457_10_Bath"), 1);
 
     // ---- Save to File: 102 lines, positions 3 to 104 in order; the batch is closed
