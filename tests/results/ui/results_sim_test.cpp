@@ -186,4 +186,36 @@ TEST_F(ResultsOnSim, AControlOutsideItsCodeSendsNothing) {
     for (const QString& s : samples) EXPECT_EQ(counts(s), "");
 }
 
+// A vial whose test the LIMS holds is not sent and says why; once the LIMS awaits its counts
+// again, it is accepted again and sent, once.
+TEST_F(ResultsOnSim, AVialTheLimsHoldsIsNotSentUntilItIsReleasedThenSentOnce) {
+    ASSERT_NO_FATAL_FAILURE(saveTrayAndWait());
+    auto& [sim, modals, alerts, st] = *session;
+    const std::string test =
+        "(SELECT t.test_id FROM tests t JOIN samples s ON s.lab_id = t.lab_id WHERE "
+        "s.work_order_no = '" +
+        str(samples[0]) + "' AND t.test_group = 'PrtCount' ORDER BY t.run_no DESC LIMIT 1)";
+    sim.query("UPDATE tests SET status = 'HOLD' WHERE test_id = " + test);
+    QString held;
+    openResults([&](pcb::ui::Form_Results& w) {
+        w.cmd_Send_Click();
+        EXPECT_EQ(counts(samples[0]), "");
+        modals.expect(QStringLiteral("Form_VialDetail"), [&](QDialog& d) {
+            auto& v = static_cast<pcb::ui::Form_VialDetail&>(d);
+            held = v.lbl_State->text();
+            sim.query("UPDATE tests SET status = 'PENDING' WHERE test_id = " + test);
+            click(v.cmd_Accept);
+            v.accept();
+        });
+        QTest::mouseClick(w.table, Qt::LeftButton, {}, w.table->rowRect(1).center());
+        w.cmd_Send_Click();
+        EXPECT_TRUE(w.lbl_Progress->text().startsWith(QStringLiteral("Sent 1 of 1")))
+            << str(w.lbl_Progress->text());
+    });
+    EXPECT_EQ(held, QStringLiteral("State: LIMS awaits no count"));
+    EXPECT_TRUE(QString::fromStdString(counts(samples[0])).startsWith(QStringLiteral("1:")))
+        << counts(samples[0]);
+    EXPECT_EQ(testsupport::sent(sim, "import_PC002"), 3);  // two at first, the released one once
+}
+
 }  // namespace
