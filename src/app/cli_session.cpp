@@ -60,6 +60,7 @@ LimsSession::LimsSession(int connectSeconds) : driver_(std::make_unique<odbc::Od
                 unreachable_ = text;
         });
     gateway_->setTimeouts(Gateway::kQueryTimeoutSeconds, connectSeconds);
+    gateway_->setConnectionReuse(std::chrono::seconds(app_.settings.connectionReuseSeconds));
     app_.setGateway(gateway_.get());
 }
 

@@ -14,6 +14,7 @@ namespace pcb {
 StationApp::StationApp(AppState& app, DbDriver& driver) : app_(app) {
     gateway_ = std::make_unique<Gateway>(driver, app_.ConnectionString,
                                          [this](const QString& text) { Show_Alert(app_, text); });
+    gateway_->setConnectionReuse(std::chrono::seconds(app_.settings.connectionReuseSeconds));
     limsWait_ = std::make_unique<ui::LimsWait>();
     gateway_->setWaiter(limsWait_.get());
     gateway_->setTimeouts(Gateway::kQueryTimeoutSeconds, app_.settings.connectTimeoutSeconds);

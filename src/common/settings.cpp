@@ -72,6 +72,15 @@ bool parseValue(const QString& raw, QString* value, QString* why) {
     return false;
 }
 
+// A whole number of seconds, 0 or more, into *into; false (and *into unchanged) otherwise.
+bool wholeSeconds(const QString& value, int* into) {
+    bool ok = false;
+    const int seconds = value.trimmed().toInt(&ok);
+    if (!ok || seconds < 0) return false;
+    *into = seconds;
+    return true;
+}
+
 // Every setting of the file: its section and key, and how its value is taken into the
 // settings (naming in problems what is wrong with it). The reader takes these and names every
 // other section and key as one the station does not know. A new setting is one more row.
@@ -105,13 +114,17 @@ const KnownKey kKnownKeys[] = {
                  "[database] connect_timeout is not a whole number of seconds from 1 to 3600; "
                  "the station waits 300 s for a connection."));
      }},
+    {"database", "connection_reuse_seconds",
+     [](StationSettings& s, const QString& v) {
+         if (!wholeSeconds(v, &s.connectionReuseSeconds))
+             s.problems.append(
+                 QStringLiteral("[database] connection_reuse_seconds is not a whole number of "
+                                "seconds; a connection serves the next statement for %1 s.")
+                     .arg(s.connectionReuseSeconds));
+     }},
     {"station", "idle_lock_seconds",
      [](StationSettings& s, const QString& v) {
-         bool ok = false;
-         const int seconds = v.trimmed().toInt(&ok);
-         if (ok && seconds >= 0)
-             s.idleLockSeconds = seconds;
-         else
+         if (!wholeSeconds(v, &s.idleLockSeconds))
              s.problems.append(
                  QStringLiteral("[station] idle_lock_seconds is not a whole number "
                                 "of seconds; the idle lock stays off."));

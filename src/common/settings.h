@@ -24,6 +24,12 @@ struct StationSettings {
     // [database] connect_timeout: seconds a statement waits for its connection to the LIMS
     // (the driver's login timeout; it also overrides freetds.conf's connect timeout).
     int connectTimeoutSeconds = 300;
+    // [database] connection_reuse_seconds: a connection serves the next statement when its
+    // last one ran less than this many seconds ago; 0 opens one connection per statement.
+    // The default covers the statements of one action (a placement, the start-up: well under
+    // a second each, longer on a loaded station) and keeps the time a connection can outlive
+    // a restart of the LIMS short.
+    int connectionReuseSeconds = 5;
     // [paths] images_folder / dev_images_folder: the status pictures; the development folder
     // is used when the program runs from its build tree and the images folder is missing.
     QString imagesFolder;

@@ -5,11 +5,12 @@
 namespace pcb {
 
 DbAttempt::DbAttempt(QString connectionString, int loginTimeoutSeconds, int queryTimeoutSeconds,
-                     QString statement)
+                     QString statement, bool mayReuse)
     : connectionString_(std::move(connectionString)),
       statement_(std::move(statement)),
       loginTimeout_(loginTimeoutSeconds),
-      queryTimeout_(queryTimeoutSeconds) {}
+      queryTimeout_(queryTimeoutSeconds),
+      mayReuse_(mayReuse) {}
 
 bool DbAttempt::waitFor(std::chrono::milliseconds timeout) {
     std::unique_lock lock(mutex_);
@@ -49,15 +50,22 @@ void DbAttempt::finish() {
     changed_.notify_all();
 }
 
-void DbAttempt::run(DbDriver& driver) {
+void DbAttempt::run(DbWorkers& workers) {
     {
         std::lock_guard lock(mutex_);
         if (state_ == State::Abandoned) return;
         state_ = State::Opening;
     }
+    std::unique_ptr<DbConnection> connection;
+    if (mayReuse_) {
+        std::unique_ptr<DbConnection> stale;
+        connection = workers.takeKept(*this, stale);
+    }
+    const bool reused = connection != nullptr;
     std::vector<DbDiag> openErrors;
-    std::unique_ptr<DbConnection> connection =
-        driver.open(connectionString_, loginTimeout_, queryTimeout_, &openErrors);
+    if (!connection)
+        connection =
+            workers.driver_.open(connectionString_, loginTimeout_, queryTimeout_, &openErrors);
     bool execute = false;
     {
         std::lock_guard lock(mutex_);
@@ -67,6 +75,7 @@ void DbAttempt::run(DbDriver& driver) {
                 state_ = State::Executing;
                 executing_ = connection.get();
                 outcome_.opened = true;
+                outcome_.reused = reused;
                 execute = true;
             } else {
                 outcome_.openErrors = std::move(openErrors);
@@ -76,15 +85,23 @@ void DbAttempt::run(DbDriver& driver) {
     }
     if (execute) {
         ExecResult result = connection->execute(statement_);
-        std::lock_guard lock(mutex_);
-        executing_ = nullptr;
-        // An answer that comes after the caller gave up is discarded.
-        if (state_ != State::Abandoned) {
-            outcome_.exec = std::move(result);
-            state_ = State::Answered;
+        const bool linkLost = !result.ok && connection->linkLost();
+        bool keep = false;
+        {
+            std::lock_guard lock(mutex_);
+            executing_ = nullptr;
+            // An answer that comes after the caller gave up is discarded, and so is the
+            // connection it came on (it may have been cancelled).
+            if (state_ != State::Abandoned) {
+                keep = result.ok;
+                outcome_.linkLost = linkLost;
+                outcome_.exec = std::move(result);
+                state_ = State::Answered;
+            }
         }
+        if (keep) connection = workers.keep(std::move(connection), *this);
     }
-    connection.reset();  // closed on the thread that opened it
+    connection.reset();  // closed here, on the worker thread
 }
 
 DbWorkers::DbWorkers(DbDriver& driver) : driver_(driver) {}
@@ -97,13 +114,53 @@ DbWorkers::~DbWorkers() {
     work_.notify_all();
     for (auto& w : workers_)
         if (w->thread.joinable()) w->thread.join();
+    kept_.connection.reset();  // only when no worker ever ran
+}
+
+void DbWorkers::setReuseWindow(std::chrono::milliseconds window) {
+    {
+        std::lock_guard lock(mutex_);
+        reuseWindow_ = std::max(window, std::chrono::milliseconds(0));
+    }
+    work_.notify_all();
+}
+
+std::chrono::milliseconds DbWorkers::reuseWindow() const {
+    std::lock_guard lock(mutex_);
+    return reuseWindow_;
+}
+
+std::unique_ptr<DbConnection> DbWorkers::takeKept(const DbAttempt& attempt,
+                                                  std::unique_ptr<DbConnection>& stale) {
+    std::lock_guard lock(mutex_);
+    if (!kept_.connection) return nullptr;
+    const bool fits = kept_.connectionString == attempt.connectionString_ &&
+                      kept_.queryTimeout == attempt.queryTimeout_ &&
+                      std::chrono::steady_clock::now() - kept_.lastUsed < reuseWindow_;
+    if (fits) return std::move(kept_.connection);
+    stale = std::move(kept_.connection);
+    return nullptr;
+}
+
+std::unique_ptr<DbConnection> DbWorkers::keep(std::unique_ptr<DbConnection> connection,
+                                              const DbAttempt& attempt) {
+    {
+        std::lock_guard lock(mutex_);
+        if (reuseWindow_ <= std::chrono::milliseconds(0) || stopping_) return connection;
+        std::swap(kept_.connection, connection);
+        kept_.connectionString = attempt.connectionString_;
+        kept_.queryTimeout = attempt.queryTimeout_;
+        kept_.lastUsed = std::chrono::steady_clock::now();
+    }
+    work_.notify_all();  // an idle worker closes it when it expires
+    return connection;
 }
 
 std::shared_ptr<DbAttempt> DbWorkers::start(const QString& connectionString,
                                             int loginTimeoutSeconds, int queryTimeoutSeconds,
-                                            const QString& statement) {
+                                            const QString& statement, bool mayReuse) {
     auto attempt = std::make_shared<DbAttempt>(connectionString, loginTimeoutSeconds,
-                                               queryTimeoutSeconds, statement);
+                                               queryTimeoutSeconds, statement, mayReuse);
     {
         std::lock_guard lock(mutex_);
         auto idle = std::find_if(workers_.begin(), workers_.end(),
@@ -125,13 +182,36 @@ std::shared_ptr<DbAttempt> DbWorkers::start(const QString& connectionString,
 void DbWorkers::loop(Worker& worker) {
     for (;;) {
         std::shared_ptr<DbAttempt> attempt;
+        std::unique_ptr<DbConnection> expired;
+        bool stop = false;
         {
             std::unique_lock lock(mutex_);
-            work_.wait(lock, [&] { return stopping_ || worker.attempt; });
-            if (!worker.attempt) return;  // stopping and idle
-            attempt = worker.attempt;
+            for (;;) {
+                if (worker.attempt) {
+                    attempt = worker.attempt;
+                    break;
+                }
+                // An idle worker closes the kept connection once it has expired (or at the end).
+                if (kept_.connection &&
+                    (stopping_ ||
+                     std::chrono::steady_clock::now() - kept_.lastUsed >= reuseWindow_)) {
+                    expired = std::move(kept_.connection);
+                    break;
+                }
+                if (stopping_) {
+                    stop = true;
+                    break;
+                }
+                if (kept_.connection)
+                    work_.wait_until(lock, kept_.lastUsed + reuseWindow_);
+                else
+                    work_.wait(lock);
+            }
         }
-        attempt->run(driver_);
+        expired.reset();  // outside the lock: a disconnect may wait on the network
+        if (stop) return;
+        if (!attempt) continue;
+        attempt->run(*this);
         {
             // The thread is free again before the caller hears of it, so the caller's next
             // attempt (a retry, the next statement) runs on this same thread.

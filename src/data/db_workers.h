@@ -1,7 +1,15 @@
-// Where the calls to the database driver run. Each attempt of a statement (open a connection,
-// execute the text on it, close it) runs whole on one worker thread, so a connection's handles
-// are made, used and freed on the thread that made them, while the caller's thread (the user
-// interface) stays free to paint and to show that it waits.
+// Where the calls to the database driver run. Each attempt of a statement (open a connection or
+// take the kept one, execute the text on it, close it or keep it) runs whole on one worker
+// thread, while the caller's thread (the user interface) stays free to paint and to show that
+// it waits.
+//
+// Connection reuse: after a statement that ran, its connection is kept for the next one, for
+// reuseWindow at most (0: never kept, one connection per statement). The next attempt takes it
+// when it was last used less than that long ago and was opened with the same connection string
+// and query timeout; an older one is closed, by an idle worker as soon as it expires. A kept
+// connection serves one attempt at a time, possibly on another worker thread than the one that
+// opened it (ODBC handles may move between threads; they are never used by two at once). A
+// connection whose statement failed, timed out or was given up is never kept.
 //
 // The caller waits for its attempt and may give it up (abandon). The worker then does not
 // execute a statement whose connection was still being opened, or cancels an execution that
@@ -26,14 +34,18 @@ namespace pcb {
 // the execution's result.
 struct AttemptOutcome {
     bool opened = false;
+    bool reused = false;    // it ran on the kept connection of an earlier statement
+    bool linkLost = false;  // the driver holds the connection for dead after the execution
     std::vector<DbDiag> openErrors;
     ExecResult exec;
 };
 
 class DbAttempt {
 public:
+    // mayReuse: the attempt may run on the kept connection (a retry that must go out on a new
+    // connection says no).
     DbAttempt(QString connectionString, int loginTimeoutSeconds, int queryTimeoutSeconds,
-              QString statement);
+              QString statement, bool mayReuse = true);
     DbAttempt(const DbAttempt&) = delete;
     DbAttempt& operator=(const DbAttempt&) = delete;
 
@@ -50,7 +62,7 @@ public:
 
 private:
     friend class DbWorkers;
-    void run(DbDriver& driver);  // on a worker thread
+    void run(DbWorkers& workers);  // on a worker thread
     void finish();
 
     enum class State { Queued, Opening, Executing, Answered, Abandoned };
@@ -58,6 +70,7 @@ private:
     const QString statement_;
     const int loginTimeout_;
     const int queryTimeout_;
+    const bool mayReuse_;
     mutable std::mutex mutex_;
     std::condition_variable changed_;
     State state_ = State::Queued;
@@ -76,12 +89,31 @@ public:
 
     // Starts an attempt on an idle worker thread (a new one when all are busy).
     std::shared_ptr<DbAttempt> start(const QString& connectionString, int loginTimeoutSeconds,
-                                     int queryTimeoutSeconds, const QString& statement);
+                                     int queryTimeoutSeconds, const QString& statement,
+                                     bool mayReuse = true);
+    // How long after its last statement a connection may serve the next one (0: never).
+    void setReuseWindow(std::chrono::milliseconds window);
+    std::chrono::milliseconds reuseWindow() const;
     // Attempts that have not finished yet, abandoned ones included.
     int running() const;
     int threads() const;
 
 private:
+    friend class DbAttempt;
+    // The kept connection when it may serve this attempt (it is then no longer kept); an
+    // unfit one is handed back through `stale` for the caller to close outside the lock.
+    std::unique_ptr<DbConnection> takeKept(const DbAttempt& attempt,
+                                           std::unique_ptr<DbConnection>& stale);
+    // Keeps a connection whose statement ran; returns the one it replaces (or this one when
+    // nothing is kept) for the caller to close.
+    std::unique_ptr<DbConnection> keep(std::unique_ptr<DbConnection> connection,
+                                       const DbAttempt& attempt);
+    struct Kept {
+        std::unique_ptr<DbConnection> connection;
+        QString connectionString;
+        int queryTimeout = 0;
+        std::chrono::steady_clock::time_point lastUsed;
+    };
     struct Worker {
         std::shared_ptr<DbAttempt> attempt;  // the attempt it works on; empty when idle
         std::thread thread;
@@ -93,6 +125,8 @@ private:
     std::condition_variable work_;
     std::vector<std::unique_ptr<Worker>> workers_;
     bool stopping_ = false;
+    std::chrono::milliseconds reuseWindow_{0};
+    Kept kept_;  // connection empty when none is kept
 };
 
 }  // namespace pcb

@@ -101,9 +101,57 @@ bool Gateway::waitUntil(DbAttempt& attempt, std::chrono::steady_clock::time_poin
     return true;
 }
 
+void Gateway::setConnectionReuse(std::chrono::milliseconds window) {
+    workers_->setReuseWindow(window);
+}
+
+std::chrono::milliseconds Gateway::connectionReuse() const {
+    return workers_->reuseWindow();
+}
+
+bool Gateway::onlyReads(const QString& statement) {
+    // The heads of the station's reading statements, lower case, blanks collapsed. A select
+    // head names its table or function; a procedure may come with or without "exec".
+    static const char* const kSelects[] = {
+        "select * from staffdb.dbo.view_employees",
+        "select * from labrack.dbo.tbl_testgroup_count",
+        "select * from labrack.dbo.lab_software_settings",
+        "select ibl.* from labrack.dbo.instrument_batch_log ",
+        "select batchfile_location = labrack.dbo.get_batchfile_directory(",
+        "select * from sop.dbo.documents",
+    };
+    static const char* const kProcedures[] = {
+        "labrack.dbo.outstanding_racktests", "labrack.dbo.get_racksample",
+        "labrack.dbo.outstanding_racks",     "labrack.dbo.get_rack_priority",
+        "labrack.dbo.get_batch_samples",     "labrack.dbo.get_batchracks_available",
+        "labrack.dbo.get_pc_history",
+    };
+    // Several statements in one text are never a plain read.
+    if (statement.contains(QLatin1Char(';'))) return false;
+    const QString head = statement.simplified().toLower() + QLatin1Char(' ');
+    for (const char* s : kSelects)
+        if (head.startsWith(QLatin1String(s))) return true;
+    const QString procedure = head.startsWith(QLatin1String("exec ")) ? head.mid(5) : head;
+    for (const char* p : kProcedures)
+        if (procedure.startsWith(QLatin1String(p) + QLatin1Char(' '))) return true;
+    return false;
+}
+
 int Gateway::attemptsRunning() const {
     return workers_->running();
 }
+
+namespace {
+
+// The driver holds the connection for dead, or says the link failed (SQLSTATE class 08).
+bool linkLost(const AttemptOutcome& outcome) {
+    if (outcome.linkLost) return true;
+    for (const DbDiag& d : outcome.exec.errors)
+        if (d.sqlState.startsWith(QLatin1String("08"))) return true;
+    return false;
+}
+
+}  // namespace
 
 ResultSet Gateway::Run_SQL(const QString& statement, bool showErrors) {
     const auto since = std::chrono::steady_clock::now();
@@ -112,6 +160,12 @@ ResultSet Gateway::Run_SQL(const QString& statement, bool showErrors) {
     // times. The count is local to the call: a call made from inside the alert's event loop
     // cannot disturb it.
     short retryCount = 1;
+    // Only a read may ride a kept connection. A statement that changes data always goes out
+    // on a new one: a LIMS that froze after the last statement still holds a kept connection
+    // open, so a statement sent on it would run when the LIMS resumes, after the technician
+    // was told it was not; on a new connection a frozen LIMS never gets it. Its connection
+    // is kept afterwards for the reads that follow.
+    bool mayReuse = onlyReads(statement);
     ResultSet result;
     stationlog::StatementTrace trace(statement,
                                      connectionString_);  // one line of the station log per call
@@ -139,7 +193,7 @@ ResultSet Gateway::Run_SQL(const QString& statement, bool showErrors) {
             queryTimeout = std::min(queryTimeout, static_cast<int>(left));
         }
         std::shared_ptr<DbAttempt> attempt =
-            workers_->start(connectionString_, loginTimeout, queryTimeout, text);
+            workers_->start(connectionString_, loginTimeout, queryTimeout, text, mayReuse);
         const WaitInfo info{dataSourceName(connectionString_), since, unreachableReported_};
         bool answered = true;
         if (stopBy_)
@@ -188,8 +242,12 @@ ResultSet Gateway::Run_SQL(const QString& statement, bool showErrors) {
                 timedOut = true;
         if (timedOut) ++retryCount;
         outcome = timedOut ? Outcome::TimedOut : Outcome::Failed;
+        // The kept connection had died (the LIMS restarted since its last statement): the
+        // read is asked again, once.
+        const bool deadKept = !timedOut && attemptOutcome.reused && linkLost(attemptOutcome);
         result = ResultSet::failed(std::move(r.errors));
-        // A retry always runs on a fresh connection (the attempt closed this one).
+        mayReuse = false;  // a retry always runs on a fresh connection
+        if (deadKept) continue;
         if (!(timedOut && retryCount <= kRetryLimit)) break;
     }
     if (waiter_) waiter_->done();

@@ -1,5 +1,7 @@
-// The one road of every statement to the LIMS. Run_SQL opens a new connection per statement
-// from the app's connection string (20 s statement timeout, 300 s login timeout), executes the
+// The one road of every statement to the LIMS. Run_SQL runs each statement on a connection
+// made from the app's connection string (20 s statement timeout, 300 s login timeout): a new
+// one, or the connection of the previous statement when that ran less than the reuse window
+// ago (setConnectionReuse; 0, the default, opens one connection per statement). It executes the
 // literal text, re-runs a statement whose query timeout expired on a fresh connection (five
 // executions at most per top-level call), reports provider messages after a successful
 // execution, and turns any failure into an empty, never-opened result. A connection that
@@ -12,6 +14,13 @@
 // StatementWaiter, which in the station keeps the screen alive and lets the technician stop
 // waiting. A statement given up that way ends like a connection that cannot be opened: the
 // empty result and the one alert of the outage.
+//
+// Only statements that only read (onlyReads) run on a kept connection; any other statement
+// goes out on a new one, so a LIMS that froze or restarted since the last statement never
+// gets it on a connection it no longer serves. A kept connection may have died meanwhile (the
+// LIMS restarted, the network dropped it); the driver cannot say so before it is used. When
+// a read fails on a reused connection and the driver then holds the link for lost, it is sent
+// once more on a new connection.
 #pragma once
 
 #include <QString>
@@ -86,6 +95,8 @@ public:
     // Asks an execute() running on another thread to stop, or the next one not to start (it
     // then fails). The one call that may come from another thread than the connection's own.
     virtual void cancel() {}
+    // After a failed execute(): does the driver hold the link to the server for lost?
+    virtual bool linkLost() { return false; }
 };
 
 class DbDriver {
@@ -139,6 +150,16 @@ public:
     int attemptsRunning() const;
 
     ResultSet Run_SQL(const QString& statement, bool showErrors);
+
+    // How long after its last statement a connection may serve the next one; 0 opens one
+    // connection per statement.
+    void setConnectionReuse(std::chrono::milliseconds window);
+    std::chrono::milliseconds connectionReuse() const;
+
+    // Is the text one of the station's statements that only read (its selects and its
+    // get/outstanding procedures, known by their heads)? Anything else counts as changing
+    // data, the unknown included: it never runs on a kept connection.
+    static bool onlyReads(const QString& statement);
 
     // Collects messages with a non-zero number into one text, shows it when asked, returns
     // how many it collected.

@@ -314,4 +314,88 @@ TEST(Gateway, AnAnsweredAttemptCannotBeAbandoned) {
     EXPECT_EQ(workers.threads(), 1);
 }
 
+// Connection reuse: within the window the statements share one connection (kept open between
+// them, closed by the workers once it expires); 0 opens one per statement. A kept connection
+// that turns out dead is replaced for a read, which is asked once more; a statement that
+// changes data never rides a kept connection (it opens its own, which is kept afterwards).
+TEST(Gateway, ConnectionReuse) {
+    const QString write = QStringLiteral("exec labrack.dbo.Set_Batch_Closed @batch_id = 7");
+    const auto linkDown = [] {
+        return FakeAnswer::error("08S01", 20004,
+                                 "[FreeTDS][SQL Server]Read from the server failed");
+    };
+    struct Case {
+        const char* name;
+        int reuseMs;
+        bool secondIsWrite;
+        bool linkDropsOnSecond;
+        int wantOpens;
+        int wantExecutions;
+        bool wantRows;  // of the second statement
+    };
+    const Case cases[] = {
+        {"reused", 60000, false, false, 1, 2, true},
+        {"one per statement", 0, false, false, 2, 2, true},
+        {"dead kept connection, read asked again", 60000, false, true, 2, 3, true},
+        {"write on a new connection, dropped link as before", 60000, true, true, 2, 2, false},
+        {"write on a new connection", 60000, true, false, 2, 2, true},
+        {"link dropped on a new connection: as before", 0, false, true, 2, 2, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        FakeLims lims;
+        lims.gateway.setConnectionReuse(std::chrono::milliseconds(c.reuseMs));
+        lims.driver.script(FakeAnswer::rows({"X"}, {{1}}));
+        if (c.linkDropsOnSecond) lims.driver.script(linkDown());
+        lims.driver.setDefault(FakeAnswer::rows({"X"}, {{2}}));
+        EXPECT_FALSE(lims.gateway.Run_SQL(kStatement, true).eof());
+        const QString second = c.secondIsWrite ? write : kStatement;
+        const pcb::ResultSet rs = lims.gateway.Run_SQL(second, true);
+        EXPECT_EQ(!rs.eof(), c.wantRows);
+        EXPECT_EQ(lims.driver.opens, c.wantOpens);
+        EXPECT_EQ(lims.driver.executions, c.wantExecutions);
+        if (c.secondIsWrite) {
+            EXPECT_EQ(lims.driver.sent(write).size(), 1);
+        }
+        EXPECT_TRUE(lims.alerts.isEmpty());
+    }
+}
+
+TEST(Gateway, AKeptConnectionIsClosedWhenItsWindowEnds) {
+    FakeLims lims;
+    lims.gateway.setConnectionReuse(std::chrono::milliseconds(150));
+    lims.driver.setDefault(FakeAnswer::rows({"X"}, {{1}}));
+    lims.gateway.Run_SQL(kStatement, true);
+    EXPECT_EQ(lims.driver.liveConnections, 1);
+    for (int i = 0; i < 400 && lims.driver.liveConnections > 0; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    EXPECT_EQ(lims.driver.liveConnections, 0);
+    lims.gateway.Run_SQL(kStatement, true);  // a new one after the window
+    EXPECT_EQ(lims.driver.opens, 2);
+    // A kept connection serves only the connection string it was opened with.
+    lims.gateway.setConnectionReuse(std::chrono::seconds(60));
+    lims.app.ConnectionString = QStringLiteral("DSN=OTHER;UID=u;PWD=p");
+    lims.gateway.Run_SQL(kStatement, true);
+    EXPECT_EQ(lims.driver.opens, 3);
+}
+
+// Only the station's reading statements, known by their heads, are asked twice.
+TEST(Gateway, OnlyReads) {
+    const std::pair<const char*, bool> cases[] = {
+        {"select  ibl.* from    labrack.dbo.instrument_batch_log ibl (nolock) Where x = 1", true},
+        {"SELECT * FROM labrack.dbo.Lab_Software_Settings", true},
+        {"exec labrack.dbo.Get_RackSample  @lab_number = '12'", true},
+        {"labrack.dbo.outstanding_racks 'PrtCount'", true},
+        {"exec labrack.dbo.get_PC_History @lab_number = 3", true},
+        {"exec labrack.dbo.get_PC_History_fix @lab_number = 3", false},
+        {"exec labrack.dbo.set_batch_samples 3", false},
+        {"exec lab.dbo.validate_password @UserId = 'a'", false},
+        {"select * from sop.dbo.documents where x = 1; delete from t", false},
+        {"select * from some.dbo.unknown_table", false},
+        {"", false},
+    };
+    for (const auto& [text, reads] : cases)
+        EXPECT_EQ(pcb::Gateway::onlyReads(QString::fromUtf8(text)), reads) << text;
+}
+
 }  // namespace

@@ -127,29 +127,31 @@ TEST_F(Faults, LimsStoppedDuringARackLoadLeavesAnEmptyRackAndTheNextLoadWorks) {
     Form_Rack& rack = st.get<Form_Rack>();
     ASSERT_EQ(app.currentRack().Rack_Desc, QStringLiteral("R01"));
 
+    // The rack's positions are read on the connection kept from the list before them; the
+    // LIMS dies while it runs. A read is asked again on a new connection, which cannot be
+    // opened: the outage is said then, once. The rack shows no sample and no identifier, so
+    // no acquisition is sent.
+    st.gateway().setConnectionReuse(std::chrono::seconds(60));
     sim.setFaults("match=outstanding_rackTests delay=3000\n");
     sim.clearStatementLog();
     auto watcher = std::make_unique<StopWhenSent>(sim, "outstanding_rackTests");
-    // NEXT: the list comes, the rack's positions do not (a lost connection is an execution
-    // error: the empty result, no alert). The rack shows no sample and no identifier, so no
-    // acquisition is sent.
     modals.expect(QStringLiteral("Form_Search"), [](QDialog&) {});
-    click(rack.bttn_Nav[1]);
+    modals.expect(QStringLiteral("Form_Alert"), recordAlert(alerts));
+    click(rack.bttn_Nav[1]);  // NEXT
     watcher->join();
     EXPECT_TRUE(watcher->stopped());
     EXPECT_TRUE(modals.allConsumed());
     EXPECT_TRUE(noSample(app));
     EXPECT_TRUE(app.currentRack().Rack_id.isEmpty());
-    EXPECT_TRUE(alerts.empty());
+    ASSERT_EQ(alerts.size(), 1u);
+    EXPECT_TRUE(alerts[0].contains(QStringLiteral("cannot be reached")));
 
-    // The next action while the LIMS is still down says so, once.
-    modals.expect(QStringLiteral("Form_Alert"), recordAlert(alerts));
+    // The next action while the LIMS is still down says nothing more.
     modals.expect(QStringLiteral("Form_Search"),
                   [](QDialog& d) { click(static_cast<Form_Search&>(d).lbl_Exit); });
     st.get<Form_Rack>().bttn_Nav_Click(2);  // FIND
     EXPECT_TRUE(modals.allConsumed());
-    ASSERT_EQ(alerts.size(), 1u);
-    EXPECT_TRUE(alerts[0].contains(QStringLiteral("cannot be reached")));
+    EXPECT_EQ(alerts.size(), 1u);
 
     sim.setFaults("");
     sim.restart();
@@ -264,6 +266,8 @@ TEST_F(Faults, ConnectionDroppedInTheMiddleOfAResult) {
     modals.deadlineMs = 20000;
     startAndLogin(st, modals);
     pcb::AppState& app = st.app;
+    // One connection per statement: a read cut off on a kept connection would be asked again.
+    st.gateway().setConnectionReuse(std::chrono::seconds(0));
 
     // The batch positions are cut off after their column list: an empty grid, no alert.
     sim.setFaults("match=get_batch_samples drop=1 times=1\n");

@@ -352,6 +352,17 @@ public:
         }
     }
 
+    // The driver's own view after a failed execution (SQL_ATTR_CONNECTION_DEAD, ODBC 3.5). A
+    // driver that cannot tell counts as alive: the gateway then goes by the SQLSTATE alone.
+    bool linkLost() override {
+        SQLUINTEGER dead = SQL_CD_FALSE;
+        std::vector<DbDiag> ignored;
+        const SQLRETURN rc = dbc_.handle().call(ignored, [&] {
+            return SQLGetConnectAttrW(dbc_.get(), SQL_ATTR_CONNECTION_DEAD, &dead, 0, nullptr);
+        });
+        return SQL_SUCCEEDED(rc) && dead == SQL_CD_TRUE;
+    }
+
     // SQLCancel on the running statement, from the waiting thread: the driver sends the server
     // an attention, the server drops a statement it has not run yet, and the execution on the
     // connection's own thread fails with HY008.

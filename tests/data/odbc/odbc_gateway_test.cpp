@@ -2,9 +2,12 @@
 #include <gtest/gtest.h>
 
 #include <QDateTime>
+#include <atomic>
 #include <chrono>
 #include <optional>
+#include <thread>
 
+#include "batches/batch.h"
 #include "common/app_state.h"
 #include "data/gateway.h"
 #include "data/odbc/odbc_driver.h"
@@ -23,6 +26,17 @@ const QString kOpenBatches = QStringLiteral(
     "ibl.Date_Completed is null and     ibl.[fileName] is null and     test_group = "
     "'PrtCount' and     lab_code = 'KESTRA' ");
 
+// The real ODBC driver, counting the connections it opens to the LIMS.
+struct CountingDriver : pcb::DbDriver {
+    std::unique_ptr<pcb::DbConnection> open(const QString& connectionString, int login, int query,
+                                            std::vector<pcb::DbDiag>* error) override {
+        ++opens;
+        return real.open(connectionString, login, query, error);
+    }
+    pcb::odbc::OdbcDriver real;
+    std::atomic<int> opens{0};
+};
+
 // A station wired to a fresh simulator: the real ODBC driver behind the gateway, alerts
 // collected instead of shown.
 struct Station {
@@ -36,7 +50,7 @@ struct Station {
 
     SimProcess sim;
     pcb::AppState app;
-    pcb::odbc::OdbcDriver driver;
+    CountingDriver driver;
     QStringList alerts;
     pcb::Gateway gateway;
 };
@@ -240,6 +254,63 @@ TEST(OdbcGateway, RefusedLoginAlertKeepsThePasswordOut) {
     EXPECT_TRUE(s.alerts.front().contains(QStringLiteral("LIMSLINK_ODBC")));
     EXPECT_TRUE(s.alerts.front().contains(QStringLiteral("Login failed")));
     EXPECT_FALSE(s.alerts.front().contains(QStringLiteral("Wr0ngPass")));
+}
+
+// Closing the open batch: a statement that changes data (no rows come back).
+QString closeOpenBatch(const SimProcess& sim) {
+    const std::string id =
+        sim.query("select batch_id from batches where date_completed is null")[0][0];
+    return *pcb::batchsql::closeBatch(Value(std::stoi(id)), Value(QStringLiteral("PC002_X.txt")));
+}
+
+// Statements in one window share a connection; with reuse 0 each has its own.
+TEST(OdbcGateway, ConnectionsPerStatementFollowTheReuseWindow) {
+    for (const int seconds : {0, 60}) {
+        SCOPED_TRACE(seconds);
+        Station s;
+        s.gateway.setConnectionReuse(std::chrono::seconds(seconds));
+        for (int i = 0; i < 3; ++i) EXPECT_FALSE(s.gateway.Run_SQL(kOpenBatches, true).eof());
+        EXPECT_EQ(s.driver.opens.load(), seconds == 0 ? 3 : 1);
+        EXPECT_EQ(s.executions(), 3u);
+        EXPECT_TRUE(s.alerts.isEmpty());
+    }
+}
+
+// The LIMS restarts while a connection is kept: a read is answered on a new connection; a
+// write never rides the kept connection, so it is answered and recorded once. After the
+// window has passed a restart changes nothing.
+TEST(OdbcGateway, ALimsRestartInsideTheReuseWindow) {
+    Station s;
+    s.gateway.setConnectionReuse(std::chrono::seconds(60));
+    const QString close = closeOpenBatch(s.sim);
+    ASSERT_FALSE(s.gateway.Run_SQL(kOpenBatches, true).eof());
+    s.sim.restart();
+    s.sim.clearStatementLog();
+    EXPECT_FALSE(s.gateway.Run_SQL(kOpenBatches, true).eof());
+    EXPECT_EQ(s.driver.opens.load(), 2);
+    EXPECT_EQ(s.executions(), 1u);
+
+    s.sim.restart();
+    s.sim.clearStatementLog();
+    EXPECT_FALSE(s.gateway.Run_SQL(close, true).eof());  // its outcome row
+    EXPECT_EQ(s.sim.statementLog(), std::vector<std::string>{close.toStdString()});
+    EXPECT_EQ(s.driver.opens.load(), 3);
+    EXPECT_TRUE(s.alerts.isEmpty());
+    EXPECT_TRUE(s.sim.query("select batch_id from batches where date_completed is null").empty());
+}
+
+TEST(OdbcGateway, ALimsRestartOutsideTheReuseWindow) {
+    Station s;
+    s.gateway.setConnectionReuse(std::chrono::seconds(1));
+    const QString close = closeOpenBatch(s.sim);
+    ASSERT_FALSE(s.gateway.Run_SQL(kOpenBatches, true).eof());
+    s.sim.restart();
+    std::this_thread::sleep_for(std::chrono::milliseconds(1200));
+    s.sim.clearStatementLog();
+    EXPECT_FALSE(s.gateway.Run_SQL(close, true).eof());  // its outcome row
+    EXPECT_EQ(s.sim.statementLog(), std::vector<std::string>{close.toStdString()});
+    EXPECT_TRUE(s.alerts.isEmpty());
+    EXPECT_TRUE(s.sim.query("select batch_id from batches where date_completed is null").empty());
 }
 
 }  // namespace
