@@ -1,6 +1,7 @@
 #include "app/station_app.h"
 
 #include "app/startup_screen.h"
+#include "common/allocator.h"
 #include "common/station_log.h"
 #include "data/ui/waiting_picture.h"
 #include "dialogs/ui/form_alert.h"
@@ -12,6 +13,7 @@
 namespace pcb {
 
 StationApp::StationApp(AppState& app, DbDriver& driver) : app_(app) {
+    fixAllocatorThreshold();  // before the first picture comes and goes
     gateway_ = std::make_unique<Gateway>(driver, app_.ConnectionString,
                                          [this](const QString& text) { Show_Alert(app_, text); });
     gateway_->setConnectionReuse(std::chrono::seconds(app_.settings.connectionReuseSeconds));
