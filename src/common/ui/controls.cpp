@@ -1,8 +1,15 @@
 #include "common/ui/controls.h"
 
+#include <QCoreApplication>
+#include <QFile>
+#include <QFileInfo>
+#include <QHash>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPointer>
 #include <QSvgRenderer>
+
+#include "common/ui/artwork_text.h"
 
 namespace pcb::ui {
 
@@ -77,6 +84,54 @@ Picture::Picture(QWidget* parent, const QString& objectName) : QLabel(parent) {
     setAlignment(Qt::AlignCenter);
 }
 namespace {
+// The artwork's pictures in the installed language, each translated once until the language
+// changes. A picture whose words the language leaves as they are is kept as a null array and
+// read from its resource as it stands.
+class TranslatedArtwork : public QObject {
+public:
+    using QObject::QObject;
+    static TranslatedArtwork& instance() {
+        static QPointer<TranslatedArtwork> cache;
+        if (!cache) {
+            cache = new TranslatedArtwork(QCoreApplication::instance());
+            if (QCoreApplication::instance())
+                QCoreApplication::instance()->installEventFilter(cache);
+        }
+        return *cache;
+    }
+    const QByteArray& of(const QString& path) {
+        auto it = pictures_.constFind(path);
+        if (it != pictures_.constEnd()) return *it;
+        QByteArray svg;
+        QFile file(path);
+        if (file.open(QIODevice::ReadOnly)) {
+            const QByteArray source = file.readAll();
+            svg = artwork::translated(source, QFileInfo(path).completeBaseName());
+            if (svg == source) svg = QByteArray();
+        }
+        return *pictures_.insert(path, svg);
+    }
+    bool eventFilter(QObject* watched, QEvent* e) override {
+        if (e->type() == QEvent::LanguageChange) pictures_.clear();
+        return QObject::eventFilter(watched, e);
+    }
+
+private:
+    QHash<QString, QByteArray> pictures_;
+};
+
+// Reads an SVG, a picture of the artwork with its words in the station's language.
+void readSvg(QSvgRenderer& r, const QString& path) {
+    if (path.startsWith(QLatin1String(":/art/"))) {
+        const QByteArray& svg = TranslatedArtwork::instance().of(path);
+        if (!svg.isNull()) {
+            r.load(svg);
+            return;
+        }
+    }
+    r.load(path);
+}
+
 // Draws a picture already read at the given size.
 QPixmap drawSvg(QSvgRenderer& r, const QSize& size) {
     if (!r.isValid() || size.isEmpty()) return {};
@@ -88,7 +143,8 @@ QPixmap drawSvg(QSvgRenderer& r, const QSize& size) {
 }
 }  // namespace
 QPixmap renderSvg(const QString& path, const QSize& size) {
-    QSvgRenderer r(path);
+    QSvgRenderer r;
+    readSvg(r, path);
     return drawSvg(r, size);
 }
 bool Picture::loadPicture(const QString& path, bool stretch) {
@@ -96,7 +152,8 @@ bool Picture::loadPicture(const QString& path, bool stretch) {
     stretch_ = stretch;
     if (path.endsWith(QLatin1String(".svg"), Qt::CaseInsensitive)) {
         // Read once: the reading that shows it is a picture is the one it is drawn from.
-        QSvgRenderer r(path);
+        QSvgRenderer r;
+        readSvg(r, path);
         if (!r.isValid()) return false;
         const QSize s = (stretch && !size().isEmpty()) ? size() : r.defaultSize();
         pixmap_ = drawSvg(r, s);

@@ -7,15 +7,17 @@
 #include <QSvgRenderer>
 
 #include "common/app_state.h"
+#include "common/ui/artwork_text.h"
 #include "common/ui/fonts.h"
 #include "common/ui/twip_geometry.h"
 
 namespace pcb::ui {
 
 namespace {
-// The keypad picture, drawn from the key map so that it always matches the touch areas.
+// The keypad picture, drawn from the key map so that it always matches the touch areas, with
+// the command keys' words in the station's language.
 QPixmap keypadPicture() {
-    QSvgRenderer renderer(keys::keypadSvg().toUtf8());
+    QSvgRenderer renderer(ui::artwork::translated(keys::keypadSvg().toUtf8(), u"keypad"));
     QPixmap pm(keys::kPadWidthPx, keys::kPadHeightPx);
     pm.fill(Qt::black);
     QPainter p(&pm);
