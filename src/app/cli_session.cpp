@@ -1,5 +1,7 @@
 #include "app/cli_session.h"
 
+#include <QCoreApplication>
+
 #include "common/settings.h"
 #include "common/station_log.h"
 #include "data/gateway.h"
@@ -19,13 +21,17 @@ void quietQtNotes(QtMsgType type, const QMessageLogContext&, const QString& text
 }
 
 namespace {
+struct Texts {
+    Q_DECLARE_TR_FUNCTIONS(pcbench)
+};
+
 // Why the station log cannot be written, when it cannot ("" else).
 QString logProblem;
 
 QString logProblemNote() {
     return logProblem.isEmpty() ? QString()
-                                : QStringLiteral(" (The station log cannot be written: ") +
-                                      stationlog::escaped(logProblem) + QStringLiteral(".)");
+                                : Texts::tr(" (The station log cannot be written: %1.)")
+                                      .arg(stationlog::escaped(logProblem));
 }
 }  // namespace
 
@@ -36,8 +42,9 @@ void installLog() {
 
 void sayUnwritableLog() {
     if (!logProblem.isEmpty())
-        printTo(stderr, QStringLiteral("pcbench: the station log cannot be written: ") +
-                            stationlog::escaped(logProblem) + QStringLiteral(".\n"));
+        printTo(stderr,
+                QStringLiteral("pcbench: ") + Texts::tr("the station log cannot be written: %1.\n")
+                                                  .arg(stationlog::escaped(logProblem)));
 }
 
 int failed(const QString& what, int status, const QString& why) {

@@ -27,6 +27,11 @@ using pcb::cli::printTo;
 
 namespace {
 
+// The command line's words: read before the application object exists.
+struct Texts {
+    Q_DECLARE_TR_FUNCTIONS(pcbench)
+};
+
 // Qt's own options, handed on to QApplication untouched: those with a value, then the flags.
 const char* const kQtValueOptions[] = {"platform",
                                        "platformpluginpath",
@@ -87,24 +92,25 @@ int readCommandLine(int argc, char** argv) {
         parser.addOption(o);
     }
 
-    const QString usage = QStringLiteral(
+    const QString usage = Texts::tr(
         "Usage: pcbench [--config FILE]\n"
         "       pcbench [--config FILE] --tray-map BATCH_ID --output FILE.pdf\n"
         "       pcbench [--config FILE] --results FILE [--format text|csv]\n"
         "       pcbench --help | --version\n");
+    const QString tryHelp = Texts::tr("Try 'pcbench --help'.\n");
     if (!parser.parse(args) || !parser.positionalArguments().isEmpty()) {
         const QString why = parser.errorText().isEmpty()
-                                ? QStringLiteral("Unexpected argument '") +
-                                      parser.positionalArguments().constFirst() +
-                                      QStringLiteral("'.")
+                                ? Texts::tr("Unexpected argument '%1'.")
+                                      .arg(parser.positionalArguments().constFirst())
                                 : parser.errorText();
-        printTo(stderr, QStringLiteral("pcbench: ") + why + QLatin1Char('\n') + usage +
-                            QStringLiteral("Try 'pcbench --help'.\n"));
+        printTo(stderr, QStringLiteral("pcbench: ") + why + QLatin1Char('\n') + usage + tryHelp);
         return 2;
     }
     if (parser.isSet(help)) {
+        //: The options' names, FILE, BATCH_ID, FORMAT, text and csv are typed as they stand;
+        //: keep the lines within 80 characters.
         printTo(stdout,
-                usage + QStringLiteral(
+                usage + Texts::tr(
                             "\nThe bench program of the particle-count station: the technician's "
                             "touch screen for\nplacing oil samples on the particle counter's tray "
                             "and writing its run file.\n\n"
@@ -157,35 +163,35 @@ int readCommandLine(int argc, char** argv) {
         return 0;
     }
     if (parser.isSet(trayMap) != parser.isSet(output)) {
-        printTo(stderr, QStringLiteral("pcbench: --tray-map and --output go together.\n") + usage +
-                            QStringLiteral("Try 'pcbench --help'.\n"));
+        printTo(stderr, QStringLiteral("pcbench: ") +
+                            Texts::tr("--tray-map and --output go together.\n") + usage + tryHelp);
         return 2;
     }
     if (parser.isSet(format) && !parser.isSet(results)) {
-        printTo(stderr, QStringLiteral("pcbench: --format goes with --results.\n") + usage +
-                            QStringLiteral("Try 'pcbench --help'.\n"));
+        printTo(stderr, QStringLiteral("pcbench: ") + Texts::tr("--format goes with --results.\n") +
+                            usage + tryHelp);
         return 2;
     }
     if (parser.isSet(results)) {
         if (parser.isSet(trayMap)) {
             printTo(stderr,
-                    QStringLiteral("pcbench: --results and --tray-map are two commands; give "
-                                   "one.\n") +
-                        usage + QStringLiteral("Try 'pcbench --help'.\n"));
+                    QStringLiteral("pcbench: ") +
+                        Texts::tr("--results and --tray-map are two commands; give one.\n") +
+                        usage + tryHelp);
             return 2;
         }
         resultsWanted = true;
         resultsRequest.file = parser.value(results);
         const QString f = parser.value(format);
         if (parser.isSet(format) && f != QLatin1String("csv") && f != QLatin1String("text")) {
-            printTo(stderr, QStringLiteral("pcbench: the format '") + f +
-                                QStringLiteral("' is neither text nor csv.\n"));
+            printTo(stderr, QStringLiteral("pcbench: ") +
+                                Texts::tr("the format '%1' is neither text nor csv.\n").arg(f));
             return 2;
         }
         resultsRequest.csv = f == QLatin1String("csv");
         if (resultsRequest.file.isEmpty()) {
-            printTo(stderr, QStringLiteral("pcbench: --results needs the name of a result "
-                                           "file.\n"));
+            printTo(stderr, QStringLiteral("pcbench: ") +
+                                Texts::tr("--results needs the name of a result file.\n"));
             return 2;
         }
     }
@@ -194,14 +200,16 @@ int readCommandLine(int argc, char** argv) {
         trayMapRequest.batchId = pcb::traymapcli::batchNumber(parser.value(trayMap));
         trayMapRequest.output = parser.value(output);
         if (trayMapRequest.batchId.isEmpty()) {
-            printTo(stderr, QStringLiteral("pcbench: the batch id '") +
-                                pcb::stationlog::escaped(parser.value(trayMap)) +
-                                QStringLiteral("' is not a batch number of the LIMS (1 to %1).\n")
-                                    .arg(pcb::traymapcli::kMaxBatchId));
+            printTo(stderr, QStringLiteral("pcbench: ") +
+                                Texts::tr("the batch id '%1' is not a batch number of the LIMS "
+                                          "(1 to %2).\n")
+                                    .arg(pcb::stationlog::escaped(parser.value(trayMap)),
+                                         QString::number(pcb::traymapcli::kMaxBatchId)));
             return 2;
         }
         if (trayMapRequest.output.isEmpty()) {
-            printTo(stderr, QStringLiteral("pcbench: --output needs the name of the PDF file.\n"));
+            printTo(stderr, QStringLiteral("pcbench: ") +
+                                Texts::tr("--output needs the name of the PDF file.\n"));
             return 2;
         }
     }
@@ -209,11 +217,12 @@ int readCommandLine(int argc, char** argv) {
         const QString file = parser.value(config);
         const QFileInfo info(file);
         if (file.isEmpty() || !info.isFile() || !info.isReadable()) {
-            const QString why = !info.exists()   ? QStringLiteral("it does not exist")
-                                : !info.isFile() ? QStringLiteral("it is not a plain file")
-                                                 : QStringLiteral("permission denied");
-            printTo(stderr, QStringLiteral("pcbench: the settings file '") + file +
-                                QStringLiteral("' cannot be read: ") + why + QStringLiteral(".\n"));
+            const QString why = !info.exists()   ? Texts::tr("it does not exist")
+                                : !info.isFile() ? Texts::tr("it is not a plain file")
+                                                 : Texts::tr("permission denied");
+            printTo(stderr,
+                    QStringLiteral("pcbench: ") +
+                        Texts::tr("the settings file '%1' cannot be read: %2.\n").arg(file, why));
             return 2;
         }
         // The settings file look-up takes it from where it takes $PCBENCH_CONFIG.

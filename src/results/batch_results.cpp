@@ -10,25 +10,7 @@ bool isControlId(const QString& sampleId) {
 }
 
 QString flagText(Flag flag) {
-    switch (flag) {
-        case Flag::LowCount:
-            return QStringLiteral("low count");
-        case Flag::RepeatSpread:
-            return QStringLiteral("repeats disagree");
-        case Flag::NotInBatch:
-            return QStringLiteral("not in batch");
-        case Flag::NoResult:
-            return QStringLiteral("no result");
-        case Flag::WrongPosition:
-            return QStringLiteral("wrong position");
-        case Flag::BadLines:
-            return QStringLiteral("bad lines");
-        case Flag::NoRepeat:
-            return QStringLiteral("no accepted repeat");
-        case Flag::ControlOutside:
-            return QStringLiteral("outside certified code");
-    }
-    return {};
+    return flagSource(flag).toLower();
 }
 
 bool PlaceResult::has(Flag f) const {

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "common/result_profile.h"
+#include "results/flags.h"
 #include "results/iso4406.h"
 #include "results/result_file.h"
 
@@ -30,17 +31,7 @@ struct BatchPlace {
     QString sampleType;  // "SAMPLE", "STANDARD", "BLANK"
 };
 
-enum class Flag {
-    LowCount,        // fewer than 20 particles counted for a scale number ('≥' in the code)
-    RepeatSpread,    // the accepted repeats' >=5 µm counts lie too far apart
-    NotInBatch,      // the file's sample id is not a sample of the batch
-    NoResult,        // a filled place of the batch has no vial in the file
-    WrongPosition,   // the file puts the sample at another position than the batch
-    BadLines,        // lines of the vial could not be read or say something impossible
-    NoRepeat,        // no accepted repeat (the only one was discarded)
-    ControlOutside,  // the control standard lies outside its certified code
-};
-// The flag in words, as the technician reads it: "low count", "repeats disagree", ...
+// The flag in words as the report writes them (English, lower case): "low count", ...
 QString flagText(Flag flag);
 
 enum class Sending {

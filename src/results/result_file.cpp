@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
@@ -18,15 +19,22 @@
 
 namespace pcb::results {
 
+namespace {
+struct Texts {
+    Q_DECLARE_TR_FUNCTIONS(pcb::results::ResultFile)
+};
+}  // namespace
+
 QString BadLine::text() const {
-    return QStringLiteral("line %1: ").arg(line) + reason;
+    //: a bad line of a result file; %1 its number, %2 what is wrong with it
+    return Texts::tr("line %1: %2").arg(QString::number(line), reason);
 }
 
 QString ResultFile::refusalText() const {
     if (!isRefused()) return {};
-    const QString name = path.isEmpty() ? QString() : QFileInfo(path).fileName() + QLatin1Char(' ');
-    return QStringLiteral("The result file ") + name + QStringLiteral("is refused: ") + refusal +
-           QLatin1Char('.');
+    if (path.isEmpty()) return Texts::tr("The result file is refused: %1.").arg(refusal);
+    //: %1 the file's name, %2 why it is refused
+    return Texts::tr("The result file %1 is refused: %2.").arg(QFileInfo(path).fileName(), refusal);
 }
 
 QString batchNameOfFile(const QString& path) {
@@ -159,15 +167,16 @@ std::optional<Columns> findColumns(const std::vector<QString>& header, const Res
     c.volume = find(p.columnVolume);
     for (std::size_t i = 0; i < c.channels.size(); ++i) c.channels[i] = find(p.columnChannels[i]);
     if (!missing.isEmpty()) {
-        *why = QStringLiteral("lacks the column") +
-               (missing.size() > 1 ? QStringLiteral("s ") : QStringLiteral(" ")) +
-               missing.join(QStringLiteral(", ")) +
-               QStringLiteral(" of the station's result profile");
+        //: follows "its header line (line N)"; %1 the column names, quoted
+        *why =
+            (missing.size() > 1 ? Texts::tr("lacks the columns %1 of the station's result profile")
+                                : Texts::tr("lacks the column %1 of the station's result profile"))
+                .arg(missing.join(QStringLiteral(", ")));
         return std::nullopt;
     }
     if (!twice.isEmpty()) {
-        *why = QStringLiteral("names the column ") + twice.join(QStringLiteral(", ")) +
-               QStringLiteral(" twice");
+        //: follows "its header line (line N)"
+        *why = Texts::tr("names the column %1 twice").arg(twice.join(QStringLiteral(", ")));
         return std::nullopt;
     }
     return c;
@@ -193,32 +202,32 @@ LineRead readLine(const std::vector<QString>& f, const Columns& c, const ResultP
     r.positionText = at(c.position);
     if (!quoteOk) {
         r.problems.append(
-            QStringLiteral("a quoted field is not closed, or text follows its "
-                           "closing quote"));
+            Texts::tr("a quoted field is not closed, or text follows its closing quote"));
         return r;
     }
     if (static_cast<int>(f.size()) != c.fields) {
-        r.problems.append(QStringLiteral("it has %1 field%2, the header line %3")
+        //: a data line of a result file; %1 and %2 numbers of fields
+        r.problems.append((f.size() == 1 ? Texts::tr("it has %1 field, the header line %2")
+                                         : Texts::tr("it has %1 fields, the header line %2"))
                               .arg(f.size())
-                              .arg(f.size() == 1 ? QString() : QStringLiteral("s"))
                               .arg(c.fields));
         return r;
     }
-    if (r.sampleId.isEmpty()) r.problems.append(QStringLiteral("the sample id is empty"));
+    if (r.sampleId.isEmpty()) r.problems.append(Texts::tr("the sample id is empty"));
     r.position = readWhole(r.positionText);
     if (!r.position || *r.position < 1)
-        r.problems.append(QStringLiteral("the position ") + quoted(r.positionText) +
-                          QStringLiteral(" is not a tray position"));
+        r.problems.append(
+            Texts::tr("the position %1 is not a tray position").arg(quoted(r.positionText)));
     const auto repeat = readWhole(at(c.repeat));
     if (!repeat || *repeat < 1)
-        r.problems.append(QStringLiteral("the repeat ") + quoted(at(c.repeat)) +
-                          QStringLiteral(" is not a repeat number"));
+        r.problems.append(
+            Texts::tr("the repeat %1 is not a repeat number").arg(quoted(at(c.repeat))));
     else
         r.repeat.number = *repeat;
     const auto volume = readNumber(at(c.volume), p.decimalMark);
     if (!volume || !(*volume > 0))
-        r.problems.append(QStringLiteral("the volume ") + quoted(at(c.volume)) +
-                          QStringLiteral(" is not a volume of more than 0 mL"));
+        r.problems.append(
+            Texts::tr("the volume %1 is not a volume of more than 0 mL").arg(quoted(at(c.volume))));
     else
         r.repeat.volume = *volume;
 
@@ -229,12 +238,12 @@ LineRead readLine(const std::vector<QString>& f, const Columns& c, const ResultP
         const auto v = readNumber(text, p.decimalMark);
         const QString& name = p.columnChannels[i];
         if (!v) {
-            r.problems.append(QStringLiteral("the ") + name + QStringLiteral(" count ") +
-                              quoted(text) + QStringLiteral(" is not a number"));
+            //: %1 the count's column name, %2 what the file holds, quoted
+            r.problems.append(Texts::tr("the %1 count %2 is not a number").arg(name, quoted(text)));
             countsOk = false;
         } else if (*v < 0) {
-            r.problems.append(QStringLiteral("the ") + name + QStringLiteral(" count ") + text +
-                              QStringLiteral(" is negative"));
+            //: %1 the count's column name, %2 the count
+            r.problems.append(Texts::tr("the %1 count %2 is negative").arg(name, text));
             countsOk = false;
         } else {
             raw[i] = *v;
@@ -244,11 +253,11 @@ LineRead readLine(const std::vector<QString>& f, const Columns& c, const ResultP
     if (!p.differential) {
         for (std::size_t i = 1; i < raw.size(); ++i)
             if (raw[i] > raw[i - 1])
-                r.problems.append(QStringLiteral("the ") + p.columnChannels[i] +
-                                  QStringLiteral(" count ") + at(c.channels[i]) +
-                                  QStringLiteral(" is larger than the ") + p.columnChannels[i - 1] +
-                                  QStringLiteral(" count ") + at(c.channels[i - 1]) +
-                                  QStringLiteral(": a cumulative count cannot grow with the size"));
+                //: %1 and %3 the counts' column names, %2 and %4 the counts
+                r.problems.append(Texts::tr("the %1 count %2 is larger than the %3 count %4: "
+                                            "a cumulative count cannot grow with the size")
+                                      .arg(p.columnChannels[i], at(c.channels[i]),
+                                           p.columnChannels[i - 1], at(c.channels[i - 1])));
     }
     // Cumulative counts per mL: differential channels summed from the largest size down.
     const double scale = p.per100mL ? 0.01 : 1.0;
@@ -298,8 +307,8 @@ ResultFile parseResultFile(const QByteArray& bytes, const ResultProfile& p) {
         if (b >= 0x20 || b == '\t' || b == '\n' || b == '\r') continue;
         if (b == 0x1A && i == bytes.size() - 1) continue;
         return refused(ResultFile::Refusal::Binary,
-                       QStringLiteral("it is not a text file: it holds a byte %1 at offset %2, "
-                                      "which no result file has")
+                       Texts::tr("it is not a text file: it holds a byte %1 at offset %2, "
+                                 "which no result file has")
                            .arg(QStringLiteral("0x%1").arg(b, 2, 16, QLatin1Char('0')))
                            .arg(i));
     }
@@ -309,23 +318,24 @@ ResultFile parseResultFile(const QByteArray& bytes, const ResultProfile& p) {
         text = utf8.decode(bytes);
         if (utf8.hasError())
             return refused(ResultFile::Refusal::NotText,
-                           QStringLiteral("it is not text in UTF-8, the encoding of the station's "
-                                          "result profile (a file in the counter's ANSI code "
-                                          "page needs encoding = ansi)"));
+                           //: "encoding = ansi" is a line of the settings file: keep it as it is
+                           Texts::tr("it is not text in UTF-8, the encoding of the station's "
+                                     "result profile (a file in the counter's ANSI code "
+                                     "page needs encoding = ansi)"));
     } else {
         if (bytes.startsWith("\xEF\xBB\xBF"))
             return refused(ResultFile::Refusal::NotText,
-                           QStringLiteral("it is UTF-8 text (it starts with UTF-8's byte-order "
-                                          "mark), not text in the ANSI code page of the "
-                                          "station's result profile (encoding = utf-8 reads "
-                                          "it)"));
+                           //: "encoding = utf-8" is a line of the settings file: keep it as it is
+                           Texts::tr("it is UTF-8 text (it starts with UTF-8's byte-order "
+                                     "mark), not text in the ANSI code page of the "
+                                     "station's result profile (encoding = utf-8 reads it)"));
         bool ok = true;
         text = cp1252::decode(bytes, &ok);
         if (!ok)
             return refused(ResultFile::Refusal::NotText,
-                           QStringLiteral("it is not text in the ANSI code page (Windows-1252) "
-                                          "of the station's result profile: it holds bytes the "
-                                          "code page leaves unassigned"));
+                           Texts::tr("it is not text in the ANSI code page (Windows-1252) "
+                                     "of the station's result profile: it holds bytes the "
+                                     "code page leaves unassigned"));
     }
     if (text.endsWith(QChar(0x1A))) text.chop(1);
 
@@ -348,19 +358,21 @@ ResultFile parseResultFile(const QByteArray& bytes, const ResultProfile& p) {
     std::vector<QString> fields;
     if (!nextLine(&line) || line.trimmed().isEmpty())
         return refused(ResultFile::Refusal::NoHeader,
-                       QStringLiteral("it has no header line (line %1 after %2 line(s) skipped "
-                                      "by the profile)")
+                       Texts::tr("it has no header line (line %1 after %2 line(s) skipped "
+                                 "by the profile)")
                            .arg(p.skipLines + 1)
                            .arg(p.skipLines));
     QString why;
     std::optional<Columns> columns;
     if (!splitFields(line, p.separator, &fields))
-        why = QStringLiteral("has a quoted name that is not closed");
+        //: follows "its header line (line N)"
+        why = Texts::tr("has a quoted name that is not closed");
     else
         columns = findColumns(fields, p, &why);
     if (!columns)
         return refused(ResultFile::Refusal::NoHeader,
-                       QStringLiteral("its header line (line %1) ").arg(lineNo) + why);
+                       //: %2 what is wrong with it ("lacks the column ...")
+                       Texts::tr("its header line (line %1) %2").arg(QString::number(lineNo), why));
 
     // Vials by sample id and position text; the block being read; bad lines naming no vial
     // that wait for the next block (they may be its first line).
@@ -408,11 +420,11 @@ ResultFile parseResultFile(const QByteArray& bytes, const ResultProfile& p) {
                 current = *it;
                 Vial& again = f.vials[*current];
                 again.badLines.push_back(
-                    {lineNo, QStringLiteral("sample %1 at position %2 appears again after other "
-                                            "samples (its first line is line %3): which lines "
-                                            "are its own cannot be told")
-                                 .arg(r.sampleId, r.positionText)
-                                 .arg(again.firstLine)});
+                    {lineNo,
+                     Texts::tr("sample %1 at position %2 appears again after other "
+                               "samples (its first line is line %3): which lines "
+                               "are its own cannot be told")
+                         .arg(r.sampleId, r.positionText, QString::number(again.firstLine))});
             } else {
                 Vial v;
                 v.sampleId = r.sampleId;
@@ -435,8 +447,8 @@ ResultFile parseResultFile(const QByteArray& bytes, const ResultProfile& p) {
             return x.number == r.repeat.number;
         });
         if (twice != v.repeats.end()) {
-            v.badLines.push_back({lineNo, QStringLiteral("repeat %1 of this vial is given twice "
-                                                         "(also on line %2)")
+            v.badLines.push_back({lineNo, Texts::tr("repeat %1 of this vial is given twice "
+                                                    "(also on line %2)")
                                               .arg(r.repeat.number)
                                               .arg(twice->line)});
             continue;
@@ -464,34 +476,35 @@ ResultFile readResultFile(const QString& path, const ResultProfile& profile) {
         struct stat st {};
         if (::lstat(name.constData(), &st) == 0 && S_ISLNK(st.st_mode))
             return withPath(refused(ResultFile::Refusal::SymbolicLink,
-                                    QStringLiteral("it is a symbolic link; result files are read "
-                                                   "only as plain files")));
+                                    Texts::tr("it is a symbolic link; result files are read "
+                                              "only as plain files")));
         return withPath(refused(ResultFile::Refusal::Unreadable,
-                                QStringLiteral("it cannot be opened: ") + systemError(error)));
+                                //: %1 the system's reason
+                                Texts::tr("it cannot be opened: %1").arg(systemError(error))));
     }
     struct stat st {};
     if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
         ::close(fd);
         return withPath(
-            refused(ResultFile::Refusal::NotPlainFile, QStringLiteral("it is not a plain file")));
+            refused(ResultFile::Refusal::NotPlainFile, Texts::tr("it is not a plain file")));
     }
     QFile file;
     if (!file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
         ::close(fd);
         return withPath(refused(ResultFile::Refusal::Unreadable,
-                                QStringLiteral("it cannot be opened: ") + file.errorString()));
+                                Texts::tr("it cannot be opened: %1").arg(file.errorString())));
     }
     const auto tooLarge = [&withPath]() {
         return withPath(refused(ResultFile::Refusal::TooLarge,
-                                QStringLiteral("it is larger than %1 MB; no result file is that "
-                                               "large")
+                                Texts::tr("it is larger than %1 MB; no result file is that large")
                                     .arg(kMaxResultFileBytes / (1024 * 1024))));
     };
     if (st.st_size > kMaxResultFileBytes) return tooLarge();
     const QByteArray bytes = file.read(kMaxResultFileBytes + 1);
     if (file.error() != QFileDevice::NoError)
         return withPath(refused(ResultFile::Refusal::Unreadable,
-                                QStringLiteral("it cannot be read: ") + file.errorString()));
+                                //: %1 the system's reason
+                                Texts::tr("it cannot be read: %1").arg(file.errorString())));
     if (bytes.size() > kMaxResultFileBytes) return tooLarge();
     return withPath(parseResultFile(bytes, profile));
 }

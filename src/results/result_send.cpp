@@ -1,5 +1,6 @@
 #include "results/result_send.h"
 
+#include <QCoreApplication>
 #include <QDateTime>
 
 #include "common/app_state.h"
@@ -16,10 +17,14 @@ using review::State;
 
 const std::vector<TestAction>& removeActions() {
     static const std::vector<TestAction> actions = {
-        {QStringLiteral("REMOVE"), QStringLiteral("Remove: cancel the test")},
-        {QStringLiteral("HOLD"), QStringLiteral("Hold the test")},
+        {QStringLiteral("REMOVE"), QT_TRANSLATE_NOOP("pcb::TestAction", "Remove: cancel the test")},
+        {QStringLiteral("HOLD"), QT_TRANSLATE_NOOP("pcb::TestAction", "Hold the test")},
     };
     return actions;
+}
+
+QString TestAction::labelText() const {
+    return QCoreApplication::translate("pcb::TestAction", label);
 }
 
 ResultSender::ResultSender(AppState& app, SendLedger& ledger, review::Review& review)

@@ -32,8 +32,9 @@ struct VialCounts {
 
 // The actions a technician may apply through Remove; lims-sim accepts each (sim/README.md).
 struct TestAction {
-    QString word;   // sent as @testaction
-    QString label;  // on the button
+    QString word;               // sent as @testaction
+    const char* label;          // on the button, in English
+    QString labelText() const;  // on the button, in the station's language
 };
 const std::vector<TestAction>& removeActions();
 

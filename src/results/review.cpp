@@ -1,40 +1,15 @@
 #include "results/review.h"
 
+#include <QCoreApplication>
 #include <algorithm>
 
 namespace pcb::review {
 
-QString flagWord(Flag f) {
-    switch (f) {
-        case Flag::LowCount:
-            return QStringLiteral("Low count");
-        case Flag::RepeatSpread:
-            return QStringLiteral("Repeats disagree");
-        case Flag::HistoryJump:
-            return QStringLiteral("Jump against history");
-        case Flag::NotInBatch:
-            return QStringLiteral("Not in batch");
-        case Flag::NoResult:
-            return QStringLiteral("No result");
-    }
-    return {};
-}
-
-QString flagMark(Flag f) {
-    switch (f) {
-        case Flag::LowCount:
-            return QStringLiteral("L");
-        case Flag::RepeatSpread:
-            return QStringLiteral("R");
-        case Flag::HistoryJump:
-            return QStringLiteral("J");
-        case Flag::NotInBatch:
-            return QStringLiteral("B");
-        case Flag::NoResult:
-            return QStringLiteral("N");
-    }
-    return {};
-}
+namespace {
+struct Texts {
+    Q_DECLARE_TR_FUNCTIONS(pcb::review)
+};
+}  // namespace
 
 QString flagWords(const std::vector<Flag>& flags) {
     QStringList words;
@@ -56,46 +31,50 @@ Gate controlGate(Control state, const QString& code, const QString& certified, i
     const QString within = QStringLiteral("%1 \u00b1%2").arg(certified).arg(tolerance);
     switch (state) {
         case Control::Within:
-            return {true, QStringLiteral("Control standard %1 is within its certified code %2")
-                              .arg(code, within)};
+            return {
+                true,
+                Texts::tr("Control standard %1 is within its certified code %2").arg(code, within)};
         case Control::Outside:
-            return {false, QStringLiteral("No sample can be sent: the control standard %1 is "
-                                          "outside its certified code %2")
+            return {false, Texts::tr("No sample can be sent: the control standard %1 is "
+                                     "outside its certified code %2")
                                .arg(code, within)};
         case Control::NoResult:
-            return {false, QStringLiteral("No sample can be sent: the control standard has no "
-                                          "result")};
+            return {false, Texts::tr("No sample can be sent: the control standard has no result")};
         case Control::Missing:
-            return {false, QStringLiteral("No sample can be sent: the batch holds no control "
-                                          "standard")};
+            return {false, Texts::tr("No sample can be sent: the batch holds no control standard")};
     }
     return {};
 }
 
 QString stateWord(State s, const QString& status) {
     switch (s) {
+        //: the state of a result row
         case State::ToReview:
-            return QStringLiteral("To review");
+            return Texts::tr("To review");
         case State::ToSend:
-            return QStringLiteral("To send");
+            //: the state of a result row
+            return Texts::tr("To send");
         case State::Sending:
-            return QStringLiteral("Sending");
+            //: the state of a result row: the send is on its way
+            return Texts::tr("Sending");
         case State::Sent:
-            return QStringLiteral("Sent");
+            //: the state of a result row
+            return Texts::tr("Sent");
         case State::Refused:
-            return status.isEmpty() ? QStringLiteral("Refused")
-                                    : QStringLiteral("Refused: ") + status;
+            //: the state of a result row; %1 is the LIMS's own status word, shown as it came
+            return status.isEmpty() ? Texts::tr("Refused") : Texts::tr("Refused: %1").arg(status);
         case State::Unconfirmed:
-            return QStringLiteral("Unconfirmed: no answer");
+            return Texts::tr("Unconfirmed: no answer");
         case State::NotAwaited:
-            return QStringLiteral("LIMS awaits no count");
+            return Texts::tr("LIMS awaits no count");
         case State::Retest:
-            return QStringLiteral("Retest ordered");
+            return Texts::tr("Retest ordered");
         case State::Removed:
-            return status.isEmpty() ? QStringLiteral("Removed")
-                                    : QStringLiteral("Removed (") + status + QLatin1Char(')');
+            //: the state of a result row; %1 is the LIMS's own status word
+            return status.isEmpty() ? Texts::tr("Removed") : Texts::tr("Removed (%1)").arg(status);
         case State::NotSendable:
-            return QStringLiteral("Not sent");
+            //: the state of a result row: the control standard or a vial that cannot be sent
+            return Texts::tr("Not sent");
     }
     return {};
 }

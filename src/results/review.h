@@ -10,23 +10,18 @@
 #include <optional>
 #include <vector>
 
+#include "results/flags.h"
+
 namespace pcb::review {
 
 // ---- flags ----
-enum class Flag {
-    LowCount,      // fewer than 20 particles counted at a scale number of the code
-    RepeatSpread,  // the repeats of the vial disagree
-    HistoryJump,   // a scale number two or more steps above the component's previous result
-    NotInBatch,    // a vial the batch does not hold at that place
-    NoResult,      // a filled place without a result, or a vial whose lines were refused
-};
+// The flags of the station's one list (results/flags.h); a row carries those the window shows.
+using results::Flag;
 inline constexpr std::array<Flag, 5> kAllFlags = {
     Flag::LowCount, Flag::RepeatSpread, Flag::HistoryJump, Flag::NotInBatch, Flag::NoResult};
-// The words the window shows for a flag ("Low count", ...).
-QString flagWord(Flag f);
-// The short mark painted inside the flag's warning sign (one character, readable without colour).
-QString flagMark(Flag f);
-// The flags' words joined for one line ("Low count · Repeats disagree").
+using results::flagMark;
+using results::flagWord;
+// The flags' words joined for one line ("Low count · Repeats disagree"), translated.
 QString flagWords(const std::vector<Flag>& flags);
 // A vial with one of these flags cannot be sent at all (there is nothing to send, or it is not
 // the batch's); the others only need the technician's Accept.

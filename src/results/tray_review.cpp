@@ -1,5 +1,6 @@
 #include "results/tray_review.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <algorithm>
@@ -12,16 +13,22 @@ namespace pcb {
 
 using review::Flag;
 
+namespace {
+struct Texts {
+    Q_DECLARE_TR_FUNCTIONS(pcb::TrayReview)
+};
+}  // namespace
+
 // ---------------------------------------------------------------- the way in
 
 QString resultsFolderProblem(const ResultProfile& profile) {
     if (profile.folder.trimmed().isEmpty())
-        return QStringLiteral(
+        return Texts::tr(
             "No results folder is set: the [results] folder key of the station "
             "settings file names the folder the counter writes to.");
     const QFileInfo dir(profile.folder);
     if (!dir.isDir() || !dir.isReadable())
-        return QStringLiteral("The results folder %1 cannot be read.").arg(profile.folder);
+        return Texts::tr("The results folder %1 cannot be read.").arg(profile.folder);
     return {};
 }
 
@@ -66,25 +73,25 @@ Value firstOf(const ResultSet& rs, std::initializer_list<const char*> names) {
     return {};
 }
 
-review::Flag flagOf(results::Flag f, bool* shown) {
-    *shown = true;
+// The flag a row shows for a flag of the matching: the window has one sign for the ways a vial
+// may not be the batch's, one for the ways it has no result; the control line says the rest.
+std::optional<Flag> shownFlag(Flag f) {
     switch (f) {
-        case results::Flag::LowCount:
-            return Flag::LowCount;
-        case results::Flag::RepeatSpread:
-            return Flag::RepeatSpread;
-        case results::Flag::NotInBatch:
-        case results::Flag::WrongPosition:
+        case Flag::LowCount:
+        case Flag::RepeatSpread:
+        case Flag::HistoryJump:
+            return f;
+        case Flag::NotInBatch:
+        case Flag::WrongPosition:
             return Flag::NotInBatch;
-        case results::Flag::NoResult:
-        case results::Flag::BadLines:
-        case results::Flag::NoRepeat:
+        case Flag::NoResult:
+        case Flag::BadLines:
+        case Flag::NoRepeat:
             return Flag::NoResult;
-        case results::Flag::ControlOutside:
-            break;  // the control line says it
+        case Flag::ControlOutside:
+            break;
     }
-    *shown = false;
-    return Flag::NoResult;
+    return std::nullopt;
 }
 
 review::Control controlOf(const results::ControlCheck& c) {
@@ -156,11 +163,10 @@ TrayReview::TrayReview(AppState& app, const results::ResultFile& file, const QSt
         r.position = p.position;
         r.sampleId = p.sampleId;
         r.control = p.isControl;
-        for (const results::Flag f : p.flags) {
-            bool shown = false;
-            const Flag mine = flagOf(f, &shown);
-            if (shown && std::find(r.flags.begin(), r.flags.end(), mine) == r.flags.end())
-                r.flags.push_back(mine);
+        for (const Flag f : p.flags) {
+            const std::optional<Flag> mine = shownFlag(f);
+            if (mine && std::find(r.flags.begin(), r.flags.end(), *mine) == r.flags.end())
+                r.flags.push_back(*mine);
         }
         if (!p.hasCode && !r.control &&
             std::find(r.flags.begin(), r.flags.end(), Flag::NoResult) == r.flags.end())

@@ -21,19 +21,20 @@ constexpr int kWidth = 1240, kRow = 84, kShown = 8;
 
 QString Form_ResultFiles::rowText(const ResultFileEntry& e) {
     if (!e.refusal.isEmpty())
-        return QStringLiteral("%1   %2   cannot be read")
+        //: a result file's row in the list; %1 the batch name, %2 the file's time
+        return tr("%1   %2   cannot be read")
             .arg(e.batchName, e.time.toString(QStringLiteral("yyyy-MM-dd HH:mm")));
-    return QStringLiteral("%1   %2   %3 vials \u00b7 %4 sent")
-        .arg(e.batchName, e.time.toString(QStringLiteral("yyyy-MM-dd HH:mm")))
-        .arg(e.vials)
-        .arg(e.settled);
+    //: a result file's row in the list; %1 the batch name, %2 the file's time, %3 and %4 counts
+    return tr("%1   %2   %3 vials \u00b7 %4 sent")
+        .arg(e.batchName, e.time.toString(QStringLiteral("yyyy-MM-dd HH:mm")),
+             QString::number(e.vials), QString::number(e.settled));
 }
 
 Form_ResultFiles::Form_ResultFiles(AppState& app, std::vector<ResultFileEntry> files,
                                    QWidget* owner)
     : QDialog(owner), app_(app), files_(std::move(files)) {
     setObjectName(QStringLiteral("Form_ResultFiles"));
-    setWindowTitle(QStringLiteral("Result files"));
+    setWindowTitle(tr("Result files"));
     setWindowFlags(Qt::Dialog | Qt::FramelessWindowHint);
     setModal(true);
     const int shown = std::min<int>(kShown, static_cast<int>(files_.size()));
@@ -43,13 +44,13 @@ Form_ResultFiles::Form_ResultFiles(AppState& app, std::vector<ResultFileEntry> f
     lbl_Title->setGeometry(30, 20, kWidth - 60, 60);
     lbl_Title->setFont(designFont(QStringLiteral("Eurostile"), 24, true));
     lbl_Title->setForeColour(look::kAmber);
-    lbl_Title->setText(QStringLiteral("Result files with vials to send"));
+    lbl_Title->setText(tr("Result files with vials to send"));
 
     lbl_Empty = new Label(this, QStringLiteral("lbl_Empty"));
     lbl_Empty->setGeometry(30, 110, kWidth - 60, kRow);
     lbl_Empty->setFont(designFont(QStringLiteral("Arial"), 17, true));
     lbl_Empty->setForeColour(look::kText);
-    lbl_Empty->setText(QStringLiteral("No result file in the results folder holds vials to send."));
+    lbl_Empty->setText(tr("No result file in the results folder holds vials to send."));
     lbl_Empty->setVisible(files_.empty());
 
     for (int k = 0; k < shown; ++k) {
@@ -67,12 +68,12 @@ Form_ResultFiles::Form_ResultFiles(AppState& app, std::vector<ResultFileEntry> f
         cmd_File.push_back(b);
     }
     cmd_Close = new FlatButton(this, QStringLiteral("cmd_Close"));
-    cmd_Close->setText(QStringLiteral("Close"));
+    cmd_Close->setText(tr("Close"));
     cmd_Close->setFocusPolicy(Qt::NoFocus);
     cmd_Close->setColours(look::kOrange, Qt::black, Qt::black);
     cmd_Close->setFont(designFont(QStringLiteral("Arial"), 18, true));
     cmd_Close->setGeometry(kWidth - 290, height() - 110, 260, 84);
-    setTouchName(cmd_Close, QStringLiteral("Close"));
+    setTouchName(cmd_Close, cmd_Close->text());
     connect(cmd_Close, &QPushButton::clicked, this, [this]() { reject(); });
 }
 

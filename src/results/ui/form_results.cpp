@@ -45,7 +45,7 @@ Label* label(QWidget* parent, const char* name, const QFont& font, const QColor&
 Form_Results::Form_Results(AppState& app, TrayReview& tray, QWidget* owner)
     : QDialog(owner), app_(app), tray_(tray) {
     setObjectName(QStringLiteral("Form_Results"));
-    setWindowTitle(QStringLiteral("Results"));
+    setWindowTitle(tr("Results"));
     setWindowFlags(Qt::Dialog | Qt::FramelessWindowHint);
     setModal(true);
     QRect screen(0, 0, 1920, 1080);
@@ -68,8 +68,7 @@ Form_Results::Form_Results(AppState& app, TrayReview& tray, QWidget* owner)
     lbl_Debug = label(this, "lbl_Debug", designFont(QStringLiteral("Arial"), 16, true),
                       look::kAmber, QRect(kMargin, 134, w - 2 * kMargin, 34));
     lbl_Debug->setText(
-        QStringLiteral("Debug is ticked on the test panel: nothing is sent to the "
-                       "LIMS from this window."));
+        tr("Debug is ticked on the test panel: nothing is sent to the LIMS from this window."));
     lbl_Debug->hide();
 
     auto* header = new ResultsHeader(this);
@@ -91,13 +90,11 @@ Form_Results::Form_Results(AppState& app, TrayReview& tray, QWidget* owner)
     table->onTouch = [this](int row) { openDetail(row); };
 
     const int bottom = screen.height() - 100;
-    cmd_Send =
-        button(this, "cmd_Send", QStringLiteral("Send accepted"), QRect(kMargin, bottom, 380, 84));
+    cmd_Send = button(this, "cmd_Send", tr("Send accepted"), QRect(kMargin, bottom, 380, 84));
     lbl_Progress = label(this, "lbl_Progress", designFont(QStringLiteral("Arial"), 17, true),
                          look::kText, QRect(kMargin + 400, bottom, w - 2 * kMargin - 700, 84));
     lbl_Progress->setWordWrap(true);
-    cmd_Close = button(this, "cmd_Close", QStringLiteral("Close"),
-                       QRect(w - kMargin - 260, bottom, 260, 84));
+    cmd_Close = button(this, "cmd_Close", tr("Close"), QRect(w - kMargin - 260, bottom, 260, 84));
     connect(cmd_Send, &QPushButton::clicked, this, [this]() { cmd_Send_Click(); });
     connect(cmd_Close, &QPushButton::clicked, this, [this]() { accept(); });
 }
@@ -113,8 +110,9 @@ void Form_Results::showEvent(QShowEvent* e) {
 
 void Form_Results::refresh() {
     const results::BatchResults& r = tray_.results();
-    lbl_Title->setText(QStringLiteral("Results  ") + r.batchName);
-    lbl_File->setText(QStringLiteral("file written %1 \u00b7 %2 rows")
+    //: the results window's title; %1 the batch name
+    lbl_Title->setText(tr("Results  %1").arg(r.batchName));
+    lbl_File->setText(tr("file written %1 \u00b7 %2 rows")
                           .arg(tray_.fileTime().toString(QStringLiteral("yyyy-MM-dd HH:mm")))
                           .arg(tray_.review().size()));
     lbl_Gate->setGate(tray_.gate().open, tray_.gate().line);
@@ -122,7 +120,7 @@ void Form_Results::refresh() {
     const review::Review& rv = tray_.review();
     cmd_Send->setEnabled(tray_.gate().open && !app_.DebugMode);
     if (lbl_Progress->text().isEmpty() || !rv.toSend(tray_.gate()).empty())
-        lbl_Progress->setText(QStringLiteral("%1 to send \u00b7 %2 to review \u00b7 %3 sent")
+        lbl_Progress->setText(tr("%1 to send \u00b7 %2 to review \u00b7 %3 sent")
                                   .arg(rv.count(State::ToSend) + rv.count(State::Unconfirmed))
                                   .arg(rv.count(State::ToReview))
                                   .arg(rv.count(State::Sent)));
@@ -136,10 +134,8 @@ void Form_Results::historyStep() {
         const review::Row& r = rv.row(i);
         if (r.control || !tray_.place(i).hasCode || tray_.historyLoaded(i)) continue;
         // While the LIMS is asked the screen takes no touch: the line says what it waits for.
-        lbl_Progress->setText(QStringLiteral("Asking the LIMS for each component's history: "
-                                             "%1 of %2")
-                                  .arg(i + 1)
-                                  .arg(rv.size()));
+        lbl_Progress->setText(
+            tr("Asking the LIMS for each component's history: %1 of %2").arg(i + 1).arg(rv.size()));
         if (!tray_.loadHistory(i)) {  // no answer: asked again when the detail opens
             lbl_Progress->clear();
             refresh();
@@ -184,7 +180,7 @@ void Form_Results::openDetail(int row) {
 void Form_Results::cmd_Send_Click() {
     app_.LastActivity = QDateTime::currentDateTime();
     if (app_.DebugMode) {
-        alert(QStringLiteral("Debug is ticked on the test panel: nothing was sent."));
+        alert(tr("Debug is ticked on the test panel: nothing was sent."));
         return;
     }
     const review::Gate& gate = tray_.gate();
@@ -198,8 +194,8 @@ void Form_Results::cmd_Send_Click() {
     const int jumped = tray_.review().count(State::ToReview) - reviewBefore;
     const std::vector<int> rows = tray_.review().toSend(gate);
     if (rows.empty()) {
-        lbl_Progress->setText(QStringLiteral("Nothing to send: every accepted vial is sent."));
-        alert(QStringLiteral("Nothing was sent: there is no accepted vial left to send."));
+        lbl_Progress->setText(tr("Nothing to send: every accepted vial is sent."));
+        alert(tr("Nothing was sent: there is no accepted vial left to send."));
         return;
     }
     cmd_Send->setEnabled(false);
@@ -208,7 +204,7 @@ void Form_Results::cmd_Send_Click() {
     QString stopped;
     for (const int i : rows) {
         ++done;
-        lbl_Progress->setText(QStringLiteral("Sending %1 of %2: %3")
+        lbl_Progress->setText(tr("Sending %1 of %2: %3")
                                   .arg(done)
                                   .arg(rows.size())
                                   .arg(tray_.review().row(i).sampleId));
@@ -220,33 +216,31 @@ void Form_Results::cmd_Send_Click() {
         refused += s == State::Refused;
         notAwaited += s == State::NotAwaited;
         if (step == ResultSender::Step::NoAnswer) {
-            stopped = QStringLiteral(
-                          "The LIMS did not answer for %1. Sending stopped there; the "
-                          "vial is asked about before it is sent again.")
+            stopped = tr("The LIMS did not answer for %1. Sending stopped there; the "
+                         "vial is asked about before it is sent again.")
                           .arg(tray_.review().row(i).sampleId);
             break;
         }
         if (step == ResultSender::Step::NotWritten) {
-            stopped = QStringLiteral(
-                          "Sending stopped: the send ledger beside the result file "
-                          "could not be written, so nothing more was sent. ") +
-                      tray_.sender().ledgerError();
+            //: %1 is the reason the file system gave
+            stopped = tr("Sending stopped: the send ledger beside the result file "
+                         "could not be written, so nothing more was sent. %1")
+                          .arg(tray_.sender().ledgerError());
             break;
         }
     }
     cmd_Close->setEnabled(true);
     refresh();
-    QString summary = QStringLiteral("Sent %1 of %2").arg(sent).arg(rows.size());
-    if (refused) summary += QStringLiteral(" \u00b7 refused %1").arg(refused);
-    if (notAwaited)
-        summary += QStringLiteral(" \u00b7 LIMS awaits no count for %1").arg(notAwaited);
+    QString summary = tr("Sent %1 of %2").arg(sent).arg(rows.size());
+    if (refused) summary += tr(" \u00b7 refused %1").arg(refused);
+    if (notAwaited) summary += tr(" \u00b7 LIMS awaits no count for %1").arg(notAwaited);
     const int kept = static_cast<int>(rows.size()) - sent - refused - notAwaited;
-    if (kept) summary += QStringLiteral(" \u00b7 not sent %1").arg(kept);
+    if (kept) summary += tr(" \u00b7 not sent %1").arg(kept);
     lbl_Progress->setText(summary);
     if (!stopped.isEmpty()) alert(stopped);
     if (jumped > 0)
-        alert(QStringLiteral("%1 vial(s) jumped against their component's history and wait for "
-                             "review: they were not sent.")
+        alert(tr("%1 vial(s) jumped against their component's history and wait for "
+                 "review: they were not sent.")
                   .arg(jumped));
 }
 

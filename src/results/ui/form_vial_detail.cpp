@@ -53,7 +53,8 @@ void CountsTable::paintEvent(QPaintEvent*) {
     const int first = 150, col = (width() - first - 10) / 7, line = 40;
     p.setFont(designFont(QStringLiteral("Arial"), 12, true));
     p.setPen(look::kAmber);
-    p.drawText(QRect(10, 0, first - 10, line), Qt::AlignVCenter, QStringLiteral("Repeat (mL)"));
+    //: the column of a vial's repeats, each with its volume in mL
+    p.drawText(QRect(10, 0, first - 10, line), Qt::AlignVCenter, tr("Repeat (mL)"));
     const char* sizes[] = {"\u22652",  "\u22655",   "\u226515", "\u226525",
                            "\u226550", "\u2265100", "\u2265200"};
     for (int k = 0; k < 7; ++k)
@@ -65,10 +66,9 @@ void CountsTable::paintEvent(QPaintEvent*) {
         for (const results::Repeat& r : place.vial->repeats) {
             p.setPen(r.accepted ? look::kText : look::kDim);
             p.drawText(QRect(10, y, first - 10, line), Qt::AlignVCenter,
-                       QStringLiteral("%1 (%2)%3")
-                           .arg(r.number)
-                           .arg(r.volume)
-                           .arg(r.accepted ? QString() : QStringLiteral(" discarded")));
+                       r.accepted ? QStringLiteral("%1 (%2)").arg(r.number).arg(r.volume)
+                                  //: a repeat the profile discards: %1 its number, %2 its volume
+                                  : tr("%1 (%2) discarded").arg(r.number).arg(r.volume));
             for (int k = 0; k < 7; ++k)
                 p.drawText(QRect(first + k * col, y, col - 8, line),
                            Qt::AlignRight | Qt::AlignVCenter,
@@ -86,7 +86,8 @@ void CountsTable::paintEvent(QPaintEvent*) {
         p.drawLine(10, y, width() - 10, y);
         p.setPen(look::kAmber);
         p.setFont(designFont(QStringLiteral("Arial"), 13, true));
-        p.drawText(QRect(10, y, first - 10, line), Qt::AlignVCenter, QStringLiteral("per mL"));
+        //: the row of the counts per mL that would be sent
+        p.drawText(QRect(10, y, first - 10, line), Qt::AlignVCenter, tr("per mL"));
         for (int k = 0; k < 7; ++k)
             p.drawText(QRect(first + k * col, y, col - 8, line), Qt::AlignRight | Qt::AlignVCenter,
                        count(place.perMl[static_cast<std::size_t>(k)]));
@@ -98,7 +99,7 @@ void CountsTable::paintEvent(QPaintEvent*) {
 Form_VialDetail::Form_VialDetail(AppState& app, TrayReview& tray, int row, QWidget* owner)
     : QDialog(owner), app_(app), tray_(tray), row_(row) {
     setObjectName(QStringLiteral("Form_VialDetail"));
-    setWindowTitle(QStringLiteral("Vial"));
+    setWindowTitle(tr("Vial"));
     setWindowFlags(Qt::Dialog | Qt::FramelessWindowHint);
     setModal(true);
     setFixedSize(kWidth, kHeight);
@@ -132,18 +133,15 @@ Form_VialDetail::Form_VialDetail(AppState& app, TrayReview& tray, int row, QWidg
     lbl_History->setWordWrap(true);
 
     const int y = kHeight - 120;
-    cmd_Accept =
-        button(this, QStringLiteral("cmd_Accept"), QStringLiteral("Accept"), QRect(30, y, 280, 90));
-    cmd_Retest = button(this, QStringLiteral("cmd_Retest"), QStringLiteral("Retest"),
-                        QRect(330, y, 280, 90));
-    cmd_Remove = button(this, QStringLiteral("cmd_Remove"), QStringLiteral("Remove"),
-                        QRect(630, y, 280, 90));
-    cmd_Close = button(this, QStringLiteral("cmd_Close"), QStringLiteral("Close"),
-                       QRect(kWidth - 310, y, 280, 90));
+    cmd_Accept = button(this, QStringLiteral("cmd_Accept"), tr("Accept"), QRect(30, y, 280, 90));
+    cmd_Retest = button(this, QStringLiteral("cmd_Retest"), tr("Retest"), QRect(330, y, 280, 90));
+    cmd_Remove = button(this, QStringLiteral("cmd_Remove"), tr("Remove"), QRect(630, y, 280, 90));
+    cmd_Close =
+        button(this, QStringLiteral("cmd_Close"), tr("Close"), QRect(kWidth - 310, y, 280, 90));
     const std::vector<TestAction>& actions = removeActions();
     for (std::size_t k = 0; k < actions.size(); ++k) {
         FlatButton* b = button(this, arrayName(QStringLiteral("cmd_Action"), static_cast<int>(k)),
-                               actions[k].label,
+                               actions[k].labelText(),
                                QRect(830 + static_cast<int>(k) * 250, 600, 230, 90), look::kAmber);
         b->setFont(designFont(QStringLiteral("Arial"), 14, true));
         b->hide();
@@ -152,7 +150,7 @@ Form_VialDetail::Form_VialDetail(AppState& app, TrayReview& tray, int row, QWidg
         cmd_Action.push_back(b);
     }
     cmd_ActionBack =
-        button(this, QStringLiteral("cmd_ActionBack"), QStringLiteral("Back"),
+        button(this, QStringLiteral("cmd_ActionBack"), tr("Back"),
                QRect(830 + static_cast<int>(actions.size()) * 250, 600, 180, 90), look::kDim);
     cmd_ActionBack->hide();
     connect(cmd_Accept, &QPushButton::clicked, this, [this]() { cmd_Accept_Click(); });
@@ -185,11 +183,11 @@ void Form_VialDetail::showEvent(QShowEvent* e) {
 
 void Form_VialDetail::refresh() {
     const review::Row& r = tray_.review().row(row_);
-    lbl_Vial->setText(QStringLiteral("Vial %1 \u00b7 position %2").arg(r.sampleId).arg(r.position));
+    lbl_Vial->setText(
+        tr("Vial %1 \u00b7 position %2").arg(r.sampleId, QString::number(r.position)));
     lbl_Code->setText(tray_.code(row_));
-    lbl_State->setText(r.control
-                           ? tray_.gate().line
-                           : QStringLiteral("State: ") + review::stateWord(r.state, r.status));
+    lbl_State->setText(r.control ? tray_.gate().line
+                                 : tr("State: %1").arg(review::stateWord(r.state, r.status)));
     lbl_State->setForeColour(r.control ? (tray_.gate().open ? look::kGood : look::kBad)
                                        : look::stateColour(r.state));
     lbl_Flags->setText(r.flags.empty() ? QString()
@@ -216,15 +214,15 @@ void Form_VialDetail::showTrend() {
     for (std::size_t k = 0; k < 3; ++k)
         if (place.hasCode) self.scale[k] = place.code.numbers[k].number;
     if (!tray_.historyLoaded(row_)) {
-        pic_Trend->setMessage(QStringLiteral("The LIMS gave no history for this vial."));
+        pic_Trend->setMessage(tr("The LIMS gave no history for this vial."));
     } else if (points.empty()) {
         pic_Trend->setPoints({}, self, place.hasCode);
-        lines << QStringLiteral("No earlier result of this component.");
+        lines << tr("No earlier result of this component.");
     } else {
         pic_Trend->setPoints(points, self, place.hasCode);
     }
     while (lines.size() > 6) lines.removeLast();
-    lbl_History->setText(QStringLiteral("Earlier results of the component (newest first)\n") +
+    lbl_History->setText(tr("Earlier results of the component (newest first)") + QLatin1Char('\n') +
                          lines.join(QLatin1Char('\n')));
 }
 
@@ -244,27 +242,27 @@ void Form_VialDetail::cmd_Accept_Click() {
 void Form_VialDetail::cmd_Retest_Click() {
     app_.LastActivity = QDateTime::currentDateTime();
     const QString id = tray_.review().row(row_).sampleId;
-    if (!ask(QStringLiteral("Order a retest of %1? The LIMS gets a new particle-count test for "
-                            "it; this result is not sent.")
+    if (!ask(tr("Order a retest of %1? The LIMS gets a new particle-count test for "
+                "it; this result is not sent.")
                  .arg(id)))
         return;
     const ResultSender::Step step = tray_.sender().retest(row_);
     refresh();
     const review::Row& r = tray_.review().row(row_);
     if (step == ResultSender::Step::NoAnswer)
-        Show_Alert(app_, QStringLiteral("The LIMS did not answer: whether a retest of %1 was "
-                                        "ordered is not known. Look at its rack before ordering "
-                                        "again.")
+        Show_Alert(app_, tr("The LIMS did not answer: whether a retest of %1 was "
+                            "ordered is not known. Look at its rack before ordering again.")
                              .arg(id));
     else if (step == ResultSender::Step::NotWritten)
-        Show_Alert(app_, QStringLiteral("The retest of %1 was ordered, but the send ledger could "
-                                        "not be written: ")
-                                 .arg(id) +
-                             tray_.sender().ledgerError());
+        //: %2 is the reason the file system gave
+        Show_Alert(app_, tr("The retest of %1 was ordered, but the send ledger could "
+                            "not be written: %2")
+                             .arg(id, tray_.sender().ledgerError()));
     else if (r.state != State::Retest)
         Show_Alert(app_,
-                   QStringLiteral("The LIMS did not order a retest of %1: %2")
-                       .arg(id, r.status.isEmpty() ? QStringLiteral("no answer row") : r.status));
+                   //: %2 is the LIMS's own answer, shown as it came
+                   tr("The LIMS did not order a retest of %1: %2")
+                       .arg(id, r.status.isEmpty() ? tr("no answer row") : r.status));
 }
 
 void Form_VialDetail::cmd_Remove_Click() {
@@ -278,18 +276,20 @@ void Form_VialDetail::cmd_Action_Click(int k) {
     for (FlatButton* b : cmd_Action) b->hide();
     cmd_ActionBack->hide();
     const QString id = tray_.review().row(row_).sampleId;
-    if (!ask(QStringLiteral("%1 for %2? This result is not sent.").arg(action.label, id))) return;
+    //: %1 the test action chosen ("Hold the test"), %2 the sample
+    if (!ask(tr("%1 for %2? This result is not sent.").arg(action.labelText(), id))) return;
     const ResultSender::Step step = tray_.sender().remove(row_, action.word);
     refresh();
     const review::Row& r = tray_.review().row(row_);
     if (step == ResultSender::Step::NoAnswer)
-        Show_Alert(app_, QStringLiteral("The LIMS did not answer: whether %1 was applied to %2 is "
-                                        "not known.")
+        //: %1 the LIMS's word for the test action (REMOVE, HOLD), %2 the sample
+        Show_Alert(app_, tr("The LIMS did not answer: whether %1 was applied to %2 is not known.")
                              .arg(action.word, id));
     else if (r.state != State::Removed)
-        Show_Alert(app_, QStringLiteral("The LIMS did not apply %1 to %2: %3")
-                             .arg(action.word, id,
-                                  r.status.isEmpty() ? QStringLiteral("no answer row") : r.status));
+        //: %1 the LIMS's word for the test action, %2 the sample, %3 the LIMS's own answer
+        Show_Alert(app_,
+                   tr("The LIMS did not apply %1 to %2: %3")
+                       .arg(action.word, id, r.status.isEmpty() ? tr("no answer row") : r.status));
 }
 
 }  // namespace pcb::ui

@@ -25,24 +25,34 @@ QString countText(double v) {
 }
 }  // namespace
 
+QString ResultsTable::Column::title() const {
+    return QByteArrayView(source).startsWith("\u2265") ? QString::fromUtf8(source)
+                                                       : ResultsTable::tr(source);
+}
+
 const std::vector<ResultsTable::Column>& ResultsTable::columns() {
     static const std::vector<Column> c = [] {
         const Qt::Alignment left = Qt::AlignLeft | Qt::AlignVCenter;
         const Qt::Alignment right = Qt::AlignRight | Qt::AlignVCenter;
         std::vector<Column> out;
         int x = 0;
-        const auto add = [&](int w, const QString& title, Qt::Alignment a) {
+        const auto add = [&](int w, const char* title, Qt::Alignment a) {
             out.push_back({x, w, title, a});
             x += w;
         };
-        add(70, QStringLiteral("Pos"), Qt::AlignCenter);
-        add(170, QStringLiteral("Sample ID"), left);
-        add(170, QStringLiteral("Code"), left);
+        //: the results table's column of tray positions
+        add(70, QT_TR_NOOP("Pos"), Qt::AlignCenter);
+        add(170, QT_TR_NOOP("Sample ID"), left);
+        //: the ISO 4406 code column
+        add(170, QT_TR_NOOP("Code"), left);
+        // The sizes are signs and units: the same in every language.
         for (const char* t :
-             {"\u22652", "\u22655", "\u226515", "\u226525", "\u226550", "\u2265100", "\u2265200"})
-            add(95, QString::fromUtf8(t) + QStringLiteral(" \u00b5m"), right);
-        add(450, QStringLiteral("Flags"), left);
-        add(kWidth - x, QStringLiteral("State"), left);
+             {"\u22652 \u00b5m", "\u22655 \u00b5m", "\u226515 \u00b5m", "\u226525 \u00b5m",
+              "\u226550 \u00b5m", "\u2265100 \u00b5m", "\u2265200 \u00b5m"})
+            add(95, t, right);
+        add(450, QT_TR_NOOP("Flags"), left);
+        //: the column of each row's state (to review, sent, ...)
+        add(kWidth - x, QT_TR_NOOP("State"), left);
         return out;
     }();
     return c;
@@ -52,7 +62,7 @@ ResultsTable::ResultsTable(TrayReview& tray, QWidget* parent) : QWidget(parent),
     setObjectName(QStringLiteral("tbl_Results"));
     setAttribute(Qt::WA_OpaquePaintEvent);
     setFixedSize(kWidth, std::max(1, tray_.review().size()) * kRowHeight);
-    setAccessibleName(QStringLiteral("Results of the batch, one row per vial"));
+    setAccessibleName(tr("Results of the batch, one row per vial"));
 }
 
 QRect ResultsTable::rowRect(int i) const {
@@ -125,11 +135,13 @@ void ResultsTable::paintRow(QPainter& p, int i) {
         const QRect c = cell(i, Flags);
         look::paintGateSign(p, QRect(c.left() + 8, c.center().y() - 16, 32, 32), open);
         const ResultProfile& profile = tray_.profile();
+        const QString certified = QStringLiteral("%1 \u00b1%2")
+                                      .arg(certifiedCodeText(profile.controlCode))
+                                      .arg(profile.controlTolerance);
+        //: the control standard's row; %1 its certified code with its tolerance
         text(Flags,
              QStringLiteral("       ") +
-                 (open ? QStringLiteral("Within ") : QStringLiteral("Not within ")) +
-                 certifiedCodeText(profile.controlCode) +
-                 QStringLiteral(" \u00b1%1").arg(profile.controlTolerance),
+                 (open ? tr("Within %1") : tr("Not within %1")).arg(certified),
              bold, open ? look::kText : look::kBad);
     } else if (!row.flags.empty()) {
         for (std::size_t k = 0; k < row.flags.size(); ++k)
@@ -149,7 +161,7 @@ void ResultsTable::paintRow(QPainter& p, int i) {
     look::paintStateSign(p, stateSign(i), row.state);
     const QRect s = cell(i, StateCol);
     const QString words =
-        row.control ? QStringLiteral("Control standard") : review::stateWord(row.state, row.status);
+        row.control ? tr("Control standard") : review::stateWord(row.state, row.status);
     QFont f = bold;
     f.setPointSize(fittingPointSize(f, words, s.width() - kStateSign - 24, 16, 10));
     p.setFont(f);
@@ -169,7 +181,7 @@ void ResultsHeader::paintEvent(QPaintEvent*) {
     p.setPen(look::kAmber);
     for (const ResultsTable::Column& c : ResultsTable::columns())
         p.drawText(QRect(c.left + 8, 0, c.width - 16, height()), static_cast<int>(c.align),
-                   c.title);
+                   c.title());
 }
 
 GateLine::GateLine(QWidget* parent) : QWidget(parent) {

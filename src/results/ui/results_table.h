@@ -24,7 +24,8 @@ public:
     // Column edges (x) and titles, for the header above the rows.
     struct Column {
         int left, width;
-        QString title;
+        QString title() const;  // in the station's language
+        const char* source;     // the title in English
         Qt::Alignment align;
     };
     static const std::vector<Column>& columns();

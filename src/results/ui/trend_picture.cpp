@@ -42,7 +42,7 @@ const std::array<QColor, 3>& TrendPicture::sizeColours() {
 
 TrendPicture::TrendPicture(QWidget* parent) : QWidget(parent) {
     setObjectName(QStringLiteral("pic_Trend"));
-    setAccessibleName(QStringLiteral("Trend of the component's results"));
+    setAccessibleName(tr("Trend of the component's results"));
 }
 
 void TrendPicture::setPoints(std::vector<Point> history, const Point& thisResult, bool hasThis) {
@@ -178,7 +178,7 @@ void TrendPicture::paintEvent(QPaintEvent*) {
         p.setPen(look::kAmber);
         p.setFont(designFont(QStringLiteral("Arial"), 11, true));
         p.drawText(QRectF(top.x() - 120, std::max(0.0, top.y() - 40), 112, 20),
-                   Qt::AlignRight | Qt::AlignVCenter, QStringLiteral("this vial"));
+                   Qt::AlignRight | Qt::AlignVCenter, tr("this vial"));
     }
     // Legend: shape, colour and the size in words.
     double x = pl.left();
@@ -197,8 +197,7 @@ void TrendPicture::paintEvent(QPaintEvent*) {
     p.setPen(QPen(look::kAmber, 3));
     p.drawEllipse(QPointF(x + 10, y), 10, 10);
     p.setPen(look::kText);
-    p.drawText(QRectF(x + 28, y - 12, 160, 24), Qt::AlignLeft | Qt::AlignVCenter,
-               QStringLiteral("this vial"));
+    p.drawText(QRectF(x + 28, y - 12, 160, 24), Qt::AlignLeft | Qt::AlignVCenter, tr("this vial"));
 }
 
 }  // namespace pcb::ui
