@@ -20,6 +20,8 @@ constexpr int kLineGrey = 150;
 // The picture in the program's resources: its pixels (32-bit 0xffRRGGBB, row after row,
 // kPictureWidth by kPictureHeight) compressed with qCompress, so that reading it needs no
 // image plugin (looking one up loads every image plugin installed).
+// In English; in another language the picture with its words, when the station has one:
+// ":/art/startup_<language>.pixels".
 constexpr char kResource[] = ":/art/startup.pixels";
 
 }  // namespace pcb::startup

@@ -13,8 +13,10 @@
 namespace pcb::ui {
 
 namespace {
-QImage startupPicture() {
-    QFile file(QString::fromLatin1(startup::kResource));
+QImage startupPicture(const QString& language) {
+    QFile file(QStringLiteral(":/art/startup_%1.pixels").arg(language));
+    if (language == QLatin1String("en") || !file.exists())
+        file.setFileName(QString::fromLatin1(startup::kResource));
     if (!file.open(QIODevice::ReadOnly)) return {};
     const QByteArray pixels = qUncompress(file.readAll());
     const QImage view(reinterpret_cast<const uchar*>(pixels.constData()), startup::kPictureWidth,
@@ -24,8 +26,8 @@ QImage startupPicture() {
 }
 }  // namespace
 
-StartupScreen::StartupScreen()
-    : QWidget(nullptr, Qt::Window | Qt::FramelessWindowHint), picture_(startupPicture()) {
+StartupScreen::StartupScreen(const QString& language)
+    : QWidget(nullptr, Qt::Window | Qt::FramelessWindowHint), picture_(startupPicture(language)) {
     setObjectName(QStringLiteral("StartupScreen"));
     setWindowTitle(QStringLiteral("pcbench"));
     // Every pixel is painted below: nothing is filled before.
