@@ -107,8 +107,8 @@ int readCommandLine(int argc, char** argv) {
         return 2;
     }
     if (parser.isSet(help)) {
-        //: The options' names, FILE, BATCH_ID, FORMAT, text and csv are typed as they stand;
-        //: keep the lines within 80 characters.
+        //: The options' names (--config ...), text and csv are typed as they stand; FILE and
+        //: BATCH_ID name what is typed (as in the usage lines). Keep lines within 80 characters.
         printTo(stdout,
                 usage + Texts::tr(
                             "\nThe bench program of the particle-count station: the technician's "

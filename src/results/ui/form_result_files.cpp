@@ -55,12 +55,11 @@ Form_ResultFiles::Form_ResultFiles(AppState& app, std::vector<ResultFileEntry> f
 
     for (int k = 0; k < shown; ++k) {
         auto* b = new FlatButton(this, arrayName(QStringLiteral("cmd_File"), k));
-        b->setText(rowText(files_[static_cast<std::size_t>(k)]));
         b->setFocusPolicy(Qt::NoFocus);
         b->setColours(QColor(0, 73, 127), Qt::white, look::kOrange);
         b->setFont(designFont(QStringLiteral("Arial"), 17, true));
         b->setGeometry(30, 110 + k * (kRow + 10), kWidth - 60, kRow);
-        setTouchName(b, b->text());
+        look::setCaption(b, rowText(files_[static_cast<std::size_t>(k)]), 17, 12);
         connect(b, &QPushButton::clicked, this, [this, k]() {
             chosen = files_[static_cast<std::size_t>(k)].path;
             accept();
@@ -68,12 +67,11 @@ Form_ResultFiles::Form_ResultFiles(AppState& app, std::vector<ResultFileEntry> f
         cmd_File.push_back(b);
     }
     cmd_Close = new FlatButton(this, QStringLiteral("cmd_Close"));
-    cmd_Close->setText(tr("Close"));
     cmd_Close->setFocusPolicy(Qt::NoFocus);
     cmd_Close->setColours(look::kOrange, Qt::black, Qt::black);
     cmd_Close->setFont(designFont(QStringLiteral("Arial"), 18, true));
     cmd_Close->setGeometry(kWidth - 290, height() - 110, 260, 84);
-    setTouchName(cmd_Close, cmd_Close->text());
+    look::setCaption(cmd_Close, tr("Close"), 18);
     connect(cmd_Close, &QPushButton::clicked, this, [this]() { reject(); });
 }
 

@@ -23,12 +23,11 @@ constexpr int kMargin = 20;
 
 FlatButton* button(QWidget* parent, const char* name, const QString& text, const QRect& at) {
     auto* b = new FlatButton(parent, QString::fromLatin1(name));
-    b->setText(text);
     b->setFocusPolicy(Qt::NoFocus);
     b->setColours(look::kOrange, Qt::black, Qt::black);
     b->setFont(designFont(QStringLiteral("Arial"), 18, true));
     b->setGeometry(at);
-    setTouchName(b, text);
+    look::setCaption(b, text, 18);
     return b;
 }
 

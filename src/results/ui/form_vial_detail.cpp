@@ -25,12 +25,11 @@ constexpr int kWidth = 1560, kHeight = 900;
 FlatButton* button(QWidget* parent, const QString& name, const QString& text, const QRect& at,
                    const QColor& back = look::kOrange) {
     auto* b = new FlatButton(parent, name);
-    b->setText(text);
     b->setFocusPolicy(Qt::NoFocus);
     b->setColours(back, Qt::black, Qt::black);
     b->setFont(designFont(QStringLiteral("Arial"), 17, true));
     b->setGeometry(at);
-    setTouchName(b, text);
+    look::setCaption(b, text, 17);
     return b;
 }
 
@@ -51,24 +50,32 @@ void CountsTable::paintEvent(QPaintEvent*) {
     p.fillRect(rect(), look::kPanel);
     const results::PlaceResult& place = tray_.place(row_);
     const int first = 150, col = (width() - first - 10) / 7, line = 40;
-    p.setFont(designFont(QStringLiteral("Arial"), 12, true));
+    // The first column's words, drawn smaller where a language makes them longer.
+    const auto label = [&p, first, line](int y, QFont f, const QString& text) {
+        f.setPointSize(fittingPointSize(f, text, first - 10, f.pointSize(), 9));
+        p.setFont(f);
+        look::drawText(p, QRect(10, y, first - 10, line), Qt::AlignVCenter, text);
+    };
     p.setPen(look::kAmber);
     //: the column of a vial's repeats, each with its volume in mL
-    p.drawText(QRect(10, 0, first - 10, line), Qt::AlignVCenter, tr("Repeat (mL)"));
+    label(0, designFont(QStringLiteral("Arial"), 12, true), tr("Repeat (mL)"));
+    p.setFont(designFont(QStringLiteral("Arial"), 12, true));
     const char* sizes[] = {"\u22652",  "\u22655",   "\u226515", "\u226525",
                            "\u226550", "\u2265100", "\u2265200"};
     for (int k = 0; k < 7; ++k)
         p.drawText(QRect(first + k * col, 0, col - 8, line), Qt::AlignRight | Qt::AlignVCenter,
                    QString::fromUtf8(sizes[k]));
     int y = line;
-    p.setFont(designFont(QStringLiteral("Arial"), 13, false));
+    const QFont body = designFont(QStringLiteral("Arial"), 13, false);
+    p.setFont(body);
     if (place.vial) {
         for (const results::Repeat& r : place.vial->repeats) {
             p.setPen(r.accepted ? look::kText : look::kDim);
-            p.drawText(QRect(10, y, first - 10, line), Qt::AlignVCenter,
-                       r.accepted ? QStringLiteral("%1 (%2)").arg(r.number).arg(r.volume)
-                                  //: a repeat the profile discards: %1 its number, %2 its volume
-                                  : tr("%1 (%2) discarded").arg(r.number).arg(r.volume));
+            label(y, body,
+                  r.accepted ? QStringLiteral("%1 (%2)").arg(r.number).arg(r.volume)
+                             //: a repeat the profile discards: %1 its number, %2 its volume
+                             : tr("%1 (%2) discarded").arg(r.number).arg(r.volume));
+            p.setFont(body);
             for (int k = 0; k < 7; ++k)
                 p.drawText(QRect(first + k * col, y, col - 8, line),
                            Qt::AlignRight | Qt::AlignVCenter,
@@ -77,7 +84,13 @@ void CountsTable::paintEvent(QPaintEvent*) {
         }
         for (const results::BadLine& b : place.vial->badLines) {
             p.setPen(look::kBad);
-            p.drawText(QRect(10, y, width() - 20, line), Qt::AlignVCenter, b.text());
+            // A long reason wraps within its row, drawn smaller first.
+            QFont f = body;
+            f.setPointSize(fittingPointSize(f, b.text(), width() - 20, 13, 10));
+            p.setFont(f);
+            look::drawText(p, QRect(10, y, width() - 20, line), Qt::AlignVCenter | Qt::TextWordWrap,
+                           b.text());
+            p.setFont(body);
             y += line;
         }
     }
@@ -85,9 +98,9 @@ void CountsTable::paintEvent(QPaintEvent*) {
         p.setPen(QColor(70, 80, 90));
         p.drawLine(10, y, width() - 10, y);
         p.setPen(look::kAmber);
-        p.setFont(designFont(QStringLiteral("Arial"), 13, true));
         //: the row of the counts per mL that would be sent
-        p.drawText(QRect(10, y, first - 10, line), Qt::AlignVCenter, tr("per mL"));
+        label(y, designFont(QStringLiteral("Arial"), 13, true), tr("per mL"));
+        p.setFont(designFont(QStringLiteral("Arial"), 13, true));
         for (int k = 0; k < 7; ++k)
             p.drawText(QRect(first + k * col, y, col - 8, line), Qt::AlignRight | Qt::AlignVCenter,
                        count(place.perMl[static_cast<std::size_t>(k)]));
@@ -144,6 +157,7 @@ Form_VialDetail::Form_VialDetail(AppState& app, TrayReview& tray, int row, QWidg
                                actions[k].labelText(),
                                QRect(830 + static_cast<int>(k) * 250, 600, 230, 90), look::kAmber);
         b->setFont(designFont(QStringLiteral("Arial"), 14, true));
+        look::setCaption(b, actions[k].labelText(), 14, 10);
         b->hide();
         connect(b, &QPushButton::clicked, this,
                 [this, k]() { cmd_Action_Click(static_cast<int>(k)); });
@@ -192,6 +206,12 @@ void Form_VialDetail::refresh() {
                                        : look::stateColour(r.state));
     lbl_Flags->setText(r.flags.empty() ? QString()
                                        : QStringLiteral("\u25b2 ") + review::flagWords(r.flags));
+    // The state and the flags stay on their one line: smaller where a language makes them longer.
+    for (auto [l, points] : {std::pair{lbl_State, 17}, std::pair{lbl_Flags, 16}}) {
+        QFont f = l->font();
+        f.setPointSize(fittingPointSize(f, l->text(), l->width() - 4, points, 11));
+        l->setFont(f);
+    }
     const bool debug = app_.DebugMode;
     cmd_Accept->setEnabled(tray_.review().canAccept(row_));
     cmd_Retest->setEnabled(tray_.review().canAct(row_) && !debug);

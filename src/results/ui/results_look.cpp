@@ -4,6 +4,7 @@
 #include <QPolygonF>
 #include <cmath>
 
+#include "common/ui/controls.h"
 #include "common/ui/fonts.h"
 
 namespace pcb::ui::results_look {
@@ -19,6 +20,46 @@ void letterIn(QPainter& p, const QRectF& r, const QString& letter, const QColor&
     p.drawText(r, Qt::AlignCenter, letter);
 }
 }  // namespace
+
+namespace {
+std::vector<PaintedText>* noted = nullptr;
+}
+
+void notePaintedTexts(std::vector<PaintedText>* list) {
+    noted = list;
+}
+
+void drawText(QPainter& p, const QRect& room, int flags, const QString& text) {
+    p.drawText(room, flags, text);
+    if (noted && !text.isEmpty()) noted->push_back({text, room, p.boundingRect(room, flags, text)});
+}
+
+void setCaption(FlatButton* b, const QString& text, int points, int floorPoints) {
+    const int room = b->width() - 16;
+    QFont f = b->font();
+    f.setPointSize(fittingPointSize(f, text, room, points, floorPoints));
+    QString shown = text;
+    if (QFontMetrics(f).horizontalAdvance(text) > room) {
+        // Two lines, split at the space nearest the middle, each as large as the room allows.
+        qsizetype cut = -1;
+        for (qsizetype i = 0; i < text.size(); ++i)
+            if (text[i] == QLatin1Char(' ') &&
+                (cut < 0 || std::abs(i - text.size() / 2) < std::abs(cut - text.size() / 2)))
+                cut = i;
+        if (cut > 0) {
+            const QString first = text.left(cut), second = text.mid(cut + 1);
+            const QString wider = QFontMetrics(f).horizontalAdvance(first) >=
+                                          QFontMetrics(f).horizontalAdvance(second)
+                                      ? first
+                                      : second;
+            f.setPointSize(fittingPointSize(f, wider, room, points, floorPoints));
+            shown = first + QLatin1Char('\n') + second;
+        }
+    }
+    b->setFont(f);
+    b->setText(shown);
+    setTouchName(b, text);
+}
 
 void paintFlagSign(QPainter& p, const QRect& box, review::Flag f) {
     p.save();

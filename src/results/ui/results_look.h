@@ -8,8 +8,13 @@
 #include <QRect>
 #include <QString>
 #include <QWidget>
+#include <vector>
 
 #include "results/review.h"
+
+namespace pcb::ui {
+class FlatButton;
+}
 
 namespace pcb::ui::results_look {
 
@@ -34,5 +39,21 @@ void paintStateSign(QPainter& p, const QRect& box, review::State s);
 QColor stateColour(review::State s);
 // The control line's sign: a tick in a green circle (within), a cross in a red octagon.
 void paintGateSign(QPainter& p, const QRect& box, bool open);
+
+// A button's caption at the largest size from `points` down to `floorPoints` that fits the
+// button; a caption too wide even then is broken into two lines at the space nearest its middle.
+// The button's accessible name stays the caption on one line.
+void setCaption(FlatButton* b, const QString& text, int points, int floorPoints = 11);
+
+// The texts the painted parts of the results windows draw go through drawText. While a list is
+// set (a test sets one), each is noted with the room it had and the room it needed, so a test
+// can find a text that a longer language cuts.
+struct PaintedText {
+    QString text;
+    QRect room, needed;
+    bool fits() const { return room.contains(needed); }
+};
+void notePaintedTexts(std::vector<PaintedText>* list);
+void drawText(QPainter& p, const QRect& room, int flags, const QString& text);
 
 }  // namespace pcb::ui::results_look

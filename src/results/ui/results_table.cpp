@@ -119,7 +119,7 @@ void ResultsTable::paintRow(QPainter& p, int i) {
         const Column& col = columns().at(static_cast<std::size_t>(c));
         p.setFont(f);
         p.setPen(colour);
-        p.drawText(cell(i, c).adjusted(8, 0, -8, 0), static_cast<int>(col.align), s);
+        look::drawText(p, cell(i, c).adjusted(8, 0, -8, 0), static_cast<int>(col.align), s);
     };
     text(Pos, QString::number(row.position), bold, look::kText);
     text(Sample, row.sampleId, bold, look::kText);
@@ -153,8 +153,8 @@ void ResultsTable::paintRow(QPainter& p, int i) {
         f.setPointSize(fittingPointSize(f, words, c.right() - textLeft - 6, 15, 10));
         p.setFont(f);
         p.setPen(look::kFlag);
-        p.drawText(QRect(textLeft, c.top(), c.right() - textLeft - 6, c.height()),
-                   Qt::AlignLeft | Qt::AlignVCenter | Qt::TextWordWrap, words);
+        look::drawText(p, QRect(textLeft, c.top(), c.right() - textLeft - 6, c.height()),
+                       Qt::AlignLeft | Qt::AlignVCenter | Qt::TextWordWrap, words);
     }
 
     // State: the sign and the words.
@@ -166,7 +166,8 @@ void ResultsTable::paintRow(QPainter& p, int i) {
     f.setPointSize(fittingPointSize(f, words, s.width() - kStateSign - 24, 16, 10));
     p.setFont(f);
     p.setPen(look::stateColour(row.state));
-    p.drawText(s.adjusted(kStateSign + 16, 0, -6, 0), Qt::AlignLeft | Qt::AlignVCenter, words);
+    look::drawText(p, s.adjusted(kStateSign + 16, 0, -6, 0), Qt::AlignLeft | Qt::AlignVCenter,
+                   words);
 }
 
 ResultsHeader::ResultsHeader(QWidget* parent) : QWidget(parent) {
@@ -177,11 +178,16 @@ ResultsHeader::ResultsHeader(QWidget* parent) : QWidget(parent) {
 void ResultsHeader::paintEvent(QPaintEvent*) {
     QPainter p(this);
     p.fillRect(rect(), look::kPanel);
-    p.setFont(designFont(QStringLiteral("Arial"), 13, true));
     p.setPen(look::kAmber);
-    for (const ResultsTable::Column& c : ResultsTable::columns())
-        p.drawText(QRect(c.left + 8, 0, c.width - 16, height()), static_cast<int>(c.align),
-                   c.title());
+    // A title a language makes longer is drawn smaller, as far as it stays readable.
+    QFont f = designFont(QStringLiteral("Arial"), 13, true);
+    for (const ResultsTable::Column& c : ResultsTable::columns()) {
+        const QString title = c.title();
+        f.setPointSize(fittingPointSize(f, title, c.width - 16, 13, 9));
+        p.setFont(f);
+        look::drawText(p, QRect(c.left + 8, 0, c.width - 16, height()), static_cast<int>(c.align),
+                       title);
+    }
 }
 
 GateLine::GateLine(QWidget* parent) : QWidget(parent) {
@@ -205,7 +211,7 @@ void GateLine::paintEvent(QPaintEvent*) {
     f.setPointSize(fittingPointSize(f, line_, width() - 72, 17, 11));
     p.setFont(f);
     p.setPen(look::kText);
-    p.drawText(rect().adjusted(60, 0, -8, 0), Qt::AlignLeft | Qt::AlignVCenter, line_);
+    look::drawText(p, rect().adjusted(60, 0, -8, 0), Qt::AlignLeft | Qt::AlignVCenter, line_);
 }
 
 }  // namespace pcb::ui

@@ -116,7 +116,7 @@ void TrendPicture::paintEvent(QPaintEvent*) {
     if (!message_.isEmpty()) {
         p.setPen(look::kDim);
         p.setFont(designFont(QStringLiteral("Arial"), 15, true));
-        p.drawText(rect(), Qt::AlignCenter | Qt::TextWordWrap, message_);
+        look::drawText(p, rect(), Qt::AlignCenter | Qt::TextWordWrap, message_);
         return;
     }
     // Grid: a line per scale number, labelled.
@@ -177,8 +177,8 @@ void TrendPicture::paintEvent(QPaintEvent*) {
         const QPointF top = pointAt(-1, 0);
         p.setPen(look::kAmber);
         p.setFont(designFont(QStringLiteral("Arial"), 11, true));
-        p.drawText(QRectF(top.x() - 120, std::max(0.0, top.y() - 40), 112, 20),
-                   Qt::AlignRight | Qt::AlignVCenter, tr("this vial"));
+        look::drawText(p, QRect(int(top.x()) - 248, int(std::max(0.0, top.y() - 40)), 240, 20),
+                       Qt::AlignRight | Qt::AlignVCenter, tr("this vial"));
     }
     // Legend: shape, colour and the size in words.
     double x = pl.left();
@@ -197,7 +197,8 @@ void TrendPicture::paintEvent(QPaintEvent*) {
     p.setPen(QPen(look::kAmber, 3));
     p.drawEllipse(QPointF(x + 10, y), 10, 10);
     p.setPen(look::kText);
-    p.drawText(QRectF(x + 28, y - 12, 160, 24), Qt::AlignLeft | Qt::AlignVCenter, tr("this vial"));
+    look::drawText(p, QRect(int(x) + 28, int(y) - 12, width() - int(x) - 32, 24),
+                   Qt::AlignLeft | Qt::AlignVCenter, tr("this vial"));
 }
 
 }  // namespace pcb::ui
