@@ -1,5 +1,7 @@
 #include "racks/rack.h"
 
+#include <QCoreApplication>
+
 #include "common/app_state.h"
 #include "data/sql_text.h"
 #include "station/employee_fields.h"
@@ -14,6 +16,10 @@ bool isWeightStation(const QString& station) {
 }
 bool missing(const Value& v) {
     return v.isNull() || v.isEmpty();
+}
+// Why a row cannot be read, for the technician: the column's name stays as the LIMS has it.
+QString notANumber(const QString& column) {
+    return QCoreApplication::translate("Rack", "%1 is not a number").arg(column);
 }
 }  // namespace
 
@@ -166,11 +172,12 @@ bool Rack::Rack_Set(const ResultSet* rRS, std::int16_t vPosition, QString* why) 
                                                "COMPONENT_CODE", "DOPICTURE"};
         for (const char* column : required)
             if (missing(rs.field(QLatin1String(column))))
-                return fail(QLatin1String(column) + QStringLiteral(" is empty"));
+                return fail(
+                    QCoreApplication::translate("Rack", "%1 is empty").arg(QLatin1String(column)));
         const auto run = rs.field(QStringLiteral("RUN_NO")).toInt16();
-        if (!run) return fail(QStringLiteral("RUN_NO is not a number"));
+        if (!run) return fail(notANumber(QStringLiteral("RUN_NO")));
         const auto pic = rs.field(QStringLiteral("DOPICTURE")).toInt16();
-        if (!pic) return fail(QStringLiteral("DOPICTURE is not a number"));
+        if (!pic) return fail(notANumber(QStringLiteral("DOPICTURE")));
 
         const Value actual = rs.field(QStringLiteral("KV40_ACTUAL"));
         if (!missing(actual)) kvActual = actual;
@@ -251,22 +258,23 @@ void Rack::Rack_Load(const QString& sId, const QString& sTestGroup) {
         }
         bool landsAtItsPlace = false;
         if (!p) {
-            why = QStringLiteral("POSITION is not a number");
+            why = notANumber(QStringLiteral("POSITION"));
         } else {
             while (Pos.count() < *p) appendEmpty();  // a gap: empty positions before the row
             landsAtItsPlace = *p == Pos.count();
             if (Rack_Set(&rs, static_cast<std::int16_t>(Pos.count()), &why))
                 why.clear();
             else if (why.isEmpty())
-                why = QStringLiteral("unreadable row");
+                why = QCoreApplication::translate("Rack", "unreadable row");
         }
         if (!why.isEmpty()) {
             if (firstRow) {
                 // A rack whose first row cannot be read is not loaded further: say so once.
-                Show_Alert(app_, QStringLiteral("Rack ") + conv::trim(sId) +
-                                     QStringLiteral(" could not be loaded: the LIMS answered a "
-                                                    "row that cannot be read (") +
-                                     why + QStringLiteral(")."));
+                Show_Alert(app_, QCoreApplication::translate(
+                                     "Rack",
+                                     "Rack %1 could not be loaded: the LIMS answered a row that "
+                                     "cannot be read (%2).")
+                                     .arg(conv::trim(sId), why));
                 break;
             }
             // A later unreadable row contributes no sample, but its place stays, so the

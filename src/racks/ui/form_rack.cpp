@@ -83,7 +83,7 @@ Form_Rack::Form_Rack(AppState& app, Windows& windows) : Form(app, windows) {
         auto* l = new Label(this, arrayName(QStringLiteral("lbl_sample"), i));
         l->setAlignment(Qt::AlignCenter);
         l->setWordWrap(false);
-        setTouchName(l, QStringLiteral("Position ") + QString::number(i + 1));
+        setTouchName(l, tr("Position %1").arg(i + 1));
         lbl_sample[idx] = l;
         auto* info = new Label(this, arrayName(QStringLiteral("lbl_Info"), i));
         info->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
@@ -125,8 +125,7 @@ Form_Rack::Form_Rack(AppState& app, Windows& windows) : Form(app, windows) {
                                 QStringLiteral("FIND")};
     const QString navArt[3] = {QStringLiteral("nav_prev"), QStringLiteral("nav_next"),
                                QStringLiteral("nav_find")};
-    const QString navNames[3] = {QStringLiteral("Previous rack"), QStringLiteral("Next rack"),
-                                 QStringLiteral("Find rack")};
+    const QString navNames[3] = {tr("Previous rack"), tr("Next rack"), tr("Find rack")};
     for (int i = 0; i < 3; ++i) {
         Picture* b = makePicture(this, arrayName(QStringLiteral("bttn_Nav"), i), kNavW, kNavH,
                                  navArt[i], navNames[i]);
@@ -138,7 +137,7 @@ Form_Rack::Form_Rack(AppState& app, Windows& windows) : Form(app, windows) {
     img_Priority = makePicture(this, QStringLiteral("img_Priority"), kPriorityW, kPriorityH,
                                QStringLiteral("priority_all"));
     img_Priority->tag = QStringLiteral("PRIORITY");
-    setTouchName(img_Priority, QStringLiteral("Find all outstanding racks"), true);
+    setTouchName(img_Priority, tr("Find all outstanding racks"), true);
     connect(img_Priority, &Picture::clicked, this, [this]() { img_Priority_Click(); });
 
     struct FilterDef {
@@ -149,12 +148,14 @@ Form_Rack::Form_Rack(AppState& app, Windows& windows) : Form(app, windows) {
         const char* tip;
     };
     const FilterDef filters[4] = {
-        {&img_retest, &img_retest_on, &img_retest_idle, "retest", "Find racks containing retests"},
-        {&img_rush, &img_rush_on, &img_rush_idle, "rush", "Find racks containing rush samples"},
+        {&img_retest, &img_retest_on, &img_retest_idle, "retest",
+         QT_TR_NOOP("Find racks containing retests")},
+        {&img_rush, &img_rush_on, &img_rush_idle, "rush",
+         QT_TR_NOOP("Find racks containing rush samples")},
         {&img_urgent, &img_urgent_on, &img_urgent_idle, "urgent",
-         "Find racks containing urgent (samples older than 48hours) samples"},
+         QT_TR_NOOP("Find racks containing urgent (samples older than 48hours) samples")},
         {&img_critical, &img_critical_on, &img_critical_idle, "critical",
-         "Find racks containing critical (samples that have a severe result) samples"},
+         QT_TR_NOOP("Find racks containing critical (samples that have a severe result) samples")},
     };
     for (int i = 0; i < 4; ++i) {
         const FilterDef& f = filters[i];
@@ -162,7 +163,7 @@ Form_Rack::Form_Rack(AppState& app, Windows& windows) : Form(app, windows) {
         *f.image = makePicture(this, QStringLiteral("img_") + art, kPriorityW, kPriorityH,
                                QStringLiteral("priority_") + art + QStringLiteral("_idle"));
         (*f.image)->tag = kPriorityWords[i];
-        setTouchName(*f.image, QLatin1String(f.tip), true);
+        setTouchName(*f.image, tr(f.tip), true);
         // Design places: the filters stand side by side right of img_Priority.
         setTwipsLeft(*f.image, rackrules::kPanelLeft + px((kPriorityW + 6) * (i + 1)));
         *f.on = makePicture(this, QStringLiteral("img_") + art + QStringLiteral("_on"), kPriorityW,
@@ -178,7 +179,7 @@ Form_Rack::Form_Rack(AppState& app, Windows& windows) : Form(app, windows) {
     setTwipsLeft(img_Priority, rackrules::kPanelLeft);
 
     img_save = makePicture(this, QStringLiteral("img_save"), kSaveW, kSaveH,
-                           QStringLiteral("save_idle"), QStringLiteral("Save results"));
+                           QStringLiteral("save_idle"), tr("Save results"));
     img_save_on =
         makePicture(this, QStringLiteral("img_save_on"), kSaveW, kSaveH, QStringLiteral("save_on"));
     img_save_idle = makePicture(this, QStringLiteral("img_save_idle"), kSaveW, kSaveH,
@@ -188,10 +189,10 @@ Form_Rack::Form_Rack(AppState& app, Windows& windows) : Form(app, windows) {
     connect(img_save, &Picture::clicked, this, [this]() { img_save_Click(); });
 
     img_Exit = makePicture(this, QStringLiteral("img_Exit"), kExitW, kExitH,
-                           QStringLiteral("exit_button"), QStringLiteral("Exit"));
+                           QStringLiteral("exit_button"), tr("Exit"));
     lbl_Exit = new Label(this, QStringLiteral("lbl_Exit"));
     setTwips(lbl_Exit, {0, 0, px(kExitW + 20), py(kExitH + 20)});
-    setTouchName(lbl_Exit, QStringLiteral("Exit the program"));
+    setTouchName(lbl_Exit, tr("Exit the program"));
     connect(img_Exit, &Picture::clicked, this, [this]() { img_Exit_Click(); });
     connect(lbl_Exit, &Label::clicked, this, [this]() { lbl_Exit_Click(); });
 
@@ -495,8 +496,7 @@ void Form_Rack::Init_Rack_Position(std::int16_t Index) {
         const QString file =
             QDir(app_.ImagesFolder).filePath(prefixes[k] + state + QStringLiteral(".jpg"));
         if (!images[k]->loadPicture(file))
-            Show_Alert(app_, QStringLiteral("The status picture ") + file +
-                                 QStringLiteral(" cannot be read."));
+            Show_Alert(app_, tr("The status picture %1 cannot be read.").arg(file));
     }
     images[0]->show();
     images[1]->show();
@@ -542,7 +542,7 @@ void Form_Rack::Save_bttn_toggle(bool on) {
 
 void Form_Rack::bttn_Nav_Click(int Index) {
     app_.LastActivity = QDateTime::currentDateTime();
-    Set_Status_Text(app_, Value(QStringLiteral("RETRIEVING RACK INFORMATION")));
+    Set_Status_Text(app_, Value(tr("RETRIEVING RACK INFORMATION")));
     Rack& rack = app_.currentRack();
     if (!rack.Rack_id.isEmpty()) rack.Rack_Status_Update(Value(QStringLiteral("PUT")));
     if (!Requires_saving()) Get_Racks(Index, QString());
@@ -640,7 +640,7 @@ void Form_Rack::Filter_By_Priority(const QString& priority) {
     ResultSet rs = app_.currentRack().Get_Samples(app_.ActiveTestGroup, priority);
     if (rs.eof()) app_.RacksFound = false;
     if (!app_.RacksFound) {
-        Show_Alert(app_, QStringLiteral("No records found!"));
+        Show_Alert(app_, tr("No records found!"));
         return;
     }
     rs.close();
@@ -714,8 +714,8 @@ void Form_Rack::lbl_sample_Click(int Index) {
     if (lbl_sample[i]->tag.isEmpty()) return;
     Rack_Pos_DeActivate(app_.SelectedPosition);
     const QString text = emp::station(app_) == QLatin1String("VISUAL")
-                             ? QStringLiteral("RETRIEVING SCREEN IMAGES")
-                             : QStringLiteral("RETRIEVING SAMPLE TESTING DETAILS");
+                             ? tr("RETRIEVING SCREEN IMAGES")
+                             : tr("RETRIEVING SAMPLE TESTING DETAILS");
     const QString previous = Set_Status_Text(app_, Value(text));
     Rack& rack = app_.currentRack();
     if (rack.isRackLoggedOut(false)) {
@@ -767,19 +767,18 @@ bool Form_Rack::Requires_saving() {
     if (app_.EditedLabNumber.isEmpty() || app_.ResultsSaved ||
         app_.ActiveTestGroup == QLatin1String("PrtCount"))
         return false;
-    const QString previous = Set_Status_Text(app_, Value(QStringLiteral("SAVE EDITED RESULTS?")));
+    const QString previous = Set_Status_Text(app_, Value(tr("SAVE EDITED RESULTS?")));
     const int answer =
-        askYesNo
-            ? askYesNo(QStringLiteral("One or more records have been modified.  Do you want to "
-                                      "save the results?"))
-            : 7;
+        askYesNo ? askYesNo(tr("One or more records have been modified.  Do you want to save the "
+                               "results?"))
+                 : 7;
     Set_Status_Text(app_, Value(previous));
     return !(answer == 6 || answer == 7);
 }
 
 void Form_Rack::img_save_Click() {
     if (app_.SelectedPosition == -1) return;
-    const QString previous = Set_Status_Text(app_, Value(QStringLiteral("SAVING RESULTS")));
+    const QString previous = Set_Status_Text(app_, Value(tr("SAVING RESULTS")));
     app_.ResultsSaved = true;
     Set_Status_Text(app_, Value(previous));
 }

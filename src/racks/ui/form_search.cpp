@@ -33,13 +33,35 @@ const std::vector<Form_Search::TouchArea>& Form_Search::touchAreas() {
         {"lbl_No", 8, 6000, 3360, 945, 855, "8"},
         {"lbl_No", 9, 7080, 3360, 945, 855, "9"},
         {"lbl_No", 0, 6000, 4440, 945, 855, "0"},
-        {"lbl_Go", -1, 8160, 1320, 945, 855, "GO"},
-        {"lbl_Clear", -1, 8160, 2400, 945, 855, "CLR"},
-        {"lbl_Refresh", -1, 200, 4560, 1575, 855, "REFRESH"},
-        {"lbl_getRack", -1, 1860, 4540, 1575, 855, "GET RACK"},
-        {"lbl_Exit", -1, 3500, 4500, 1180, 900, "EXIT"},
+        //: The key that finds the rack of the work-order number typed.
+        {"lbl_Go", -1, 8160, 1320, 945, 855, QT_TR_NOOP("GO")},
+        //: The key that clears the work-order number typed.
+        {"lbl_Clear", -1, 8160, 2400, 945, 855, QT_TR_NOOP("CLR")},
+        {"lbl_Refresh", -1, 200, 4560, 1575, 855, QT_TR_NOOP("REFRESH")},
+        {"lbl_getRack", -1, 1860, 4540, 1575, 855, QT_TR_NOOP("GET RACK")},
+        {"lbl_Exit", -1, 3500, 4500, 1180, 900, QT_TR_NOOP("EXIT")},
     };
     return areas;
+}
+
+Form_Search::KeyCaption Form_Search::keyCaption(const QString& text, const QRectF& face,
+                                                int points) {
+    constexpr int kFloorPoints = 7;
+    const int width = static_cast<int>(face.width());
+    QFont font = designFont(QStringLiteral("Arial"), points, true);
+    // On one line, as large as fits down to the floor.
+    font.setPointSize(fittingPointSize(font, text, width, points, kFloorPoints));
+    if (QFontMetrics(font).horizontalAdvance(text) <= width || !text.contains(QLatin1Char(' ')))
+        return {font, 0};
+    // A caption of several words that one line cannot hold at the floor: on two lines, as
+    // large as the face holds them.
+    for (int size = points; size >= kFloorPoints; --size) {
+        font.setPointSize(size);
+        const QRect need = QFontMetrics(font).boundingRect(
+            face.toRect(), Qt::AlignCenter | Qt::TextWordWrap, text);
+        if (need.width() <= face.width() && need.height() <= face.height()) break;
+    }
+    return {font, Qt::TextWordWrap};
 }
 
 QPixmap Form_Search::panelPicture() {
@@ -57,11 +79,12 @@ QPixmap Form_Search::panelPicture() {
     p.drawRoundedRect(QRectF(px(360) - 4, px(600) - 4, px(4080) + 8, px(3540) + 8), 6, 6);
     p.setBrush(QColor(255, 255, 255));
     p.drawRoundedRect(QRectF(px(4880) - 3, px(240) - 3, px(4325) + 6, px(735) + 6), 6, 6);
-    QFont heading = designFont(QStringLiteral("Arial"), 11, true);
-    p.setFont(heading);
+    const QRectF headingBox(px(360), px(240), px(4080), px(330));
+    const QString heading = tr("OUTSTANDING RACKS");
+    const KeyCaption headingFit = keyCaption(heading, headingBox, 11);
+    p.setFont(headingFit.font);
     p.setPen(QColor(23, 49, 74));
-    p.drawText(QRectF(px(360), px(240), px(4080), px(330)), Qt::AlignLeft | Qt::AlignVCenter,
-               QStringLiteral("OUTSTANDING RACKS"));
+    p.drawText(headingBox, Qt::AlignLeft | Qt::AlignVCenter | headingFit.flags, heading);
     // The keys, from the touch table.
     for (const TouchArea& a : touchAreas()) {
         const QRectF r(px(a.left) + 2, px(a.top) + 2, px(a.width) - 4, px(a.height) - 4);
@@ -77,8 +100,10 @@ QPixmap Form_Search::panelPicture() {
         p.drawRoundedRect(r, 8, 8);
         p.setPen(QColor(255, 255, 255));
         const bool digit = a.index >= 0;
-        p.setFont(designFont(QStringLiteral("Arial"), digit ? 22 : 11, true));
-        p.drawText(r, Qt::AlignCenter, QLatin1String(a.caption));
+        const QString caption = digit ? QLatin1String(a.caption) : tr(a.caption);
+        const KeyCaption fit = keyCaption(caption, r, digit ? 22 : 11);
+        p.setFont(fit.font);
+        p.drawText(r, Qt::AlignCenter | fit.flags, caption);
     }
     return pm;
 }
@@ -95,7 +120,7 @@ Form_Search::Form_Search(AppState& app, QWidget* owner) : QDialog(owner), app_(a
     lst_os->setObjectName(QStringLiteral("lst_os"));
     lst_os->setUniformItemSizes(true);  // one line of one font each: no measuring 5,000 items
     setTwips(lst_os, {360, 600, 4080, 3540});
-    setTouchName(lst_os, QStringLiteral("Outstanding racks"));
+    setTouchName(lst_os, tr("Outstanding racks"));
     // Hundreds of racks are scrolled with a finger: a scroll bar as wide as a fingertip.
     lst_os->verticalScrollBar()->setStyleSheet(
         QStringLiteral("QScrollBar:vertical { width: %1px; }").arg(kTouchScrollBarWidth));
@@ -105,7 +130,7 @@ Form_Search::Form_Search(AppState& app, QWidget* owner) : QDialog(owner), app_(a
     txt_wo->setObjectName(QStringLiteral("txt_wo"));
     setTwips(txt_wo, {4880, 240, 4325, 735});
     txt_wo->setFrame(false);
-    setTouchName(txt_wo, QStringLiteral("Work-order number"));
+    setTouchName(txt_wo, tr("Work-order number"));
     txt_wo->installEventFilter(this);
 
     for (const TouchArea& a : touchAreas()) {
@@ -115,30 +140,30 @@ Form_Search::Form_Search(AppState& app, QWidget* owner) : QDialog(owner), app_(a
         l->setAttribute(Qt::WA_TranslucentBackground);
         if (a.index >= 0) {
             lbl_No[static_cast<std::size_t>(a.index)] = l;
-            setTouchName(l, QStringLiteral("Digit ") + QString::number(a.index));
+            setTouchName(l, tr("Digit %1").arg(a.index));
             const int d = a.index;
             connect(l, &Label::clicked, this, [this, d]() { lbl_No_Click(d); });
             continue;
         }
         if (name == QLatin1String("lbl_Go")) {
             lbl_Go = l;
-            setTouchName(l, QStringLiteral("Find sample"));
+            setTouchName(l, tr("Find sample"));
             connect(l, &Label::clicked, this, [this]() { lbl_Go_Click(); });
         } else if (name == QLatin1String("lbl_Clear")) {
             lbl_Clear = l;
-            setTouchName(l, QStringLiteral("Clear number"));
+            setTouchName(l, tr("Clear number"));
             connect(l, &Label::clicked, this, [this]() { lbl_Clear_Click(); });
         } else if (name == QLatin1String("lbl_Refresh")) {
             lbl_Refresh = l;
-            setTouchName(l, QStringLiteral("Refresh list"));
+            setTouchName(l, tr("Refresh list"));
             connect(l, &Label::clicked, this, [this]() { lbl_Refresh_Click(); });
         } else if (name == QLatin1String("lbl_getRack")) {
             lbl_getRack = l;
-            setTouchName(l, QStringLiteral("Get rack"));
+            setTouchName(l, tr("Get rack"));
             connect(l, &Label::clicked, this, [this]() { lbl_getRack_Click(); });
         } else if (name == QLatin1String("lbl_Exit")) {
             lbl_Exit = l;
-            setTouchName(l, QStringLiteral("Exit search"));
+            setTouchName(l, tr("Exit search"));
             connect(l, &Label::clicked, this, [this]() { lbl_Exit_Click(); });
         }
     }

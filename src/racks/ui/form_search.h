@@ -77,6 +77,14 @@ public:
     static const std::vector<TouchArea>& touchAreas();
     // The panel picture, 630 x 375 pixels.
     static QPixmap panelPicture();
+    // How a key's caption (or the list's heading) is drawn on its face: the design's size in
+    // points, or smaller (to 7 pt) until one line fits the face's width; words one line cannot
+    // hold even then go on two lines (flags Qt::TextWordWrap).
+    struct KeyCaption {
+        QFont font;
+        int flags = 0;
+    };
+    static KeyCaption keyCaption(const QString& text, const QRectF& face, int points);
 
     static constexpr int kShownWidth = 9435;   // twips
     static constexpr int kShownHeight = 5625;  // twips
