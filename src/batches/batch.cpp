@@ -1,5 +1,7 @@
 #include "batches/batch.h"
 
+#include <QCoreApplication>
+
 #include "batches/station_link.h"
 #include "common/app_state.h"
 #include "data/gateway.h"
@@ -31,9 +33,13 @@ QString refusalMessage(const ResultSet& rs) {
     const QString text = trimmed(rs.field(QStringLiteral("MESSAGE")));
     if (!text.isEmpty()) return text;
     // A refusal without a MESSAGE would otherwise pass unseen (an empty alert is not shown).
-    const QString error = trimmed(rs.field(QStringLiteral("ERROR")));
-    return QStringLiteral("The LIMS refused the change (error %1) without saying why.")
-        .arg(error.isEmpty() ? QStringLiteral("unknown") : error);
+    return refusedWithoutReason(trimmed(rs.field(QStringLiteral("ERROR"))));
+}
+
+QString refusedWithoutReason(const QString& error) {
+    return QCoreApplication::translate("Batch",
+                                       "The LIMS refused the change (error %1) without saying why.")
+        .arg(error.isEmpty() ? QCoreApplication::translate("Batch", "unknown") : error);
 }
 
 namespace {
@@ -331,7 +337,9 @@ bool Batch::Save_Batch(const Value& vBatch_id, const Value& vBatch_Name,
             Batch_Name = rs.field(QStringLiteral("BATCH_NAME")).toText();
             result = true;
         } else {
-            Show_Alert(app_, QStringLiteral("Error occured during save:\r\n\r\n") + message(rs));
+            Show_Alert(app_,
+                       QCoreApplication::translate("Batch", "Error occured during save:\r\n\r\n%1")
+                           .arg(message(rs)));
         }
     }
     rs.close();

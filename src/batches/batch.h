@@ -102,6 +102,8 @@ private:
 // What the technician is told of a refusal of the LIMS: its MESSAGE, trimmed, or, without
 // one, that it refused with its ERROR number.
 QString refusalMessage(const ResultSet& rs);
+// That the LIMS refused with this ERROR (its text; "" when it gave none) and said no more.
+QString refusedWithoutReason(const QString& error);
 
 namespace batchsql {
 QString activeBatch(const QString& testGroup);

@@ -1,5 +1,7 @@
 #include "batches/batch_lookup.h"
 
+#include <QCoreApplication>
+
 #include "batches/batch.h"
 #include "common/app_state.h"
 #include "data/gateway.h"
@@ -17,8 +19,9 @@ BatchLookup lookUpBatch(AppState& app, const QString& batchName) {
     ResultSet byName = app.db().Run_SQL(batchsql::batchByName(out.batchName, group), true);
     if (!byName.isOpen()) {
         out.kind = BatchLookup::Kind::NoAnswer;
-        out.why = QStringLiteral("The LIMS gave no answer when asked for batch ") + out.batchName +
-                  QLatin1Char('.');
+        out.why = QCoreApplication::translate("BatchLookup",
+                                              "The LIMS gave no answer when asked for batch %1.")
+                      .arg(out.batchName);
         return out;
     }
     QStringList ids;
@@ -29,15 +32,19 @@ BatchLookup lookUpBatch(AppState& app, const QString& batchName) {
     byName.close();
     if (ids.isEmpty()) {
         out.kind = BatchLookup::Kind::NotFound;
-        out.why = QStringLiteral("The LIMS has no batch named ") + out.batchName +
-                  QStringLiteral(" for ") + group + QLatin1Char('.');
+        out.why =
+            QCoreApplication::translate("BatchLookup", "The LIMS has no batch named %1 for %2.")
+                .arg(out.batchName, group);
         return out;
     }
     if (ids.size() > 1) {
         out.kind = BatchLookup::Kind::Ambiguous;
-        out.why = QStringLiteral("The LIMS has %1 batches named ").arg(ids.size()) + out.batchName +
-                  QStringLiteral(" (ids ") + ids.join(QStringLiteral(", ")) +
-                  QStringLiteral("): which one the counter read cannot be told.");
+        out.why =
+            QCoreApplication::translate(
+                "BatchLookup",
+                "The LIMS has %1 batches named %2 (ids %3): which one the counter read "
+                "cannot be told.")
+                .arg(QString::number(ids.size()), out.batchName, ids.join(QStringLiteral(", ")));
         return out;
     }
     out.batchId = ids.constFirst();
@@ -47,15 +54,18 @@ BatchLookup lookUpBatch(AppState& app, const QString& batchName) {
                                              QLatin1String(Batch::kLabCode), group);
     if (!rows.isOpen()) {
         out.kind = BatchLookup::Kind::NoAnswer;
-        out.why = QStringLiteral("The LIMS gave no answer when asked for the places of batch ") +
-                  out.batchName + QLatin1Char('.');
+        out.why =
+            QCoreApplication::translate(
+                "BatchLookup", "The LIMS gave no answer when asked for the places of batch %1.")
+                .arg(out.batchName);
         return out;
     }
     if (batch.count() == 0 && !rows.eof()) {
         // Only refusals came back.
         out.kind = BatchLookup::Kind::NoAnswer;
-        out.why = QStringLiteral("The LIMS refused the places of batch ") + out.batchName +
-                  QStringLiteral(": ") + refusalMessage(rows);
+        out.why = QCoreApplication::translate("BatchLookup",
+                                              "The LIMS refused the places of batch %1: %2")
+                      .arg(out.batchName, refusalMessage(rows));
         rows.close();
         return out;
     }

@@ -1,5 +1,6 @@
 #include "batches/placement.h"
 
+#include "batches/batch.h"
 #include "common/app_state.h"
 #include "racks/rack.h"
 
@@ -32,10 +33,7 @@ PlacementOutcome placementOutcome(bool answered, const Value& error, const Value
     const QString text = conv::trim(message.toText());
     if (!text.isEmpty()) return {PlacementOutcome::Kind::Refused, text};
     // A refusal without a MESSAGE would otherwise pass unseen (an empty alert is not shown).
-    const QString code = conv::trim(error.toText());
-    return {PlacementOutcome::Kind::Refused,
-            QStringLiteral("The LIMS refused the change (error %1) without saying why.")
-                .arg(code.isEmpty() ? QStringLiteral("unknown") : code)};
+    return {PlacementOutcome::Kind::Refused, refusedWithoutReason(conv::trim(error.toText()))};
 }
 
 void recordPlacement(AppState& app, const Placement& p) {

@@ -1,5 +1,6 @@
 #include "batches/run_file.h"
 
+#include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
 #include <climits>
@@ -51,22 +52,28 @@ bool isSafeBatchName(const QString& name) {
 
 QString lineProblem(const QString& line, int position) {
     const QStringList f = line.split(QLatin1Char(','));
-    if (f.size() != 5) return QStringLiteral("it has %1 fields instead of 5").arg(f.size());
+    if (f.size() != 5)
+        return QCoreApplication::translate("RunFile", "it has %1 fields instead of 5")
+            .arg(f.size());
     if (f[0] != QString::number(position))
-        return QStringLiteral("its first field is not its position %1").arg(position);
-    if (f[1].isEmpty()) return QStringLiteral("its sample id is empty");
+        return QCoreApplication::translate("RunFile", "its first field is not its position %1")
+            .arg(position);
+    if (f[1].isEmpty()) return QCoreApplication::translate("RunFile", "its sample id is empty");
     for (const QChar ch : f[1])
         if (ch.isSpace() || ch.unicode() < 0x20 || ch.category() == QChar::Other_Control ||
             !inCodePage(ch))
-            return QStringLiteral("its sample id holds a character the run file cannot carry");
+            return QCoreApplication::translate(
+                "RunFile", "its sample id holds a character the run file cannot carry");
     static const QStringList kClasses = {QStringLiteral("1,1"), QStringLiteral("2,1"),
                                          QStringLiteral("2,2"), QStringLiteral("2,3")};
     if (!kClasses.contains(f[2] + QLatin1Char(',') + f[3]))
-        return QStringLiteral("its viscosity codes are not 1,1 / 2,1 / 2,2 / 2,3");
+        return QCoreApplication::translate("RunFile",
+                                           "its viscosity codes are not 1,1 / 2,1 / 2,2 / 2,3");
     static const QStringList kVolumes = {QStringLiteral("15"), QStringLiteral("30"),
                                          QStringLiteral("10"), QStringLiteral("5"),
                                          QStringLiteral("3")};
-    if (!kVolumes.contains(f[4])) return QStringLiteral("its volume is not 15, 30, 10, 5 or 3");
+    if (!kVolumes.contains(f[4]))
+        return QCoreApplication::translate("RunFile", "its volume is not 15, 30, 10, 5 or 3");
     return {};
 }
 
@@ -107,8 +114,10 @@ ImportOutcome Make_ImportFile(AppState& app, QString& exportFolder) {
     if (!runfile::isSafeBatchName(name)) {
         out.kind = ImportOutcome::Kind::BadName;
         out.error = name.isEmpty()
-                        ? QStringLiteral("The batch has no name: it cannot name a run file.")
-                        : QStringLiteral("The batch name \"%1\" cannot name a run file.")
+                        ? QCoreApplication::translate(
+                              "RunFile", "The batch has no name: it cannot name a run file.")
+                        : QCoreApplication::translate(
+                              "RunFile", "The batch name \"%1\" cannot name a run file.")
                               .arg(stationlog::escaped(name));
         return out;
     }
@@ -119,12 +128,12 @@ ImportOutcome Make_ImportFile(AppState& app, QString& exportFolder) {
         const QString why = runfile::lineProblem(line, static_cast<int>(k));
         if (why.isEmpty()) continue;
         out.kind = ImportOutcome::Kind::BadLine;
-        out.error = QStringLiteral(
-                        "The sample line of position %1 cannot go into the run file: "
-                        "%2.\r\n\r\nOpen the position and confirm its details again "
-                        "(or delete it), then save again.")
-                        .arg(k)
-                        .arg(why);
+        out.error =
+            QCoreApplication::translate("RunFile",
+                                        "The sample line of position %1 cannot go into the run "
+                                        "file: %2.\r\n\r\nOpen the position and confirm its "
+                                        "details again (or delete it), then save again.")
+                .arg(QString::number(k), why);
         return out;
     }
     const QByteArray bytes = runfile::contents(records);

@@ -1,5 +1,6 @@
 #include "batches/tray_check.h"
 
+#include <QCoreApplication>
 #include <QStringList>
 
 #include "batches/scan_line.h"
@@ -120,18 +121,23 @@ TrayCheck::Scan TrayCheck::scan(const QString& typed) {
 QString TrayCheck::placeWords(int position) {
     const int column = (position - 1) / 8 + 1;
     const int row = (position - 1) % 8 + 1;
-    return QStringLiteral("position %1 (column %2, row %3)").arg(position).arg(column).arg(row);
+    return QCoreApplication::translate("TrayCheck", "position %1 (column %2, row %3)")
+        .arg(position)
+        .arg(column)
+        .arg(row);
 }
 
 QString TrayCheck::refusedText(const QString& shown, int length, bool tooLong) {
     if (tooLong)
-        return QStringLiteral(
-                   "A scan of %1 characters was refused: a label has %2 at most. Nothing was "
-                   "confirmed; scan the vial again.\r\n\r\nRead: %3")
+        return QCoreApplication::translate("TrayCheck",
+                                           "A scan of %1 characters was refused: a label has %2 "
+                                           "at most. Nothing was confirmed; scan the vial "
+                                           "again.\r\n\r\nRead: %3")
             .arg(QString::number(length), QString::number(ScanLine::kLongestLabel), shown);
-    return QStringLiteral(
-               "A scan was refused: it holds what no label holds. Nothing was confirmed; check "
-               "the scanner's set-up and scan the vial again.\r\n\r\nRead: %1")
+    return QCoreApplication::translate("TrayCheck",
+                                       "A scan was refused: it holds what no label holds. "
+                                       "Nothing was confirmed; check the scanner's set-up and "
+                                       "scan the vial again.\r\n\r\nRead: %1")
         .arg(shown);
 }
 
@@ -143,25 +149,30 @@ void TrayCheck::WrongScans::add(const QString& label) {
 
 QString TrayCheck::WrongScans::text() const {
     if (more == 0) return first;
-    return first +
-           QStringLiteral("\r\n\r\n%1 more wrong %2 while this message was open; the last: %3")
-               .arg(QString::number(more),
-                    more == 1 ? QStringLiteral("scan") : QStringLiteral("scans"),
-                    last.join(QStringLiteral(", ")));
+    const QString tail =
+        more == 1
+            ? QCoreApplication::translate(
+                  "TrayCheck", "%1 more wrong scan while this message was open; the last: %2")
+            : QCoreApplication::translate(
+                  "TrayCheck", "%1 more wrong scans while this message was open; the last: %2");
+    return first + QStringLiteral("\r\n\r\n") +
+           tail.arg(QString::number(more), last.join(QStringLiteral(", ")));
 }
 
 QString TrayCheck::alertText(const Scan& s) {
     switch (s.outcome) {
         case Outcome::NotInBatch:
-            return QStringLiteral("Vial %1 is not in this batch. Keep it out of the tray.")
+            return QCoreApplication::translate(
+                       "TrayCheck", "Vial %1 is not in this batch. Keep it out of the tray.")
                 .arg(s.vial);
         case Outcome::Twice:
-            return QStringLiteral("Vial %1 was scanned twice: it is already confirmed in %2.")
+            return QCoreApplication::translate(
+                       "TrayCheck", "Vial %1 was scanned twice: it is already confirmed in %2.")
                 .arg(s.vial, placeWords(s.position));
         case Outcome::OutOfOrder:
-            return QStringLiteral(
-                       "Vial %1 is out of order: it goes in %2, but position %3 "
-                       "(vial %4) comes first.")
+            return QCoreApplication::translate("TrayCheck",
+                                               "Vial %1 is out of order: it goes in %2, but "
+                                               "position %3 (vial %4) comes first.")
                 .arg(s.vial, placeWords(s.position), QString::number(s.waiting), s.waitingVial);
         case Outcome::Confirmed:
         case Outcome::Ignored:

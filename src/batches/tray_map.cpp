@@ -1,6 +1,7 @@
 #include "batches/tray_map.h"
 
 #include <QBuffer>
+#include <QCoreApplication>
 #include <QFileInfo>
 #include <QFontMetricsF>
 #include <QPageLayout>
@@ -18,7 +19,9 @@ namespace pcb {
 
 namespace {
 
-const char* const kClassNames[] = {"LOW", "MEDIUM", "HIGH", "VERY HIGH"};
+const char* const kClassNames[] = {
+    QT_TRANSLATE_NOOP("TrayMap", "LOW"), QT_TRANSLATE_NOOP("TrayMap", "MEDIUM"),
+    QT_TRANSLATE_NOOP("TrayMap", "HIGH"), QT_TRANSLATE_NOOP("TrayMap", "VERY HIGH")};
 
 // The page, in points.
 constexpr double kMargin = 28;
@@ -59,11 +62,11 @@ TrayMap TrayMap::fromRecords(const std::vector<Samples>& records) {
             p.lineMissing = true;
             continue;
         }
-        p.viscosity =
-            QLatin1String(kClassNames[sampleline::classOfPair(f[2] + QLatin1Char(',') + f[3])]);
+        p.viscosity = QCoreApplication::translate(
+            "TrayMap", kClassNames[sampleline::classOfPair(f[2] + QLatin1Char(',') + f[3])]);
         p.dilution = f[4] == sampleline::kStandardVolume
-                         ? QStringLiteral("STANDARD")
-                         : QStringLiteral("NON-STD ") + f[4] + QStringLiteral(" mls");
+                         ? QCoreApplication::translate("TrayMap", "STANDARD")
+                         : QCoreApplication::translate("TrayMap", "NON-STD %1 mls").arg(f[4]);
     }
     return map;
 }
@@ -105,7 +108,8 @@ namespace {
 // are sized in points by the device itself.
 class Page {
 public:
-    explicit Page(QPainter& p) : p_(p), k_(p.device()->logicalDpiX() / 72.0) {}
+    Page(QPainter& p, QStringList* overflowing)
+        : p_(p), k_(p.device()->logicalDpiX() / 72.0), overflowing_(overflowing) {}
 
     QRectF pt(const QRectF& r) const {
         return {r.x() * k_, r.y() * k_, r.width() * k_, r.height() * k_};
@@ -128,6 +132,8 @@ public:
         while (f.pointSizeF() > 4.0 &&
                QFontMetricsF(f, p_.device()).horizontalAdvance(text) > dev.width())
             f.setPointSizeF(f.pointSizeF() - 0.25);
+        if (overflowing_ && QFontMetricsF(f, p_.device()).horizontalAdvance(text) > dev.width())
+            overflowing_->append(text);
         p_.setFont(f);
         p_.setPen(colour);
         p_.drawText(dev, flags | Qt::TextSingleLine, text);
@@ -147,6 +153,7 @@ public:
 private:
     QPainter& p_;
     double k_;
+    QStringList* overflowing_;
 };
 
 void paintPlace(Page& page, const TrayMap::Place& place) {
@@ -157,8 +164,9 @@ void paintPlace(Page& page, const TrayMap::Place& place) {
         page.box(r, QColor(235, 235, 235), QColor(170, 170, 170), 0.5);
         page.text({x + 3, y + 2, w - 6, 12}, Qt::AlignLeft | Qt::AlignVCenter, number,
                   Page::font(9, true), QColor(140, 140, 140));
-        page.text({x + 3, y + h / 2 - 5, w - 6, 10}, Qt::AlignCenter, QStringLiteral("kept free"),
-                  Page::font(6.5, false, true), QColor(110, 110, 110));
+        page.text({x + 3, y + h / 2 - 5, w - 6, 10}, Qt::AlignCenter,
+                  QCoreApplication::translate("TrayMap", "kept free"), Page::font(6.5, false, true),
+                  QColor(110, 110, 110));
         return;
     }
     const bool standard = place.standard();
@@ -175,7 +183,8 @@ void paintPlace(Page& page, const TrayMap::Place& place) {
     // Row 2: the sample id; rows 3 and 4: viscosity class and dilution.
     page.text({x + 3, y + 14, w - 6, 13}, Qt::AlignCenter, place.sampleId, Page::font(11, true));
     if (place.lineMissing) {
-        page.text({x + 2, y + 27.5, w - 4, 8}, Qt::AlignCenter, QStringLiteral("no sample line"),
+        page.text({x + 2, y + 27.5, w - 4, 8}, Qt::AlignCenter,
+                  QCoreApplication::translate("TrayMap", "no sample line"),
                   Page::font(7, false, true));
     } else {
         page.text({x + 2, y + 27.5, w - 4, 8}, Qt::AlignCenter, place.viscosity, Page::font(7));
@@ -185,55 +194,71 @@ void paintPlace(Page& page, const TrayMap::Place& place) {
     if (standard) {
         const QRectF band{x, y + h - 9, w, 9};
         page.box(band, Qt::black, Qt::black, 0);
-        page.text(band, Qt::AlignCenter, QStringLiteral("CONTROL"), Page::font(6.5, true),
-                  Qt::white);
+        //: The band that marks the control standard's place; the legend names it too.
+        page.text(band, Qt::AlignCenter, QCoreApplication::translate("TrayMap", "CONTROL"),
+                  Page::font(6.5, true), Qt::white);
     }
 }
 
 }  // namespace
 
-void paint(QPainter& painter, const TrayMap& map) {
+void paint(QPainter& painter, const TrayMap& map, QStringList* overflowing) {
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setRenderHint(QPainter::TextAntialiasing);
-    Page page(painter);
+    Page page(painter, overflowing);
     const QSizeF size = pageSize();
     const double right = size.width() - kMargin;
     const double width = right - kMargin;
 
     page.text({kMargin, kMargin - 4, width * 0.7, 22}, Qt::AlignLeft | Qt::AlignVCenter,
-              QStringLiteral("Tray map  ") + map.batchName, Page::font(16, true));
-    page.text({kMargin + width * 0.7, kMargin - 4, width * 0.3, 22},
-              Qt::AlignRight | Qt::AlignVCenter, QStringLiteral("Batch id ") + map.batchId,
-              Page::font(10));
+              QCoreApplication::translate("TrayMap", "Tray map  %1").arg(map.batchName),
+              Page::font(16, true));
+    page.text(
+        {kMargin + width * 0.7, kMargin - 4, width * 0.3, 22}, Qt::AlignRight | Qt::AlignVCenter,
+        QCoreApplication::translate("TrayMap", "Batch id %1").arg(map.batchId), Page::font(10));
     const QString technician =
         map.technician.isEmpty() ? QStringLiteral("______________________") : map.technician;
     page.text({kMargin, 50, width * 0.6, 12}, Qt::AlignLeft | Qt::AlignVCenter,
-              QStringLiteral("Made ") + map.made.toString(QStringLiteral("yyyy-MM-dd HH:mm")) +
-                  QStringLiteral("     Technician: ") + technician,
+              QCoreApplication::translate("TrayMap", "Made %1     Technician: %2")
+                  .arg(map.made.toString(QStringLiteral("yyyy-MM-dd HH:mm")), technician),
               Page::font(9));
     const int samples = map.sampleCount();
     const int standards = map.standardCount();
+    const QString sampleWords =
+        (samples == 1 ? QCoreApplication::translate("TrayMap", "%1 sample")
+                      : QCoreApplication::translate("TrayMap", "%1 samples"))
+            .arg(samples);
+    const QString standardWords =
+        (standards == 1 ? QCoreApplication::translate("TrayMap", "%1 control standard")
+                        : QCoreApplication::translate("TrayMap", "%1 control standards"))
+            .arg(standards);
     page.text({kMargin + width * 0.6, 50, width * 0.4, 12}, Qt::AlignRight | Qt::AlignVCenter,
-              QStringLiteral("Instrument PC002     %1 sample%2, %3 control standard%4")
-                  .arg(samples)
-                  .arg(samples == 1 ? QString() : QStringLiteral("s"))
-                  .arg(standards)
-                  .arg(standards == 1 ? QString() : QStringLiteral("s")),
+              QCoreApplication::translate("TrayMap", "Instrument PC002     %1, %2")
+                  .arg(sampleWords, standardWords),
               Page::font(9));
-    page.text({kMargin, 63, width, 11}, Qt::AlignLeft | Qt::AlignVCenter,
-              QStringLiteral("Tick a place's box once its vial is checked in the tray. CONTROL "
-                             "marks the control standard. Positions 1 and 2 stay free."),
-              Page::font(7.5, false, true));
+    page.text(
+        {kMargin, 63, width, 11}, Qt::AlignLeft | Qt::AlignVCenter,
+        QCoreApplication::translate("TrayMap",
+                                    "Tick a place's box once its vial is checked in the tray. "
+                                    "CONTROL marks the control standard. Positions 1 and 2 "
+                                    "stay free."),
+        Page::font(7.5, false, true));
     page.line({kMargin, 76}, {right, 76}, Qt::black, 0.6);
 
     for (const TrayMap::Place& place : map.places) paintPlace(page, place);
 
     page.text({kMargin, size.height() - kMargin - 10, width, 12}, Qt::AlignLeft | Qt::AlignVCenter,
-              QStringLiteral("Checked by: ______________________     Signature: "
-                             "______________________     Date and time: ________________"),
+              QCoreApplication::translate("TrayMap",
+                                          "Checked by: ______________________     Signature: "
+                                          "______________________     Date and time: "
+                                          "________________"),
               Page::font(9));
     painter.restore();
+}
+
+QString title(const TrayMap& map) {
+    return QCoreApplication::translate("TrayMap", "Tray map %1").arg(map.batchName);
 }
 
 QByteArray pdf(const TrayMap& map) {
@@ -244,7 +269,7 @@ QByteArray pdf(const TrayMap& map) {
         writer.setPageLayout(
             QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Landscape, QMarginsF(0, 0, 0, 0)));
         writer.setResolution(1200);
-        writer.setTitle(QStringLiteral("Tray map ") + map.batchName);
+        writer.setTitle(title(map));
         writer.setCreator(QStringLiteral("pcbench"));
         QPainter painter(&writer);
         paint(painter, map);
@@ -267,8 +292,10 @@ TrayMapSaved saveTrayMapBesideRunFile(AppState& app, QString& exportFolder, cons
     if (!runfile::isSafeBatchName(name)) {
         out.kind = TrayMapSaved::Kind::BadName;
         out.error = name.isEmpty()
-                        ? QStringLiteral("The batch has no name: it cannot name the tray map.")
-                        : QStringLiteral("The batch name \"%1\" cannot name a file.")
+                        ? QCoreApplication::translate(
+                              "TrayMap", "The batch has no name: it cannot name the tray map.")
+                        : QCoreApplication::translate("TrayMap",
+                                                      "The batch name \"%1\" cannot name a file.")
                               .arg(stationlog::escaped(name));
         return out;
     }

@@ -14,6 +14,7 @@
 #include <QRectF>
 #include <QSizeF>
 #include <QString>
+#include <QStringList>
 #include <array>
 #include <vector>
 
@@ -28,11 +29,14 @@ struct TrayMap {
     static constexpr int kPlaces = 104;
 
     struct Place {
-        int position = 0;          // 1 to 104
-        QString sampleId;          // "" for an empty place
-        QString kind;              // "SAMPLE", "STANDARD", "BLANK" or "" (empty)
-        QString viscosity;         // "LOW", "MEDIUM", "HIGH", "VERY HIGH"; "" without a sample line
-        QString dilution;          // "STANDARD" or "NON-STD 10 mls"; "" without a sample line
+        int position = 0;  // 1 to 104
+        QString sampleId;  // "" for an empty place
+        QString kind;      // "SAMPLE", "STANDARD", "BLANK" or "" (empty)
+        // As the page says them, in the station's language: the viscosity class ("LOW",
+        // "MEDIUM", "HIGH", "VERY HIGH") and the dilution ("STANDARD" or "NON-STD 10 mls");
+        // "" without a sample line.
+        QString viscosity;
+        QString dilution;
         bool lineMissing = false;  // a placed item whose sample line is absent or unreadable
         bool standard() const;     // the control standard
         bool used() const { return position > 2; }
@@ -60,9 +64,13 @@ QSizeF pageSize();
 QRectF cellRect(int position);
 
 // Draws the page on the painter's device, which must hold a whole A4 landscape page from its
-// top left corner (a PDF writer or a printer set to A4 landscape without margins).
-void paint(QPainter& painter, const TrayMap& map);
+// top left corner (a PDF writer or a printer set to A4 landscape without margins). A text
+// wider than its box is drawn smaller, down to 4 pt; any text that runs past its box even
+// then is added to overflowing (when given).
+void paint(QPainter& painter, const TrayMap& map, QStringList* overflowing = nullptr);
 
+// The map's title: the PDF's and the print job's.
+QString title(const TrayMap& map);
 // The whole PDF file of the map.
 QByteArray pdf(const TrayMap& map);
 

@@ -1,5 +1,7 @@
 #include "batches/ui/tray_map_print.h"
 
+#include <QCoreApplication>
+
 #include "batches/tray_map.h"
 #include "common/app_state.h"
 #include "common/printing.h"
@@ -13,46 +15,55 @@ namespace {
 QString savedText(const TrayMapSaved& saved) {
     switch (saved.kind) {
         case TrayMapSaved::Kind::Written:
-            return QStringLiteral("The tray map is saved beside the run file:\r\n\r\n") +
-                   saved.path;
+            return QCoreApplication::translate(
+                       "TrayMapPrint", "The tray map is saved beside the run file:\r\n\r\n%1")
+                .arg(saved.path);
         case TrayMapSaved::Kind::FolderMissing:
-            return QStringLiteral(
-                       "The tray map could not be saved: the run file's folder does not "
-                       "exist.\r\n\r\n") +
-                   saved.path;
+            return QCoreApplication::translate("TrayMapPrint",
+                                               "The tray map could not be saved: the run file's "
+                                               "folder does not exist.\r\n\r\n%1")
+                .arg(saved.path);
         case TrayMapSaved::Kind::BadName:
         case TrayMapSaved::Kind::WriteFailed:
             break;
     }
-    return QStringLiteral("The tray map could not be saved: ") + saved.error +
-           QStringLiteral("\r\n\r\n") + saved.path;
+    return QCoreApplication::translate("TrayMapPrint",
+                                       "The tray map could not be saved: %1\r\n\r\n%2")
+        .arg(saved.error, saved.path);
 }
 
 QString jobText(const printing::Job& job, const QString& printer) {
     using Kind = printing::Job::Kind;
     switch (job.kind) {
         case Kind::Queued:
-            return QStringLiteral("It went to the printer %1 as job %2.").arg(printer).arg(job.id);
+            return QCoreApplication::translate("TrayMapPrint",
+                                               "It went to the printer %1 as job %2.")
+                .arg(printer, QString::number(job.id));
         case Kind::Held:
-            return QStringLiteral(
-                       "The printer %1 is paused: the tray map waits in its queue as "
-                       "job %2.")
-                .arg(printer)
-                .arg(job.id);
+            return QCoreApplication::translate("TrayMapPrint",
+                                               "The printer %1 is paused: the tray map waits in "
+                                               "its queue as job %2.")
+                .arg(printer, QString::number(job.id));
         case Kind::NotAccepting:
-            return QStringLiteral("The printer %1 takes no jobs now: the tray map was not printed.")
+            return QCoreApplication::translate("TrayMapPrint",
+                                               "The printer %1 takes no jobs now: the tray map "
+                                               "was not printed.")
                 .arg(printer);
         case Kind::NoSuchPrinter:
-            return QStringLiteral(
-                       "The printer %1 is not set up any more: the tray map was not printed.")
+            return QCoreApplication::translate("TrayMapPrint",
+                                               "The printer %1 is not set up any more: the tray "
+                                               "map was not printed.")
                 .arg(printer);
         case Kind::NoAnswer:
-            return QStringLiteral(
-                "The print service does not answer: the tray map was not printed.");
+            return QCoreApplication::translate("TrayMapPrint",
+                                               "The print service does not answer: the tray map "
+                                               "was not printed.");
         case Kind::Refused:
             break;
     }
-    return QStringLiteral("The printer %1 did not take the tray map (%2): it was not printed.")
+    return QCoreApplication::translate("TrayMapPrint",
+                                       "The printer %1 did not take the tray map (%2): it was "
+                                       "not printed.")
         .arg(printer, job.error);
 }
 
@@ -61,22 +72,23 @@ QString jobText(const printing::Job& job, const QString& printer) {
 QString printTrayMap(AppState& app, QWidget& owner, const TrayMap& map, const QByteArray& pdf) {
     const printing::Printers found = printing::printers();
     if (!found.answered)
-        return QStringLiteral(
-            "The print service of this computer does not answer: print the file from another "
-            "one.");
+        return QCoreApplication::translate("TrayMapPrint",
+                                           "The print service of this computer does not answer: "
+                                           "print the file from another one.");
     if (!found.error.isEmpty())
-        return QStringLiteral(
-                   "The print service of this computer did not list its printers (%1): print "
-                   "the file from another one.")
+        return QCoreApplication::translate("TrayMapPrint",
+                                           "The print service of this computer did not list its "
+                                           "printers (%1): print the file from another one.")
             .arg(found.error);
     if (found.list.empty())
-        return QStringLiteral(
-            "No printer is set up on this computer: print the file from another one.");
+        return QCoreApplication::translate("TrayMapPrint",
+                                           "No printer is set up on this computer: print the "
+                                           "file from another one.");
     Form_Print choice(app, found.list, &owner);
-    choice.Title = QStringLiteral("Print the tray map");
+    choice.Title = QCoreApplication::translate("TrayMapPrint", "Print the tray map");
     if (showModal(choice) != QDialog::Accepted) return {};
-    const printing::Job job = printing::printPdf(
-        choice.Printer, pdf, QStringLiteral("Tray map ") + map.batchName, choice.Copies);
+    const printing::Job job =
+        printing::printPdf(choice.Printer, pdf, traymap::title(map), choice.Copies);
     return jobText(job, choice.Printer);
 }
 
