@@ -12,6 +12,7 @@
 #include "batches/batch.h"
 #include "batches/run_file.h"
 #include "batches/tray_map.h"
+#include "batches/ui/fitted_text.h"
 #include "batches/ui/form_dil_details.h"
 #include "batches/ui/tray_map_print.h"
 #include "common/app_state.h"
@@ -52,12 +53,20 @@ int whole(double v) {
     return static_cast<int>(std::nearbyint(v));
 }
 
+// The font of the orange buttons and of the check's count.
+QFont buttonFont() {
+    return designFont(QStringLiteral("Arial"), 8, true);
+}
+QFont countFont() {
+    return designFont(QStringLiteral("Arial"), 12, true);
+}
+
 QPushButton* orangeButton(QWidget* parent, const QString& name, const QString& text, int top) {
     auto* b = new FlatButton(parent, name);
-    b->setText(text);
     b->setFocusPolicy(Qt::NoFocus);
     b->setColours(kOrange, Qt::black, Qt::black);
     setTwips(b, {0, top, kPanelWidth, kPlaceHeight});
+    fitText(b, text, buttonFont());
     setTouchName(b, text);
     return b;
 }
@@ -87,7 +96,7 @@ Form_Batch_PC::Form_Batch_PC(AppState& app, Windows& windows, Placement placemen
       batchTray_(app.currentBatch()),
       placement_(std::move(placement)) {
     setObjectName(QStringLiteral("Form_Batch_PC"));
-    setWindowTitle(QStringLiteral("Instrument batch"));
+    setWindowTitle(tr("Instrument batch"));
     setWindowFlag(Qt::FramelessWindowHint);
     setAutoFillBackground(true);
     // shp_bg covers the whole window in black: the window's own background is not painted
@@ -108,10 +117,8 @@ Form_Batch_PC::Form_Batch_PC(AppState& app, Windows& windows, Placement placemen
         frame_actions[k]->setPalette(pal);
         setTwips(frame_actions[k], {100, 240, kPanelWidth, k == 0 ? 1335 : 2055});
     }
-    cmd_Append =
-        orangeButton(frame_actions[0], QStringLiteral("cmd_Append"), QStringLiteral("Append"), 0);
-    cmd_saveFile = orangeButton(frame_actions[0], QStringLiteral("cmd_saveFile"),
-                                QStringLiteral("Close"), 720);
+    cmd_Append = orangeButton(frame_actions[0], QStringLiteral("cmd_Append"), tr("Append"), 0);
+    cmd_saveFile = orangeButton(frame_actions[0], QStringLiteral("cmd_saveFile"), tr("Close"), 720);
     shp_woDel = new Shape(frame_actions[1], QStringLiteral("shp_woDel"));
     shp_woDel->setFilled(true);
     shp_woDel->setFillColour(QColor(40, 40, 40));
@@ -120,13 +127,12 @@ Form_Batch_PC::Form_Batch_PC(AppState& app, Windows& windows, Placement placemen
     lbl_woDel = new Label(frame_actions[1], QStringLiteral("lbl_woDel"));
     lbl_woDel->setAlignment(Qt::AlignCenter);
     setTwips(lbl_woDel, {0, 180, kPanelWidth, 360});
-    cmd_saveNow = orangeButton(frame_actions[1], QStringLiteral("cmd_saveNow"),
-                               QStringLiteral("Save to File"), 720);
-    cmd_Exit =
-        orangeButton(frame_actions[1], QStringLiteral("cmd_Exit"), QStringLiteral("Close"), 1440);
+    cmd_saveNow =
+        orangeButton(frame_actions[1], QStringLiteral("cmd_saveNow"), tr("Save to File"), 720);
+    cmd_Exit = orangeButton(frame_actions[1], QStringLiteral("cmd_Exit"), tr("Close"), 1440);
 
     lbl_WODesc = new Label(this, QStringLiteral("lbl_WODesc"));
-    lbl_WODesc->setText(QStringLiteral("Sample ID"));
+    lbl_WODesc->setText(tr("Sample ID"));
     lbl_WODesc->setAlignment(Qt::AlignCenter);
     setTwips(lbl_WODesc, {0, 240, 3000, 255});
     shp_SampleID = new Shape(this, QStringLiteral("shp_SampleID"));
@@ -138,7 +144,7 @@ Form_Batch_PC::Form_Batch_PC(AppState& app, Windows& windows, Placement placemen
     setTwips(lbl_LabNumber, {0, 600, 3000, 390});
 
     tray = new PaintedLayer(this, QStringLiteral("tray"));
-    setTouchName(tray, QStringLiteral("Tray positions"));
+    setTouchName(tray, tr("Tray positions"));
     for (int i = 0; i < kPlaces; ++i) {
         shp_pos[i] = tray->make<PaintedShape>(arrayName(QStringLiteral("shp_pos"), i));
         shp_pos[i]->setFilled(true);
@@ -147,7 +153,7 @@ Form_Batch_PC::Form_Batch_PC(AppState& app, Windows& windows, Placement placemen
         setTwips(lbl_Num[i], {0, 0, kPlaceWidth, 240});
         lbl_Sample[i] = tray->make<PaintedLabel>(arrayName(QStringLiteral("lbl_Sample"), i));
         lbl_Sample[i]->onClick = [this, i]() { lbl_Sample_Click(i); };
-        lbl_Sample[i]->touchName = QStringLiteral("Tray position %1").arg(i + 1);
+        lbl_Sample[i]->touchName = tr("Tray position %1").arg(i + 1);
     }
     frame_actions[0]->raise();
     frame_actions[1]->raise();
@@ -162,16 +168,15 @@ Form_Batch_PC::Form_Batch_PC(AppState& app, Windows& windows, Placement placemen
         frame_check->setPalette(pal);
     }
     setTwips(frame_check, {100, kCheckPanelTop, kPanelWidth, 3000});
-    cmd_TrayMap =
-        orangeButton(frame_check, QStringLiteral("cmd_TrayMap"), QStringLiteral("Tray map"), 0);
-    cmd_CheckTray = orangeButton(frame_check, QStringLiteral("cmd_CheckTray"),
-                                 QStringLiteral("Check tray"), 720);
-    cmd_CheckOrder = orangeButton(frame_check, QStringLiteral("cmd_CheckOrder"),
-                                  QStringLiteral("In place order"), 1440);
-    setTouchName(cmd_CheckOrder, QStringLiteral("Scan order"));
+    cmd_TrayMap = orangeButton(frame_check, QStringLiteral("cmd_TrayMap"), tr("Tray map"), 0);
+    cmd_CheckTray =
+        orangeButton(frame_check, QStringLiteral("cmd_CheckTray"), tr("Check tray"), 720);
+    cmd_CheckOrder =
+        orangeButton(frame_check, QStringLiteral("cmd_CheckOrder"), tr("In place order"), 1440);
+    setTouchName(cmd_CheckOrder, tr("Scan order"));
     lbl_CheckCount = new Label(frame_check, QStringLiteral("lbl_CheckCount"));
     lbl_CheckCount->setAlignment(Qt::AlignCenter);
-    lbl_CheckCount->setFont(designFont(QStringLiteral("Arial"), 12, true));
+    lbl_CheckCount->setFont(countFont());
     lbl_CheckCount->setForeColour(Qt::white);
     setTwips(lbl_CheckCount, {0, 2160, kPanelWidth, 840});
     frame_check->hide();
@@ -191,8 +196,7 @@ Form_Batch_PC::Form_Batch_PC(AppState& app, Windows& windows, Placement placemen
     // A place that may not be coloured: the tray as it stands is shown behind the message.
     batchTray_.onInvalidPlace = [this](int a) {
         showTray();
-        messageBox(QStringLiteral("Invalid rack position number (") + QString::number(a) +
-                   QStringLiteral(")"));
+        messageBox(tr("Invalid rack position number (%1)").arg(a));
     };
     connect(cmd_Append, &QPushButton::clicked, this, [this]() { cmd_Append_Click(); });
     connect(cmd_saveFile, &QPushButton::clicked, this, [this]() { accept(); });
@@ -232,8 +236,13 @@ void Form_Batch_PC::showTray() {
         if (lbl_Sample[i]->text() != shown) lbl_Sample[i]->setText(shown);
         if (lbl_Sample[i]->tag != p.sampleId) lbl_Sample[i]->tag = p.sampleId;
     }
-    if (cmd_Append->text() != batchTray_.appendCaption())
-        cmd_Append->setText(batchTray_.appendCaption());
+    // The tray says which of its two words the button shows.
+    fitText(cmd_Append,
+            batchTray_.appendCaption() == QLatin1String("Undo")
+                //: Takes the marker off the place just marked for the vial.
+                ? tr("Undo")
+                : tr("Append"),
+            buttonFont());
 }
 
 void Form_Batch_PC::Form_Load() {
@@ -301,7 +310,7 @@ void Form_Batch_PC::Form_Load() {
         styleControl(lbl_WODesc, QString(), QStringLiteral("Arial"), 8, true, kOrange);
         for (QPushButton* b : {cmd_Append, cmd_saveNow, cmd_Exit, cmd_saveFile, cmd_TrayMap,
                                cmd_CheckTray, cmd_CheckOrder})
-            styleControl(b, QString(), QStringLiteral("Arial"), 8, true);
+            fitText(b, fullText(b), buttonFont());
         styleControl(lbl_woDel, QString(), QStringLiteral("Arial"), 12, true,
                      toQColor(app_.ColourWhite == 0 ? rgb(255, 255, 255) : app_.ColourWhite));
         styleControl(lbl_LabNumber, QStringLiteral(" ") + placement_.sampleId,
@@ -349,7 +358,7 @@ void Form_Batch_PC::askUnsurePlace() {
     // The LIMS placed it: the placement is done, as if its answer had come in time.
     setOutcome({PlacementOutcome::Kind::Placed, QString()});
     updatesPerformed = true;
-    messageBox(QStringLiteral("The LIMS has answered: vial %1 is placed in %2.")
+    messageBox(tr("The LIMS has answered: vial %1 is placed in %2.")
                    .arg(placement_.sampleId, TrayCheck::placeWords(i + 1)));
     accept();
 }
@@ -359,8 +368,8 @@ bool Form_Batch_PC::waitingForLims() {
     if (unsure_ < 0) return false;
     askUnsurePlace();
     if (unsure_ < 0) return outcome_.placed();
-    messageBox(QStringLiteral("Waiting for the LIMS: it has not said yet whether vial %1 went into "
-                              "%2. The place shows the answer as soon as the LIMS gives it.")
+    messageBox(tr("Waiting for the LIMS: it has not said yet whether vial %1 went into %2. The "
+                  "place shows the answer as soon as the LIMS gives it.")
                    .arg(placement_.sampleId, TrayCheck::placeWords(unsure_ + 1)));
     return true;
 }
@@ -428,10 +437,12 @@ void Form_Batch_PC::Arrange_Positions() {
 
 // ---------------------------------------------------------------- placing and editing
 
-const QString Form_Batch_PC::kBatchFullText = QStringLiteral(
-    "This batch is full: every place of the tray holds a vial.\r\n\r\nClose this window, save "
-    "the batch to file (the batch button, then \"Save to File\") and place the vial again: it "
-    "goes into a new batch.");
+QString Form_Batch_PC::batchFullText() {
+    return tr(
+        "This batch is full: every place of the tray holds a vial.\r\n\r\nClose this window, "
+        "save the batch to file (the batch button, then \"Save to File\") and place the vial "
+        "again: it goes into a new batch.");
+}
 
 bool Form_Batch_PC::batchFull() const {
     return batchTray_.firstFree() == -1 && batchTray_.marked() == -1;
@@ -498,7 +509,7 @@ void Form_Batch_PC::lbl_Sample_Click(int i) {
     const BatchTray::Touch touch = batchTray_.touch(i, mode);
     showTray();
     if (!touch.opensDialog) {
-        if (defaultMode && batchFull()) messageBox(kBatchFullText);
+        if (defaultMode && batchFull()) messageBox(batchFullText());
         return;
     }
     choosePlace(touch.batchPosition);
@@ -537,7 +548,7 @@ void Form_Batch_PC::lbl_Sample_Click(int i) {
 void Form_Batch_PC::cmd_Append_Click() {
     if (waitingForLims()) return;
     choosePlace(Value::null());
-    if (cmd_Append->text().toUpper() != QLatin1String("APPEND")) {
+    if (batchTray_.appendCaption() != QLatin1String("Append")) {
         batchTray_.markerAction(-1, QStringLiteral("UNDO"));
         showTray();
         return;
@@ -545,7 +556,7 @@ void Form_Batch_PC::cmd_Append_Click() {
     const int f = batchTray_.append();
     showTray();
     if (f == -1) {
-        messageBox(kBatchFullText);
+        messageBox(batchFullText());
         return;
     }
     choosePlace(Value(f + 1));
@@ -572,37 +583,36 @@ void Form_Batch_PC::Make_ImportFile() {
     const TrayCheck& c = check();
     if (c.active() && c.confirmedCount() < c.filledCount()) {
         const int open = c.filledCount() - c.confirmedCount();
-        if (!askYesNo(QStringLiteral("%1 of the %2 filled places %3 not confirmed by a scan. "
-                                     "Save to File anyway?")
-                          .arg(open)
-                          .arg(c.filledCount())
-                          .arg(open == 1 ? QStringLiteral("is") : QStringLiteral("are"))))
-            return;
+        const QString question =
+            open == 1 ? tr("%1 of the %2 filled places is not confirmed by a scan. Save to File "
+                           "anyway?")
+                      : tr("%1 of the %2 filled places are not confirmed by a scan. Save to File "
+                           "anyway?");
+        if (!askYesNo(question.arg(open).arg(c.filledCount()))) return;
     }
     const ImportOutcome out = pcb::Make_ImportFile(app_, ExportFolder);
     switch (out.kind) {
         case ImportOutcome::Kind::FolderMissing:
-            messageBox(QStringLiteral("folder does not exist!"));
+            messageBox(tr("folder does not exist!"));
             return;
         case ImportOutcome::Kind::BadName:
         case ImportOutcome::Kind::BadLine:
-            Show_Alert(app_, QStringLiteral("Nothing was written; the batch stays open.\r\n\r\n") +
-                                 out.error);
+            Show_Alert(app_,
+                       tr("Nothing was written; the batch stays open.\r\n\r\n%1").arg(out.error));
             return;
         case ImportOutcome::Kind::WriteFailed:
             // What to do first; the reason and the path (which may be long) after it.
-            Show_Alert(app_, QStringLiteral("The run file could not be written. The batch stays "
-                                            "open.\r\n\r\n") +
-                                 out.error + QStringLiteral("\r\n\r\n") + out.path);
+            Show_Alert(app_, tr("The run file could not be written. The batch stays "
+                                "open.\r\n\r\n%1\r\n\r\n%2")
+                                 .arg(out.error, out.path));
             return;
         case ImportOutcome::Kind::Written:
             if (out.closeUnanswered) {
                 // Never let a batch look closed that the LIMS still holds open.
-                Show_Alert(app_, QStringLiteral("The batch stays open: press \"Save to File\" "
-                                                "again. The run file was written, but the LIMS "
-                                                "did not confirm that the batch is closed."
-                                                "\r\n\r\n") +
-                                     out.path);
+                Show_Alert(app_, tr("The batch stays open: press \"Save to File\" again. The "
+                                    "run file was written, but the LIMS did not confirm that the "
+                                    "batch is closed.\r\n\r\n%1")
+                                     .arg(out.path));
                 return;
             }
             // A closed batch's tray is the counter's now; a batch the LIMS kept open keeps
@@ -661,8 +671,7 @@ void Form_Batch_PC::cmd_CheckTray_Click() {
     if (c.active()) {
         order = c.order();
         if (c.confirmedCount() > 0 &&
-            !askYesNo(QStringLiteral("Start the check again? The %1 confirmed places are "
-                                     "cleared.")
+            !askYesNo(tr("Start the check again? The %1 confirmed places are cleared.")
                           .arg(c.confirmedCount())))
             return;
     }
@@ -728,7 +737,7 @@ void Form_Batch_PC::readKey(const QKeyEvent* e) {
         line_.addText(QString(QChar(0x1B)));
     } else {
         const QString name = QKeySequence(e->key()).toString();
-        line_.addKey(name.isEmpty() ? QStringLiteral("key %1").arg(e->key(), 0, 16) : name);
+        line_.addKey(name.isEmpty() ? tr("key %1").arg(e->key(), 0, 16) : name);
     }
 }
 
@@ -790,29 +799,30 @@ void Form_Batch_PC::showCheck() {
     const TrayCheck& c = check();
     const bool on = checkShown();
     cmd_CheckTray->setVisible(edit);
-    cmd_CheckTray->setText(on ? QStringLiteral("Restart check") : QStringLiteral("Check tray"));
-    setTouchName(cmd_CheckTray, cmd_CheckTray->text());
+    const QString checkText = on ? tr("Restart check") : tr("Check tray");
+    fitText(cmd_CheckTray, checkText, buttonFont());
+    setTouchName(cmd_CheckTray, checkText);
     cmd_CheckOrder->setVisible(on);
-    cmd_CheckOrder->setText(c.order() == TrayCheck::Order::ByPlace
-                                ? QStringLiteral("In place order")
-                                : QStringLiteral("In any order"));
+    fitText(cmd_CheckOrder,
+            c.order() == TrayCheck::Order::ByPlace ? tr("In place order") : tr("In any order"),
+            buttonFont());
     lbl_CheckCount->setVisible(on);
-    lbl_CheckCount->setText(
-        QStringLiteral("Confirmed\n%1 of %2").arg(c.confirmedCount()).arg(c.filledCount()));
+    fitText(lbl_CheckCount, tr("Confirmed\n%1 of %2").arg(c.confirmedCount()).arg(c.filledCount()),
+            countFont());
     lbl_CheckScan->setVisible(on);
 
     QStringList lines;
     const int lit = on ? c.lit() : 0;
     if (lit > 0) {
         const QString vial = batchTray_.place(lit - 1).caption.trimmed();
-        lines << QStringLiteral("Vial %1: %2").arg(vial, TrayCheck::placeWords(lit));
+        lines << tr("Vial %1: %2").arg(vial, TrayCheck::placeWords(lit));
     } else {
-        lines << QStringLiteral("Scan each vial as it goes into the tray");
+        lines << tr("Scan each vial as it goes into the tray");
     }
     if (c.filledCount() > 0 && c.next() == 0) {
-        lines << QStringLiteral("All %1 filled places are confirmed").arg(c.filledCount());
+        lines << tr("All %1 filled places are confirmed").arg(c.filledCount());
     } else if (c.order() == TrayCheck::Order::ByPlace && c.next() > 0) {
-        lines << QStringLiteral("Next: position %1 (vial %2)")
+        lines << tr("Next: position %1 (vial %2)")
                      .arg(QString::number(c.next()),
                           batchTray_.place(c.next() - 1).caption.trimmed());
     }

@@ -83,7 +83,7 @@ public:
     std::function<void()> onTrayMap;
 
     // What a technician holding a vial is told when no place of the batch is free.
-    static const QString kBatchFullText;
+    static QString batchFullText();
 
     // A place confirmed by a scan; the ring of the last one; the text over the grid.
     static inline const QColor kConfirmed{0, 150, 70};

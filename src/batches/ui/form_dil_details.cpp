@@ -7,6 +7,7 @@
 #include "batches/batch_tray.h"
 #include "batches/dilution.h"
 #include "batches/sample_line.h"
+#include "batches/ui/fitted_text.h"
 #include "common/app_state.h"
 #include "common/ui/fonts.h"
 #include "common/ui/twip_geometry.h"
@@ -20,6 +21,10 @@ const char* const kCaption = "pcbCaption";
 
 const QString kCrLf = QStringLiteral("\r\n");
 
+QFont buttonFont() {
+    return designFont(QStringLiteral("Arial"), 8, true);
+}
+
 FlatButton* makeButton(QWidget* parent, const QString& name, int index, const QString& text,
                        const Twips& t) {
     auto* b = new FlatButton(parent, arrayName(name, index));
@@ -27,7 +32,6 @@ FlatButton* makeButton(QWidget* parent, const QString& name, int index, const QS
     setTwips(b, t);
     b->setProperty(kTag, QString());
     b->setProperty(kCaption, text);
-    b->setText(text);
     return b;
 }
 }  // namespace
@@ -50,16 +54,22 @@ void Form_Dil_Details::setBackColour(QPushButton* b, QRgb rgb) {
     if (auto* flat = qobject_cast<FlatButton*>(b))
         flat->setColours(c, Qt::black, QColor(64, 64, 64));
 }
-void Form_Dil_Details::setCaption(QPushButton* b, const QString& text) {
+void Form_Dil_Details::setCaption(QPushButton* b, const QString& text, const QString& shown) {
     b->setProperty(kCaption, text);
-    b->setText(QString(text).remove(QLatin1Char('\r')));
-    setTouchName(b, QString(text).replace(kCrLf, QStringLiteral(" ")));
+    QString words = shown;
+    if (words.isNull()) {
+        QStringList lines = text.split(kCrLf);
+        for (QString& line : lines) line = tr(line.toUtf8().constData());
+        words = lines.join(kCrLf);
+    }
+    fitText(b, QString(words).remove(QLatin1Char('\r')), buttonFont());
+    setTouchName(b, QString(words).replace(kCrLf, QStringLiteral(" ")));
 }
 
 Form_Dil_Details::Form_Dil_Details(AppState& app, Windows& windows, QWidget* owner)
     : QDialog(owner), app_(app), windows_(windows) {
     setObjectName(QStringLiteral("Form_Dil_Details"));
-    setWindowTitle(QStringLiteral("Dilution details"));
+    setWindowTitle(tr("Dilution details"));
     setWindowFlag(Qt::FramelessWindowHint);
     setTwips(this, {0, 0, 6210, 5070});
     setAutoFillBackground(true);
@@ -72,18 +82,19 @@ Form_Dil_Details::Form_Dil_Details(AppState& app, Windows& windows, QWidget* own
     shpBg->setBorderColour(QColor(0x40, 0x40, 0x40));
     shpBg->setBorderWidth(2);
 
-    const char* fields[4] = {"Viscosity", "Dilution", "Actual KV40C: ", "Baseline KV40C: "};
+    const char* fields[4] = {QT_TR_NOOP("Viscosity"), QT_TR_NOOP("Dilution"),
+                             QT_TR_NOOP("Actual KV40C: "), QT_TR_NOOP("Baseline KV40C: ")};
     const Twips fieldAt[4] = {{240, 960, 1935, 255},
                               {240, 2040, 1935, 255},
                               {240, 360, 1935, 255},
                               {240, 600, 1935, 255}};
     for (int i = 0; i < 4; ++i) {
         lblField[i] = new Label(this, arrayName(QStringLiteral("lblField"), i));
-        lblField[i]->setText(QString::fromLatin1(fields[i]));
         setTwips(lblField[i], fieldAt[i]);
         Set_Font(lblField[i], QString(),
                  i >= 2 ? QStringLiteral("Lucida Console") : QStringLiteral("Arial"),
                  i >= 2 ? 10 : 9, i < 2, Qt::white);
+        fitText(lblField[i], tr(fields[i]), lblField[i]->font());
     }
     for (int i = 0; i < 2; ++i) {
         lblKV40CResult[i] = new Label(this, arrayName(QStringLiteral("lblKV40CResult"), i));
@@ -94,13 +105,15 @@ Form_Dil_Details::Form_Dil_Details(AppState& app, Windows& windows, QWidget* own
         Set_Font(lblKV40CResult[i], QString(), QStringLiteral("Lucida Console"), 10, false,
                  Qt::white);
     }
-    const char* visc[4] = {"LOW", "MEDIUM", "HIGH", "VERY HIGH"};
+    // The viscosity classes, the dilutions and the actions: each caption's first line.
+    const char* visc[4] = {QT_TR_NOOP("LOW"), QT_TR_NOOP("MEDIUM"), QT_TR_NOOP("HIGH"),
+                           QT_TR_NOOP("VERY HIGH")};
     for (int i = 0; i < 4; ++i) {
         cmdVisc[i] = makeButton(this, QStringLiteral("cmdVisc"), i, QString::fromLatin1(visc[i]),
                                 {240 + 1440 * i, 1200, 1400, 650});
         connect(cmdVisc[i], &QPushButton::clicked, this, [this, i]() { cmdVisc_Click(i); });
     }
-    const char* dil[2] = {"STANDARD", "NON-STANDARD"};
+    const char* dil[2] = {QT_TR_NOOP("STANDARD"), QT_TR_NOOP("NON-STANDARD")};
     for (int i = 0; i < 2; ++i) {
         cmdDilution[i] = makeButton(this, QStringLiteral("cmdDilution"), i,
                                     QString::fromLatin1(dil[i]), {240, 2280 + 720 * i, 1400, 650});
@@ -114,10 +127,12 @@ Form_Dil_Details::Form_Dil_Details(AppState& app, Windows& windows, QWidget* own
         const QString ml = QLatin1String(sampleline::kVolumes[static_cast<std::size_t>(i)]);
         cmdVolume[i] = makeButton(frmDilution, QStringLiteral("cmdVolume"), i,
                                   ml + QStringLiteral(" mls"), {120 + 960 * i, 240, 850, 650});
+        //: A volume in millilitres on its button.
+        setCaption(cmdVolume[i], caption(cmdVolume[i]), tr("%1 mls").arg(ml));
         setTag(cmdVolume[i], ml);
         connect(cmdVolume[i], &QPushButton::clicked, this, [this, i]() { cmdVolume_Click(i); });
     }
-    const char* act[3] = {"OK", "CANCEL", "DELETE"};
+    const char* act[3] = {QT_TR_NOOP("OK"), QT_TR_NOOP("CANCEL"), QT_TR_NOOP("DELETE")};
     const int actLeft[3] = {240, 1680, 4440};
     for (int i = 0; i < 3; ++i) {
         cmdAction[i] = makeButton(this, QStringLiteral("cmdAction"), i, QString::fromLatin1(act[i]),
@@ -132,8 +147,7 @@ Form_Dil_Details::Form_Dil_Details(AppState& app, Windows& windows, QWidget* own
     for (auto* b : cmdVolume) setBackColour(b, kIdle);
     for (auto* b : cmdAction) setBackColour(b, kIdle);
     setBackColour(cmdAction[2], 0xFFFF00);
-    for (auto* group : {&cmdVisc, &cmdVolume})
-        for (auto* b : *group) setCaption(b, caption(b));
+    for (auto* b : cmdVisc) setCaption(b, caption(b));
     for (auto* b : cmdDilution) setCaption(b, caption(b));
     for (auto* b : cmdAction) setCaption(b, caption(b));
 }
@@ -153,10 +167,8 @@ void Form_Dil_Details::Form_Load() {
     setTwips(shpBg, {0, 0, me.width, me.height});
     shpBg->lower();
 
-    // Style_Control with no fore colour: the font only; the caption stays.
-    const auto style = [](QPushButton* b) {
-        b->setFont(designFont(QStringLiteral("Arial"), 8, true));
-    };
+    // Style_Control with no fore colour: the font only; the caption stays (fitted again).
+    const auto style = [](QPushButton* b) { fitText(b, fullText(b), buttonFont()); };
     for (auto* b : cmdAction) style(b);
     for (auto* b : cmdDilution) style(b);
     for (auto* b : cmdVisc) style(b);

@@ -69,7 +69,9 @@ private:
     void cmdAction_Click(int i);
     static void setTag(QPushButton* b, const QString& t);
     static void setBackColour(QPushButton* b, QRgb rgb);
-    static void setCaption(QPushButton* b, const QString& text);
+    // The caption as the dialog's rules read it (English), and as the technician reads it:
+    // translated line by line unless shown is given.
+    static void setCaption(QPushButton* b, const QString& text, const QString& shown = {});
 
     AppState& app_;
     Windows& windows_;

@@ -1,0 +1,133 @@
+// Our captions on the batch window and the dilution dialog: shown whole on controls that
+// neither wrap nor shrink by themselves, and, where they fit as designed, exactly as designed.
+#include <QFontMetricsF>
+
+#include "batches/batch.h"
+#include "batches/ui/fitted_text.h"
+#include "batches/ui/form_batch_pc.h"
+#include "batches/ui/form_dil_details.h"
+#include "common/ui/controls.h"
+#include "common/ui/fonts.h"
+#include "common/ui/modal.h"
+#include "support/application.h"
+#include "support/batch_station.h"
+
+using batchtest::BatchStation;
+using batchtest::S;
+using batchtest::T;
+using pcb::ui::fitText;
+using pcb::ui::FlatButton;
+using pcb::ui::Form_Batch_PC;
+using pcb::ui::Form_Dil_Details;
+using testsupport::ModalScript;
+
+namespace {
+
+// The caption's lines lie inside the control (a flat button keeps a pixel's edge each side).
+void expectInside(const QWidget* w, const QString& fullText) {
+    SCOPED_TRACE(fullText.toStdString());
+    const QFontMetricsF fm(w->font(), w);
+    QString shown;
+    if (const auto* b = qobject_cast<const QAbstractButton*>(w)) shown = b->text();
+    if (const auto* l = qobject_cast<const QLabel*>(w)) shown = l->text();
+    const QStringList lines = shown.split(QLatin1Char('\n'));
+    for (const QString& line : lines) EXPECT_LE(fm.horizontalAdvance(line), w->width() - 2);
+    EXPECT_LE(fm.height() * lines.size(), w->height());
+    // Nothing of the caption is lost: only a space may have become the line break.
+    EXPECT_EQ(QString(shown).replace(QLatin1Char('\n'), QLatin1Char(' ')),
+              QString(fullText).replace(QLatin1Char('\n'), QLatin1Char(' ')));
+}
+
+}  // namespace
+
+// The batch window's orange button, 113 x 41 pixels, 8 pt bold as designed.
+TEST(FittedText, ACaptionKeepsItsFontWhileItFitsThenBreaksThenShrinks) {
+    testsupport::application();
+    QWidget parent;
+    auto* b = new FlatButton(&parent, S("b"));
+    b->resize(113, 41);
+    const QFont design = pcb::ui::designFont(S("Arial"), 8, true);
+    struct Case {
+        const char* text;
+        bool twoLines;
+        bool smaller;
+    } cases[] = {
+        {"Save to File", false, false},
+        {"In place order", false, false},
+        {"In Platzreihenfolge speichern", true, false},  // two words a line
+        {"Probentellerpruefungen", false, true},         // one long word
+        {"Ein sehr langer Knopftext mit vielen Woertern darauf", true, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        fitText(b, S(c.text), design);
+        expectInside(b, S(c.text));
+        EXPECT_EQ(b->text().contains(QLatin1Char('\n')), c.twoLines);
+        EXPECT_EQ(b->font().pointSizeF() < design.pointSizeF(), c.smaller);
+        EXPECT_GE(b->font().pointSizeF(), 6.0);
+        EXPECT_EQ(pcb::ui::fullText(b), S(c.text));
+    }
+    // Fitted again after a shorter caption: back to the design's font.
+    fitText(b, S("Close"), design);
+    EXPECT_EQ(b->font(), design);
+    EXPECT_EQ(b->text(), S("Close"));
+}
+
+// In English every caption stands as designed: the design's font, on one line as written.
+TEST(FittedText, TheWindowsCaptionsStandAsDesigned) {
+    BatchStation st(S("EDIT"));
+    st.app.CurrentSampleId = S("PRCCTRL");
+    st.batchRows({batchtest::batchRow(41, 3, T("PRCCTRL"), T("STANDARD"), T("3,PRCCTRL,1,1,15"))});
+    Form_Batch_PC w(st.app, st.windows, batchtest::placementInHand(st.app));
+    ModalScript script;
+    script.expect(S("Form_Batch_PC"), [&](QDialog&) {
+        w.cmd_CheckTray->click();
+        const QFont design = pcb::ui::designFont(S("Arial"), 8, true);
+        for (QPushButton* b : {w.cmd_Append, w.cmd_saveNow, w.cmd_Exit, w.cmd_saveFile,
+                               w.cmd_TrayMap, w.cmd_CheckTray, w.cmd_CheckOrder}) {
+            SCOPED_TRACE(b->objectName().toStdString());
+            EXPECT_EQ(b->font(), design);
+            EXPECT_EQ(b->text(), pcb::ui::fullText(b));
+            expectInside(b, b->text());
+        }
+        EXPECT_EQ(w.lbl_CheckCount->font(), pcb::ui::designFont(S("Arial"), 12, true));
+        EXPECT_EQ(w.lbl_CheckCount->text(), S("Confirmed\n0 of 1"));
+        w.accept();
+    });
+    pcb::ui::showModal(w);
+    EXPECT_TRUE(script.failures().empty());
+    st.app.currentBatch().trayCheck.stop();
+
+    Form_Dil_Details d(st.app, st.windows);
+    script.expect(S("Form_Dil_Details"), [&](QDialog&) {
+        const QFont design = pcb::ui::designFont(S("Arial"), 8, true);
+        const QStringList captions = {S("LOW\n< 68 cst"),
+                                      S("MEDIUM\n68 >cst< 220"),
+                                      S("HIGH\n220 >cst< 460"),
+                                      S("VERY HIGH\n> 460 cst"),
+                                      S("STANDARD"),
+                                      S("NON-STANDARD"),
+                                      S("3 mls"),
+                                      S("5 mls"),
+                                      S("10 mls"),
+                                      S("30 mls"),
+                                      S("OK"),
+                                      S("CANCEL"),
+                                      S("DELETE")};
+        std::vector<QPushButton*> buttons;
+        for (auto* b : d.cmdVisc) buttons.push_back(b);
+        for (auto* b : d.cmdDilution) buttons.push_back(b);
+        for (auto* b : d.cmdVolume) buttons.push_back(b);
+        for (auto* b : d.cmdAction) buttons.push_back(b);
+        ASSERT_EQ(buttons.size(), static_cast<std::size_t>(captions.size()));
+        for (std::size_t i = 0; i < buttons.size(); ++i) {
+            SCOPED_TRACE(buttons[i]->objectName().toStdString());
+            EXPECT_EQ(buttons[i]->font(), design);
+            EXPECT_EQ(buttons[i]->text(), captions[static_cast<qsizetype>(i)]);
+        }
+        for (auto* l : d.lblField) EXPECT_EQ(l->text(), pcb::ui::fullText(l));
+        d.reject();
+    });
+    pcb::ui::showModal(d);
+    EXPECT_TRUE(script.failures().empty());
+}
