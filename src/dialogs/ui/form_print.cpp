@@ -70,6 +70,19 @@ void TouchButton::setDetail(const QString& detail) {
     update();
 }
 
+QRect TouchButton::captionRect() const {
+    const QRectF face = QRectF(rect()).adjusted(1.5, 1.5, -3.5, -4.5);
+    return face.toRect().adjusted(14, 4, -14, -4);
+}
+
+QFont TouchButton::captionFont() const {
+    QFont f = font();
+    if (shrinkToFit_)
+        f.setPointSize(
+            fittingPointSize(f, text(), captionRect().width(), f.pointSize(), kFloorPoints));
+    return f;
+}
+
 void TouchButton::paintEvent(QPaintEvent*) {
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
@@ -86,11 +99,12 @@ void TouchButton::paintEvent(QPaintEvent*) {
     p.drawRoundedRect(face, kRadius, kRadius);
 
     p.setPen(isEnabled() ? text_ : QColor(150, 150, 150));
-    const QRect inner = face.toRect().adjusted(14, 4, -14, -4);
-    const QFontMetrics captionMetrics(font());
+    const QRect inner = captionRect();
+    const QFont captionFont = this->captionFont();
+    const QFontMetrics captionMetrics(captionFont);
     const QString caption = captionMetrics.elidedText(text(), Qt::ElideRight, inner.width());
     if (detail_.isEmpty()) {
-        p.setFont(font());
+        p.setFont(captionFont);
         p.drawText(inner, Qt::AlignCenter, caption);
         return;
     }
@@ -100,7 +114,7 @@ void TouchButton::paintEvent(QPaintEvent*) {
     const QFontMetrics smallMetrics(small);
     const int height = captionMetrics.height() + smallMetrics.height();
     const int top = inner.top() + (inner.height() - height) / 2;
-    p.setFont(font());
+    p.setFont(captionFont);
     p.drawText(QRect(inner.left(), top, inner.width(), captionMetrics.height()), Qt::AlignCenter,
                caption);
     p.setFont(small);
@@ -115,18 +129,19 @@ QString printerDetail(const printing::Printer& p) {
     QStringList parts;
     if (!p.description.isEmpty() && p.description != p.name) parts << p.name;
     if (!p.location.isEmpty()) parts << p.location;
-    if (p.isDefault) parts << QStringLiteral("default");
+    //: Said of the printer the print service takes when none is named.
+    if (p.isDefault) parts << Form_Print::tr("default");
     if (!p.accepting)
-        parts << QStringLiteral("takes no jobs now");
+        parts << Form_Print::tr("takes no jobs now");
     else if (p.paused)
-        parts << QStringLiteral("paused: jobs wait");
+        parts << Form_Print::tr("paused: jobs wait");
     return parts.join(QStringLiteral(" \u00b7 "));
 }
 
 Form_Print::Form_Print(AppState& app, std::vector<printing::Printer> printers, QWidget* owner)
     : QDialog(owner), app_(app), printers_(std::move(printers)) {
     setObjectName(QStringLiteral("Form_Print"));
-    setWindowTitle(QStringLiteral("Print"));
+    setWindowTitle(tr("Print"));
     setWindowFlags(Qt::Dialog | Qt::FramelessWindowHint);
     setModal(true);
     QPalette pal = palette();
@@ -161,7 +176,7 @@ Form_Print::Form_Print(AppState& app, std::vector<printing::Printer> printers, Q
         const printing::Printer& p = printers_[static_cast<std::size_t>(i)];
         const QString caption = p.description.isEmpty() ? p.name : p.description;
         TouchButton* b = button(list, arrayName(QStringLiteral("cmd_Printer"), i), caption,
-                                QStringLiteral("Printer ") + caption, 16);
+                                tr("Printer %1").arg(caption), 16);
         b->setDetail(printerDetail(p));
         b->setGeometry(0, i * (kPrinterHeight + kPrinterGap), buttonWidth, kPrinterHeight);
         connect(b, &QPushButton::clicked, this, [this, i]() { cmd_Printer_Click(i); });
@@ -182,30 +197,30 @@ Form_Print::Form_Print(AppState& app, std::vector<printing::Printer> printers, Q
     lbl_CopiesCaption = new Label(this, QStringLiteral("lbl_CopiesCaption"));
     lbl_CopiesCaption->setGeometry(kMargin + 8, copiesTop, 200, ok.height());
     lbl_CopiesCaption->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-    Set_Font(lbl_CopiesCaption, QStringLiteral("Copies"), QStringLiteral("Arial"), 16, true, white);
+    Set_Font(lbl_CopiesCaption, tr("Copies"), QStringLiteral("Arial"), 16, true, white);
     const int moreLeft = kWidth - kMargin - ok.height();
     const int countLeft = moreLeft - 10 - kCountWidth;
     const int fewerLeft = countLeft - 10 - ok.height();
     cmd_Fewer = button(this, QStringLiteral("cmd_Fewer"), QStringLiteral("\u2212"),
-                       QStringLiteral("One copy fewer"), 22);
+                       tr("One copy fewer"), 22);
     cmd_Fewer->setGeometry(fewerLeft, copiesTop, ok.height(), ok.height());
     lbl_Copies = new Label(this, QStringLiteral("lbl_Copies"));
     lbl_Copies->setGeometry(countLeft, copiesTop, kCountWidth, ok.height());
     lbl_Copies->setAlignment(Qt::AlignCenter);
     Set_Font(lbl_Copies, QString(), QStringLiteral("Arial"), 22, true, white);
-    setTouchName(lbl_Copies, QStringLiteral("Copies"));
-    cmd_More = button(this, QStringLiteral("cmd_More"), QStringLiteral("+"),
-                      QStringLiteral("One copy more"), 22);
+    setTouchName(lbl_Copies, tr("Copies"));
+    cmd_More =
+        button(this, QStringLiteral("cmd_More"), QStringLiteral("+"), tr("One copy more"), 22);
     cmd_More->setGeometry(moreLeft, copiesTop, ok.height(), ok.height());
 
     // Print and Cancel, each the size of the alert's OK, side by side in the middle.
     const int buttonsTop = copiesTop + ok.height() + kRowGap;
-    cmd_Print = button(this, QStringLiteral("cmd_Print"), QStringLiteral("Print"),
-                       QStringLiteral("Print"), 18);
+    cmd_Print = button(this, QStringLiteral("cmd_Print"), tr("Print"), tr("Print"), 18);
+    cmd_Print->setShrinkToFit(true);
     cmd_Print->setFace(kGreenTop, kGreenBottom, Qt::white);
     cmd_Print->setGeometry(kWidth / 2 - 20 - ok.width(), buttonsTop, ok.width(), ok.height());
-    cmd_Cancel = button(this, QStringLiteral("cmd_Cancel"), QStringLiteral("Cancel"),
-                        QStringLiteral("Cancel"), 18);
+    cmd_Cancel = button(this, QStringLiteral("cmd_Cancel"), tr("Cancel"), tr("Cancel"), 18);
+    cmd_Cancel->setShrinkToFit(true);
     cmd_Cancel->setFace(kGreyTop, kGreyBottom, Qt::white);
     cmd_Cancel->setGeometry(kWidth / 2 + 20, buttonsTop, ok.width(), ok.height());
     setFixedSize(kWidth, buttonsTop + ok.height() + kBottomMargin);

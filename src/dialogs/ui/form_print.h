@@ -32,6 +32,16 @@ public:
     void setFace(const QColor& top, const QColor& bottom, const QColor& text);
     void setDetail(const QString& detail);
     QString detail() const { return detail_; }
+    // A caption of the station's own (not a printer's name, which is shortened with "..."):
+    // its font gives way, down to kFloorPoints, until the caption fits the face.
+    void setShrinkToFit(bool on) {
+        shrinkToFit_ = on;
+        update();
+    }
+    static constexpr int kFloorPoints = 9;
+    // Where the caption is drawn, and in which font.
+    QRect captionRect() const;
+    QFont captionFont() const;
     QColor faceColour() const { return top_; }
 
 protected:
@@ -40,6 +50,7 @@ protected:
 private:
     QColor top_, bottom_, text_;
     QString detail_;
+    bool shrinkToFit_ = false;
 };
 
 class Form_Print : public QDialog {
