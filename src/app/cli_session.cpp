@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 
+#include "common/language.h"
 #include "common/settings.h"
 #include "common/station_log.h"
 #include "data/gateway.h"
@@ -57,6 +58,7 @@ int failed(const QString& what, int status, const QString& why) {
 
 LimsSession::LimsSession(int connectSeconds) : driver_(std::make_unique<odbc::OdbcDriver>()) {
     app_.settings = StationSettings::load();
+    i18n::use(i18n::choose(app_.settings.language));
     app_.ConnectionString = app_.settings.connectionString;
     app_.ActiveTestGroup = QStringLiteral("PrtCount");
     app_.ActiveInstrumentId = QStringLiteral("PC002");

@@ -16,6 +16,7 @@
 #include "app/tray_map_cli.h"
 #include "common/app_state.h"
 #include "common/core_dumps.h"
+#include "common/language.h"
 #include "common/settings.h"
 #include "common/station_log.h"
 #include "common/ui/fonts.h"
@@ -300,6 +301,10 @@ int main(int argc, char** argv) {
     app.settings = pcb::StationSettings::load();
     pcb::stationlog::startUp(QStringLiteral(PCBENCH_VERSION), pcb::StationSettings::defaultPath(),
                              app.settings, logWhere);
+    // The station's language, before its first window or alert.
+    const pcb::i18n::Choice language = pcb::i18n::choose(app.settings.language);
+    pcb::i18n::use(language);
+    if (!language.note.isEmpty()) qCInfo(pcb::lcApp).noquote() << language.note;
     pcb::odbc::OdbcDriver driver;
     int status = 0;
     {

@@ -15,6 +15,8 @@
 #include <cerrno>
 #include <cstring>
 
+#include "common/language.h"
+
 namespace pcb {
 
 QString StationSettings::defaultPath() {
@@ -128,6 +130,15 @@ const KnownKey kKnownKeys[] = {
              s.problems.append(
                  QStringLiteral("[station] idle_lock_seconds is not a whole number "
                                 "of seconds; the idle lock stays off."));
+     }},
+    {"station", "language",
+     [](StationSettings& s, const QString& v) {
+         s.language = v.trimmed();
+         if (s.language.isEmpty() || i18n::isLanguage(s.language)) return;
+         s.language = QString::fromUtf16(i18n::kEnglish);
+         s.problems.append(
+             QStringLiteral("[station] language is not a language code such as de or es; the "
+                            "station speaks English."));
      }},
     // The counter's result files: readResultProfile.
     {"results", "folder", nullptr},

@@ -41,6 +41,10 @@ struct StationSettings {
     // [station] idle_lock_seconds: lock the station after that many seconds without activity;
     // 0 (the default) leaves the idle check off.
     int idleLockSeconds = 0;
+    // [station] language: the language the station speaks ("de", "es", "en", "pseudo" ...);
+    // empty (the default), the system's. A value that names no language is a problem, and
+    // English is spoken (see common/language.h).
+    QString language;
     // [results]: the counter's result files (folder, layout, units) and the control
     // standard's certified code. A key that cannot be read keeps its default, and says so.
     ResultProfile results;

@@ -66,12 +66,13 @@ TEST_F(SettingsFile, OtherKeysAreReadAsWritten) {
         "[database]\nconnection_string=DSN=X\nconnect_timeout = 45\nconnection_reuse_seconds = 0\n"
         "[paths]\nimages_folder=/srv/images,2;x\n"
         "[documents]\nserver_host=docs.example\nbrowser_command=/usr/bin/env open --new\n"
-        "[station]\nidle_lock_seconds=300\n");
+        "[station]\nidle_lock_seconds=300\nlanguage = de_AT\n");
     EXPECT_EQ(s.imagesFolder, QStringLiteral("/srv/images,2;x"));
     EXPECT_EQ(s.documentServerHost, QStringLiteral("docs.example"));
     EXPECT_EQ(s.browserCommand, (QStringList{QStringLiteral("/usr/bin/env"), QStringLiteral("open"),
                                              QStringLiteral("--new")}));
     EXPECT_EQ(s.idleLockSeconds, 300);
+    EXPECT_EQ(s.language, QStringLiteral("de_AT"));
     EXPECT_EQ(s.connectTimeoutSeconds, 45);
     EXPECT_EQ(s.connectionReuseSeconds, 0);
     EXPECT_TRUE(s.problems.isEmpty()) << s.startupAlertText().toStdString();
@@ -113,14 +114,17 @@ TEST_F(SettingsFile, EveryProblemIsNamedInTheOneStartUpAlert) {
         {"garbled line, bad section, twice, bad idle value, bad connect timeout",
          "[database]\nconnect_timeout = 0\nconnection_string = DSN=X;PWD=old\nwhat is this\n"
          "connection_string = DSN=X;PWD=s3cret\n[station\nidle_lock_seconds = soon\n"
-         "[station]\nidle_lock_seconds = -5\n[database]\nconnection_reuse_seconds = 2.5\n",
+         "[station]\nidle_lock_seconds = -5\nlanguage = Deutsch\n[database]\n"
+         "connection_reuse_seconds = 2.5\n",
          {"Line 4 is not a setting", "[database] connection_string is given twice (lines 3 and 5)",
           "line 5 is used", "Line 6 is not a [section] name",
           "[station] idle_lock_seconds is not a whole number",
           "[database] connect_timeout is not a whole number of seconds from 1 to 3600; the "
           "station waits 300 s",
           "[database] connection_reuse_seconds is not a whole number of seconds; a connection "
-          "serves the next statement for 5 s."},
+          "serves the next statement for 5 s.",
+          "[station] language is not a language code such as de or es; the station speaks "
+          "English."},
          true},
     };
     for (const Case& c : cases) {

@@ -333,6 +333,13 @@ PaintedLayer::~PaintedLayer() {
     for (const auto& [label, id] : accessibleIds_) QAccessible::deleteAccessibleInterface(id);
 }
 
+std::vector<const PaintedControl*> PaintedLayer::controls() const {
+    std::vector<const PaintedControl*> out;
+    out.reserve(controls_.size());
+    for (const auto& c : controls_) out.push_back(c.get());
+    return out;
+}
+
 PaintedLabel* PaintedLayer::labelAt(const QPoint& p) const {
     for (auto it = controls_.rbegin(); it != controls_.rend(); ++it) {
         auto* label = dynamic_cast<PaintedLabel*>(it->get());

@@ -131,6 +131,10 @@ public:
     // layer offers to accessibility tools as its buttons.
     std::vector<PaintedLabel*> touchTargets() const;
 
+    // Every control of the layer, in the order they are painted (the fit tests read the
+    // labels' texts, fonts and places).
+    std::vector<const PaintedControl*> controls() const;
+
     // The accessibility interface of one of its labels, made on first asking and deleted
     // with the layer.
     QAccessibleInterface* accessibleInterfaceOf(PaintedLabel* label);
