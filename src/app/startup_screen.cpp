@@ -9,6 +9,7 @@
 #include <QWindow>
 
 #include "app/startup_picture.h"
+#include "common/language.h"
 
 namespace pcb::ui {
 
@@ -26,8 +27,9 @@ QImage startupPicture(const QString& language) {
 }
 }  // namespace
 
-StartupScreen::StartupScreen(const QString& language)
-    : QWidget(nullptr, Qt::Window | Qt::FramelessWindowHint), picture_(startupPicture(language)) {
+StartupScreen::StartupScreen()
+    : QWidget(nullptr, Qt::Window | Qt::FramelessWindowHint),
+      picture_(startupPicture(i18n::currentLanguage())) {
     setObjectName(QStringLiteral("StartupScreen"));
     setWindowTitle(QStringLiteral("pcbench"));
     // Every pixel is painted below: nothing is filled before.

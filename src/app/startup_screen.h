@@ -15,9 +15,8 @@ namespace pcb::ui {
 class StartupScreen : public QWidget {
     Q_OBJECT
 public:
-    // The picture of the language ("de", "pseudo" ...), the English one when the station has
-    // none of it.
-    explicit StartupScreen(const QString& language = QStringLiteral("en"));
+    // The picture in the station's language, the English one when there is none in it.
+    StartupScreen();
     // Covers the screen and paints at once: the window is mapped and painted before this
     // returns (at most a fifth of a second is spent on the window system's answer).
     void showNow();

@@ -1,7 +1,7 @@
-// The words inside the artwork: every one is listed for the translators with its room, a
-// translation is drawn inside its room (the pseudo language is longer than any), English
-// leaves every picture byte for byte as drawn, and the pictures the windows load follow the
-// installed language.
+// The words inside the artwork: every one is listed for the translators with its room, every
+// translation (the pseudo language's, longer than any, among them) is drawn inside its room,
+// English leaves every picture byte for byte as drawn, and the pictures the windows load
+// follow the installed language.
 #include <gtest/gtest.h>
 
 #include <QDir>
@@ -10,9 +10,9 @@
 #include <QImage>
 #include <QPainter>
 #include <QSvgRenderer>
-#include <QTranslator>
 #include <cmath>
 
+#include "common/language.h"
 #include "common/ui/artwork_text.h"
 #include "common/ui/controls.h"
 #include "dialogs/keymap.h"
@@ -34,21 +34,6 @@ QList<std::pair<QString, QByteArray>> pictures() {
     out.append({QStringLiteral("keypad"), pcb::keys::keypadSvg().toUtf8()});
     return out;
 }
-
-// The pseudo language of the station's tests: each text 40 % longer, accented, in [ ].
-class Pseudo : public QTranslator {
-public:
-    bool isEmpty() const override { return false; }
-    QString translate(const char*, const char* source, const char*, int) const override {
-        QString s = QString::fromUtf8(source);
-        const QString plain = QStringLiteral("aeiouAEIOU"), accented = QStringLiteral("äëïöüÄËÏÖÜ");
-        for (QChar& c : s) {
-            if (const qsizetype i = plain.indexOf(c); i >= 0) c = accented[i];
-        }
-        return QLatin1Char('[') + s + QString(qsizetype(std::ceil(s.size() * 0.4)), u'ë') +
-               QLatin1Char(']');
-    }
-};
 
 // Where one element's text is drawn: the pixels that change when its content is left out.
 QRect inkOf(const QByteArray& svg, const artwork::Element& e) {
@@ -98,11 +83,14 @@ TEST(ArtworkText, EnglishLeavesEveryPictureAsItIs) {
         EXPECT_EQ(artwork::translated(svg, name), svg) << name.toStdString();
 }
 
-TEST(ArtworkText, EveryWordIsDrawnInsideItsRoomInEnglishAndInALongerLanguage) {
+TEST(ArtworkText, EveryWordIsDrawnInsideItsRoomInEveryLanguage) {
     testsupport::application();
-    Pseudo pseudo;
-    for (const bool translate : {false, true}) {
-        if (translate) QCoreApplication::installTranslator(&pseudo);
+    QStringList languages = pcb::i18n::translations();
+    languages.prepend(QString::fromUtf16(pcb::i18n::kEnglish));
+    ASSERT_TRUE(languages.contains(QString::fromUtf16(pcb::i18n::kPseudo)));
+    for (const QString& language : languages) {
+        ASSERT_TRUE(pcb::i18n::useLanguage(language)) << language.toStdString();
+        const bool pseudo = language == QStringView(pcb::i18n::kPseudo);
         for (const auto& [name, source] : pictures()) {
             const QByteArray svg = artwork::translated(source, name);
             const QList<artwork::Element> english = artwork::elements(source);
@@ -110,24 +98,27 @@ TEST(ArtworkText, EveryWordIsDrawnInsideItsRoomInEnglishAndInALongerLanguage) {
             ASSERT_EQ(shown.size(), english.size()) << name.toStdString();
             for (qsizetype i = 0; i < shown.size(); ++i) {
                 const artwork::Element& e = shown[i];
-                const QString what = (translate ? QStringLiteral("pseudo ") : QString()) + name +
-                                     QStringLiteral(".svg \"") + e.text + QLatin1Char('"');
+                const std::string what =
+                    QStringLiteral("%1: %2.svg \"%3\"").arg(language, name, e.text).toStdString();
                 if (artwork::keptAsItStands(english[i].text)) continue;
-                EXPECT_EQ(e.text.startsWith(QLatin1Char('[')), translate) << what.toStdString();
+                // The pseudo language is longer than any: every word is in it.
+                if (pseudo) {
+                    EXPECT_TRUE(e.text.startsWith(QLatin1Char('['))) << what;
+                }
                 const double room = artwork::roomOf(name, english[i].text);
                 const artwork::Span span = artwork::roomAround(e, room);
                 const QRect ink = inkOf(svg, e);
-                ASSERT_FALSE(ink.isEmpty()) << what.toStdString();
-                EXPECT_GE(ink.left(), std::floor(span.left)) << what.toStdString();
-                EXPECT_LE(ink.right(), std::ceil(span.right)) << what.toStdString();
+                ASSERT_FALSE(ink.isEmpty()) << what;
+                EXPECT_GE(ink.left(), std::floor(span.left)) << what;
+                EXPECT_LE(ink.right(), std::ceil(span.right)) << what;
                 // Narrowed no more than it must be: a narrowed word fills most of its room.
                 if (e.fontSize < english[i].fontSize) {
-                    EXPECT_GE(ink.width(), room * 0.85) << what.toStdString();
+                    EXPECT_GE(ink.width(), room * 0.85) << what;
                 }
             }
         }
-        if (translate) QCoreApplication::removeTranslator(&pseudo);
     }
+    pcb::i18n::useLanguage(pcb::i18n::kEnglish);
 }
 
 TEST(ArtworkText, APictureLoadedByAWindowShowsTheInstalledLanguageAndEnglishAgainAfter) {
@@ -140,11 +131,10 @@ TEST(ArtworkText, APictureLoadedByAWindowShowsTheInstalledLanguageAndEnglishAgai
         return p.picture().toImage();
     };
     const QImage english = load();
-    Pseudo pseudo;
-    QCoreApplication::installTranslator(&pseudo);
+    ASSERT_TRUE(pcb::i18n::useLanguage(pcb::i18n::kPseudo));
     const QImage translated = load();
     EXPECT_EQ(translated, pcb::ui::renderSvg(art, {96, 64}).toImage());
-    QCoreApplication::removeTranslator(&pseudo);
+    pcb::i18n::useLanguage(pcb::i18n::kEnglish);
     EXPECT_NE(translated, english);
     EXPECT_EQ(load(), english);
 }
