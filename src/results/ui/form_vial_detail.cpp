@@ -86,10 +86,10 @@ void CountsTable::paintEvent(QPaintEvent*) {
             p.setPen(look::kBad);
             // A long reason wraps within its row, drawn smaller first.
             QFont f = body;
-            f.setPointSize(fittingPointSize(f, b.text(), width() - 20, 13, 10));
+            const QRect room(10, y, width() - 20, line);
+            f.setPointSize(look::fittingSize(f, b.text(), room, 13, 10));
             p.setFont(f);
-            look::drawText(p, QRect(10, y, width() - 20, line), Qt::AlignVCenter | Qt::TextWordWrap,
-                           b.text());
+            look::drawText(p, room, Qt::AlignVCenter | Qt::TextWordWrap, b.text());
             p.setFont(body);
             y += line;
         }

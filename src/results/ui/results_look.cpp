@@ -34,12 +34,24 @@ void drawText(QPainter& p, const QRect& room, int flags, const QString& text) {
     if (noted && !text.isEmpty()) noted->push_back({text, room, p.boundingRect(room, flags, text)});
 }
 
+int fittingSize(QFont font, const QString& text, const QRect& room, int points, int floorPoints) {
+    const int oneLine = fittingPointSize(font, text, room.width(), points, floorPoints);
+    font.setPointSize(oneLine);
+    if (QFontMetrics(font).horizontalAdvance(text) <= room.width()) return oneLine;
+    for (int size = points; size > floorPoints; --size) {
+        font.setPointSize(size);
+        if (QFontMetrics(font).boundingRect(room, Qt::TextWordWrap, text).height() <= room.height())
+            return size;
+    }
+    return floorPoints;
+}
+
 void setCaption(FlatButton* b, const QString& text, int points, int floorPoints) {
     const int room = b->width() - 16;
     QFont f = b->font();
     f.setPointSize(fittingPointSize(f, text, room, points, floorPoints));
     QString shown = text;
-    if (QFontMetrics(f).horizontalAdvance(text) > room) {
+    if (QFontMetrics(f).horizontalAdvance(text) > room || f.pointSize() < points - 3) {
         // Two lines, split at the space nearest the middle, each as large as the room allows.
         qsizetype cut = -1;
         for (qsizetype i = 0; i < text.size(); ++i)
@@ -52,8 +64,14 @@ void setCaption(FlatButton* b, const QString& text, int points, int floorPoints)
                                           QFontMetrics(f).horizontalAdvance(second)
                                       ? first
                                       : second;
-            f.setPointSize(fittingPointSize(f, wider, room, points, floorPoints));
-            shown = first + QLatin1Char('\n') + second;
+            QFont two = f;
+            two.setPointSize(fittingPointSize(two, wider, room, points, floorPoints));
+            // Two lines only where they are larger than one, and where they fit the height.
+            if (two.pointSize() > f.pointSize() &&
+                QFontMetrics(two).lineSpacing() * 2 <= b->height()) {
+                f = two;
+                shown = first + QLatin1Char('\n') + second;
+            }
         }
     }
     b->setFont(f);

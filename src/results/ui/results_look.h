@@ -45,6 +45,10 @@ void paintGateSign(QPainter& p, const QRect& box, bool open);
 // The button's accessible name stays the caption on one line.
 void setCaption(FlatButton* b, const QString& text, int points, int floorPoints = 11);
 
+// The size from `points` down to `floorPoints` at which text fits `room` on one line; where even
+// the smallest size takes more than a line, the largest at which it fits `room` wrapped.
+int fittingSize(QFont font, const QString& text, const QRect& room, int points, int floorPoints);
+
 // The texts the painted parts of the results windows draw go through drawText. While a list is
 // set (a test sets one), each is noted with the room it had and the room it needed, so a test
 // can find a text that a longer language cuts.

@@ -150,11 +150,11 @@ void ResultsTable::paintRow(QPainter& p, int i) {
         const int textLeft = flagSign(i, static_cast<int>(row.flags.size()) - 1).right() + 8;
         QFont f = body;
         const QString words = review::flagWords(row.flags);
-        f.setPointSize(fittingPointSize(f, words, c.right() - textLeft - 6, 15, 10));
+        const QRect room(textLeft, c.top(), c.right() - textLeft - 6, c.height());
+        f.setPointSize(look::fittingSize(f, words, room, 15, 10));
         p.setFont(f);
         p.setPen(look::kFlag);
-        look::drawText(p, QRect(textLeft, c.top(), c.right() - textLeft - 6, c.height()),
-                       Qt::AlignLeft | Qt::AlignVCenter | Qt::TextWordWrap, words);
+        look::drawText(p, room, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextWordWrap, words);
     }
 
     // State: the sign and the words.
@@ -163,11 +163,12 @@ void ResultsTable::paintRow(QPainter& p, int i) {
     const QString words =
         row.control ? tr("Control standard") : review::stateWord(row.state, row.status);
     QFont f = bold;
-    f.setPointSize(fittingPointSize(f, words, s.width() - kStateSign - 24, 16, 10));
+    // A state the smallest size still cannot hold on a line (a long answer of the LIMS) wraps.
+    const QRect room = s.adjusted(kStateSign + 16, 0, -8, 0);
+    f.setPointSize(look::fittingSize(f, words, room, 16, 10));
     p.setFont(f);
     p.setPen(look::stateColour(row.state));
-    look::drawText(p, s.adjusted(kStateSign + 16, 0, -6, 0), Qt::AlignLeft | Qt::AlignVCenter,
-                   words);
+    look::drawText(p, room, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextWordWrap, words);
 }
 
 ResultsHeader::ResultsHeader(QWidget* parent) : QWidget(parent) {
