@@ -11,6 +11,7 @@
 
 #include "app/station_app.h"
 #include "common/app_state.h"
+#include "common/language.h"
 #include "dialogs/ui/form_alertyesno.h"
 #include "results/tray_review.h"
 #include "results/ui/form_result_files.h"
@@ -23,6 +24,7 @@
 #include "station/ui/form_test_panel.h"
 #include "support/application.h"
 #include "support/fake_lims.h"
+#include "support/fit_check.h"
 #include "support/ui_driver.h"
 
 using pcb::Value;
@@ -332,3 +334,147 @@ TEST_F(ResultsWindow, TheResultsControlListsTheFilesAndOpensTheChosenOne) {
 }
 
 }  // namespace
+
+// In a language 40 % longer (the pseudo language, every text in markers) every text of the
+// results windows stays inside its control: the list of files (one refused), the results window
+// with a row in every state and every flag, a vial's detail with its history and the test
+// actions shown, and every alert these windows raise. The painted parts (table, header, control
+// line, counts, trend) are checked by the room each text needed against the room it had.
+TEST_F(ResultsWindow, EveryTextFitsInALongerLanguage) {
+    pcb::i18n::useLanguage(pcb::i18n::kPseudo);
+    struct Back {
+        ~Back() {
+            look::notePaintedTexts(nullptr);
+            pcb::i18n::useLanguage(pcb::i18n::kEnglish);
+        }
+    } back;
+    std::vector<look::PaintedText> painted;
+    look::notePaintedTexts(&painted);
+    const auto paintedCuts = [&painted]() {
+        std::vector<std::string> cut;
+        for (const look::PaintedText& t : painted)
+            if (!t.fits())
+                cut.push_back(t.text.toStdString() + " needs " +
+                              std::to_string(t.needed.width()) + "x" +
+                              std::to_string(t.needed.height()) + " in " +
+                              std::to_string(t.room.width()) + "x" +
+                              std::to_string(t.room.height()));
+        painted.clear();
+        return cut;
+    };
+    using Cuts = std::vector<std::string>;
+
+    // The batch: the control standard, ten samples, a place the file has no vial for; the file
+    // adds a vial the batch does not hold, and lines that cannot be read.
+    QString text = QStringLiteral(
+        "Sample ID,Position,Repeat,Volume (mL),>=2um,>=5um,>=15um,>=25um,>=50um,>=100um,"
+        ">=200um\n");
+    text += vialLines("PRCCTRL", 3, {1150, 0, 31}, {290, 291, 289});
+    std::vector<pcb::results::BatchPlace> places{
+        {3, QStringLiteral("PRCCTRL"), QStringLiteral("STANDARD")}};
+    for (int p = 4; p <= 13; ++p) {
+        const QByteArray id = QStringLiteral("004100%1").arg(p + 18).toLatin1();
+        if (p != 13)
+            text += p == 5 ? vialLines(id.constData(), p, {2410, 0, 55}, {300, 600, 310})
+                           : vialLines(id.constData(), p, {2410, 0, 55}, {610, 611, 609});
+        places.push_back({p, QString::fromLatin1(id), QStringLiteral("SAMPLE")});
+    }
+    text += QStringLiteral("00410027,9,4,10,abc,1,1,1,1,1,0\n");
+    text += vialLines("00419999", 14, {2410, 0, 55}, {610, 611, 609});
+    const QString path = dir.filePath(batch + QStringLiteral(".csv"));
+    {
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(text.toUtf8());
+    }
+    QFile refused(dir.filePath(QStringLiteral("PC002_20261214_002.csv")));
+    ASSERT_TRUE(refused.open(QIODevice::WriteOnly));
+    refused.write(QByteArray("no header\0here", 14));
+    refused.close();
+
+    // The list of files.
+    {
+        pcb::ui::Form_ResultFiles list(lims.app,
+                                       pcb::listResultFiles(lims.app.settings.results));
+        ASSERT_EQ(list.cmd_File.size(), 2u);
+        list.show();
+        EXPECT_TRUE(testsupport::fit::fits(list));
+        pcb::ui::Form_ResultFiles none(lims.app, {});
+        none.show();
+        EXPECT_TRUE(testsupport::fit::fits(none));
+    }
+
+    const pcb::results::ResultFile file =
+        pcb::results::readResultFile(path, lims.app.settings.results);
+    pcb::TrayReview tray(lims.app, file, QStringLiteral("41"), places);
+    pcb::review::Review& rv = tray.review();
+    const auto row = [&rv](int position) {
+        for (int i = 0; i < rv.size(); ++i)
+            if (rv.row(i).position == position) return i;
+        return -1;
+    };
+    // 00410023 (5) to review with every flag a sample to review can carry, 00410024 (6) to
+    // send, 00410022 (4) on its way, the others as the LIMS answered them.
+    for (const Flag f : {Flag::LowCount, Flag::HistoryJump}) rv.addFlag(row(5), f);
+    rv.restore(row(7), State::Sent, QStringLiteral("DONE"));
+    rv.restore(row(8), State::Refused, QStringLiteral("NOT AWAITED BY THE LABORATORY"));
+    rv.restore(row(9), State::Retest, QStringLiteral("READY"));
+    rv.restore(row(10), State::Unconfirmed, {});
+    rv.restore(row(11), State::NotAwaited, {});
+    rv.restore(row(13), State::Removed, QStringLiteral("DONE"));
+    ASSERT_TRUE(rv.beginSend(row(4)));
+    // The place without a result carries every flag at once: the widest flags cell.
+    for (const Flag f : pcb::review::kAllFlags) rv.addFlag(row(13), f);
+
+    lims.app.DebugMode = true;  // its line shows too
+    {
+        pcb::ui::Form_Results w(lims.app, tray);
+        w.show();
+        w.loadHistory();
+        w.grab();
+        w.table->grab();
+        EXPECT_TRUE(testsupport::fit::fits(w));
+        EXPECT_EQ(paintedCuts(), Cuts{});
+        for (const State s : {State::ToReview, State::ToSend, State::Sending, State::Sent,
+                              State::Refused, State::Unconfirmed, State::NotAwaited,
+                              State::Retest, State::Removed, State::NotSendable})
+            EXPECT_GT(rv.count(s), 0) << "no row in state " << int(s);
+
+        // The vial with the history, its test actions shown.
+        pcb::ui::Form_VialDetail v(lims.app, tray, row(5));
+        v.show();
+        v.cmd_Remove_Click();
+        v.grab();
+        EXPECT_FALSE(tray.history(row(5)).empty());
+        EXPECT_TRUE(testsupport::fit::fits(v));
+        EXPECT_EQ(paintedCuts(), Cuts{});
+        // The vial with a bad line (a discarded repeat's words, too).
+        pcb::ui::Form_VialDetail bad(lims.app, tray, row(9));
+        bad.show();
+        bad.grab();
+        EXPECT_TRUE(testsupport::fit::fits(bad));
+        EXPECT_EQ(paintedCuts(), Cuts{});
+    }
+
+    // Every alert of these windows, with data of the usual length where it has some.
+    const QString id = QStringLiteral("00410023");
+    for (const QString& alert :
+         {pcb::resultsFolderProblem({}), pcb::results::readResultFile(refused.fileName(),
+                                                                      lims.app.settings.results)
+                                             .refusalText(),
+          tray.gate().line,
+          pcb::ui::Form_Results::tr("The LIMS did not answer for %1. Sending stopped there; the "
+                                    "vial is asked about before it is sent again.")
+              .arg(id),
+          pcb::ui::Form_Results::tr("%1 vial(s) jumped against their component's history and "
+                                    "wait for review: they were not sent.")
+              .arg(3),
+          pcb::ui::Form_VialDetail::tr("Order a retest of %1? The LIMS gets a new particle-count "
+                                       "test for it; this result is not sent.")
+              .arg(id),
+          pcb::ui::Form_VialDetail::tr("The LIMS did not answer: whether a retest of %1 was "
+                                       "ordered is not known. Look at its rack before ordering "
+                                       "again.")
+              .arg(id)})
+        EXPECT_TRUE(testsupport::fit::alertFits(alert)) << alert.toStdString();
+}
