@@ -341,7 +341,7 @@ TEST_F(ResultsWindow, TheResultsControlListsTheFilesAndOpensTheChosenOne) {
 // actions shown, and every alert these windows raise. The painted parts (table, header, control
 // line, counts, trend) are checked by the room each text needed against the room it had.
 TEST_F(ResultsWindow, EveryTextFitsInALongerLanguage) {
-    pcb::i18n::useLanguage(pcb::i18n::kPseudo);
+    ASSERT_TRUE(pcb::i18n::useLanguage(pcb::i18n::kPseudo));
     struct Back {
         ~Back() {
             look::notePaintedTexts(nullptr);
@@ -352,11 +352,11 @@ TEST_F(ResultsWindow, EveryTextFitsInALongerLanguage) {
     look::notePaintedTexts(&painted);
     const auto paintedCuts = [&painted]() {
         std::vector<std::string> cut;
+        if (painted.empty()) cut.push_back("nothing painted");
         for (const look::PaintedText& t : painted)
             if (!t.fits())
-                cut.push_back(t.text.toStdString() + " needs " +
-                              std::to_string(t.needed.width()) + "x" +
-                              std::to_string(t.needed.height()) + " in " +
+                cut.push_back(t.text.toStdString() + " needs " + std::to_string(t.needed.width()) +
+                              "x" + std::to_string(t.needed.height()) + " in " +
                               std::to_string(t.room.width()) + "x" +
                               std::to_string(t.room.height()));
         painted.clear();
@@ -394,8 +394,7 @@ TEST_F(ResultsWindow, EveryTextFitsInALongerLanguage) {
 
     // The list of files.
     {
-        pcb::ui::Form_ResultFiles list(lims.app,
-                                       pcb::listResultFiles(lims.app.settings.results));
+        pcb::ui::Form_ResultFiles list(lims.app, pcb::listResultFiles(lims.app.settings.results));
         ASSERT_EQ(list.cmd_File.size(), 2u);
         list.show();
         EXPECT_TRUE(testsupport::fit::fits(list));
@@ -433,11 +432,13 @@ TEST_F(ResultsWindow, EveryTextFitsInALongerLanguage) {
         w.loadHistory();
         w.grab();
         w.table->grab();
+        EXPECT_TRUE(w.cmd_Send->text().startsWith(QLatin1Char('[')))
+            << "not in the pseudo language";
         EXPECT_TRUE(testsupport::fit::fits(w));
         EXPECT_EQ(paintedCuts(), Cuts{});
         for (const State s : {State::ToReview, State::ToSend, State::Sending, State::Sent,
-                              State::Refused, State::Unconfirmed, State::NotAwaited,
-                              State::Retest, State::Removed, State::NotSendable})
+                              State::Refused, State::Unconfirmed, State::NotAwaited, State::Retest,
+                              State::Removed, State::NotSendable})
             EXPECT_GT(rv.count(s), 0) << "no row in state " << int(s);
 
         // The vial with the history, its test actions shown.
@@ -459,9 +460,8 @@ TEST_F(ResultsWindow, EveryTextFitsInALongerLanguage) {
     // Every alert of these windows, with data of the usual length where it has some.
     const QString id = QStringLiteral("00410023");
     for (const QString& alert :
-         {pcb::resultsFolderProblem({}), pcb::results::readResultFile(refused.fileName(),
-                                                                      lims.app.settings.results)
-                                             .refusalText(),
+         {pcb::resultsFolderProblem({}),
+          pcb::results::readResultFile(refused.fileName(), lims.app.settings.results).refusalText(),
           tray.gate().line,
           pcb::ui::Form_Results::tr("The LIMS did not answer for %1. Sending stopped there; the "
                                     "vial is asked about before it is sent again.")
