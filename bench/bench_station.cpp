@@ -43,6 +43,7 @@
 #include "batches/ui/form_batch_pc.h"
 #include "batches/ui/form_dil_details.h"
 #include "common/app_state.h"
+#include "common/language.h"
 #include "common/settings.h"
 #include "common/ui/fonts.h"
 #include "common/ui/modal.h"
@@ -259,6 +260,8 @@ int station(QApplication&, bool scenario, Phases* phases = nullptr) {
         app.settings.connectionString = QString::fromUtf8(cs);
         app.settings.problems.clear();  // the login comes from the benchmark, not the file
     }
+    // The station's language, as main.cpp chooses it.
+    pcb::i18n::use(pcb::i18n::choose(app.settings.language));
     static pcb::odbc::OdbcDriver driver;
     static pcb::StationApp st(app, driver);
     if (std::getenv("PCBENCH_BENCH_FIRST_PICTURE"))
