@@ -18,6 +18,7 @@
 #include <map>
 
 #include "app/station_app.h"
+#include "common/language.h"
 #include "batches/ui/form_batch_pc.h"
 #include "batches/ui/form_dil_details.h"
 #include "common/settings.h"
@@ -98,6 +99,8 @@ int main(int argc, char** argv) {
 
     pcb::AppState app;
     app.settings = pcb::StationSettings::load();
+    // The settings file's language, as the program speaks it (German screenshots: de).
+    pcb::i18n::use(pcb::i18n::choose(app.settings.language));
     pcb::odbc::OdbcDriver driver;
     pcb::StationApp station(app, driver);
     pcb::ui::setModalObserver(onModal);
