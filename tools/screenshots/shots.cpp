@@ -18,9 +18,9 @@
 #include <map>
 
 #include "app/station_app.h"
-#include "common/language.h"
 #include "batches/ui/form_batch_pc.h"
 #include "batches/ui/form_dil_details.h"
+#include "common/language.h"
 #include "common/settings.h"
 #include "common/ui/fonts.h"
 #include "common/ui/modal.h"
