@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
+#include <memory>
 
 #include "app/cli_session.h"
 #include "app/results_cli.h"
@@ -93,70 +94,86 @@ int readCommandLine(int argc, char** argv) {
         parser.addOption(o);
     }
 
-    const QString usage = Texts::tr(
-        "Usage: pcbench [--config FILE]\n"
-        "       pcbench [--config FILE] --tray-map BATCH_ID --output FILE.pdf\n"
-        "       pcbench [--config FILE] --results FILE [--format text|csv]\n"
-        "       pcbench --help | --version\n");
-    const QString tryHelp = Texts::tr("Try 'pcbench --help'.\n");
+    // What is printed below is in the station's language: the settings are read for it, with an
+    // application object of its own, only when there is something to say.
+    int speakingArgc = argc;
+    std::unique_ptr<QCoreApplication> speaking;
+    const auto speak = [&]() {
+        if (speaking || QCoreApplication::instance()) return;
+        speaking = std::make_unique<QCoreApplication>(speakingArgc, argv);
+        const QString file = parser.isSet(config) ? parser.value(config) : QString();
+        pcb::i18n::use(pcb::i18n::choose(pcb::StationSettings::load(file).language));
+    };
+    const auto usage = []() {
+        return Texts::tr(
+            "Usage: pcbench [--config FILE]\n"
+            "       pcbench [--config FILE] --tray-map BATCH_ID --output FILE.pdf\n"
+            "       pcbench [--config FILE] --results FILE [--format text|csv]\n"
+            "       pcbench --help | --version\n");
+    };
+    const auto tryHelp = []() { return Texts::tr("Try 'pcbench --help'.\n"); };
     if (!parser.parse(args) || !parser.positionalArguments().isEmpty()) {
+        speak();
         const QString why = parser.errorText().isEmpty()
                                 ? Texts::tr("Unexpected argument '%1'.")
                                       .arg(parser.positionalArguments().constFirst())
                                 : parser.errorText();
-        printTo(stderr, QStringLiteral("pcbench: ") + why + QLatin1Char('\n') + usage + tryHelp);
+        printTo(stderr,
+                QStringLiteral("pcbench: ") + why + QLatin1Char('\n') + usage() + tryHelp());
         return 2;
     }
     if (parser.isSet(help)) {
-        //: The options' names (--config ...), text and csv are typed as they stand; FILE and
-        //: BATCH_ID name what is typed (as in the usage lines). Keep lines within 80 characters.
-        printTo(stdout,
-                usage + Texts::tr(
-                            "\nThe bench program of the particle-count station: the technician's "
-                            "touch screen for\nplacing oil samples on the particle counter's tray "
-                            "and writing its run file.\n\n"
-                            "  --config FILE   read the settings from FILE instead of "
-                            "$PCBENCH_CONFIG and\n"
-                            "                  the settings files searched by default\n"
-                            "  --tray-map BATCH_ID --output FILE.pdf\n"
-                            "                  write the tray map of the batch with that id "
-                            "(as the LIMS\n"
-                            "                  numbers it) as a one-page PDF, read through the "
-                            "station's\n"
-                            "                  settings and data source; no window opens. "
-                            "It waits at most\n"
-                            "                  %1 s for the LIMS to take its connection. Exit "
-                            "status 0 when\n"
-                            "                  written, 1 no such batch, 3 the LIMS cannot be "
-                            "reached or\n"
-                            "                  answers with an error, 4 the file cannot be "
-                            "written (only a\n"
-                            "                  regular file or a link at FILE.pdf is replaced)\n"
-                            "  --results FILE [--format text|csv]\n"
-                            "                  read the counter's result file through the "
-                            "[results] profile of\n"
-                            "                  the settings, find its batch (the file's name "
-                            "without its\n"
-                            "                  extension) in the LIMS and print per place the "
-                            "sample id, the\n"
-                            "                  ISO 4406 code, the counts per mL and the flags, "
-                            "then what would\n"
-                            "                  be sent and what not, and why; csv prints one "
-                            "line per place.\n"
-                            "                  Nothing is sent. It waits at most %2 s for the "
-                            "LIMS to take its\n"
-                            "                  connection. Exit status 0 when printed, 1 no "
-                            "such batch,\n"
-                            "                  3 the LIMS cannot be reached, 4 the result file "
-                            "is refused\n"
-                            "  -h, --help      print this text and exit\n"
-                            "  -v, --version   print the version and exit\n\n"
-                            "Qt's own options (-platform NAME and the like) are accepted too.\n"
-                            "The station log: the systemd journal under systemd "
-                            "(journalctl -t pcbench),\nelse $XDG_STATE_HOME/pcbench/station.log. "
-                            "See pcbench(1).\n")
-                            .arg(pcb::traymapcli::kConnectSeconds)
-                            .arg(pcb::resultscli::kConnectSeconds));
+        speak();
+        printTo(
+            stdout,
+            //: The options' names (--config ...), text and csv are typed as they stand; FILE
+            //: and BATCH_ID name what is typed (as in the usage lines). Lines within 80 characters.
+            usage() +
+                Texts::tr("\nThe bench program of the particle-count station: the technician's "
+                          "touch screen for\nplacing oil samples on the particle counter's tray "
+                          "and writing its run file.\n\n"
+                          "  --config FILE   read the settings from FILE instead of "
+                          "$PCBENCH_CONFIG and\n"
+                          "                  the settings files searched by default\n"
+                          "  --tray-map BATCH_ID --output FILE.pdf\n"
+                          "                  write the tray map of the batch with that id "
+                          "(as the LIMS\n"
+                          "                  numbers it) as a one-page PDF, read through the "
+                          "station's\n"
+                          "                  settings and data source; no window opens. "
+                          "It waits at most\n"
+                          "                  %1 s for the LIMS to take its connection. Exit "
+                          "status 0 when\n"
+                          "                  written, 1 no such batch, 3 the LIMS cannot be "
+                          "reached or\n"
+                          "                  answers with an error, 4 the file cannot be "
+                          "written (only a\n"
+                          "                  regular file or a link at FILE.pdf is replaced)\n"
+                          "  --results FILE [--format text|csv]\n"
+                          "                  read the counter's result file through the "
+                          "[results] profile of\n"
+                          "                  the settings, find its batch (the file's name "
+                          "without its\n"
+                          "                  extension) in the LIMS and print per place the "
+                          "sample id, the\n"
+                          "                  ISO 4406 code, the counts per mL and the flags, "
+                          "then what would\n"
+                          "                  be sent and what not, and why; csv prints one "
+                          "line per place.\n"
+                          "                  Nothing is sent. It waits at most %2 s for the "
+                          "LIMS to take its\n"
+                          "                  connection. Exit status 0 when printed, 1 no "
+                          "such batch,\n"
+                          "                  3 the LIMS cannot be reached, 4 the result file "
+                          "is refused\n"
+                          "  -h, --help      print this text and exit\n"
+                          "  -v, --version   print the version and exit\n\n"
+                          "Qt's own options (-platform NAME and the like) are accepted too.\n"
+                          "The station log: the systemd journal under systemd "
+                          "(journalctl -t pcbench),\nelse $XDG_STATE_HOME/pcbench/station.log. "
+                          "See pcbench(1).\n")
+                    .arg(pcb::traymapcli::kConnectSeconds)
+                    .arg(pcb::resultscli::kConnectSeconds));
         return 0;
     }
     if (parser.isSet(version)) {
@@ -164,33 +181,39 @@ int readCommandLine(int argc, char** argv) {
         return 0;
     }
     if (parser.isSet(trayMap) != parser.isSet(output)) {
+        speak();
         printTo(stderr, QStringLiteral("pcbench: ") +
-                            Texts::tr("--tray-map and --output go together.\n") + usage + tryHelp);
+                            Texts::tr("--tray-map and --output go together.\n") + usage() +
+                            tryHelp());
         return 2;
     }
     if (parser.isSet(format) && !parser.isSet(results)) {
+        speak();
         printTo(stderr, QStringLiteral("pcbench: ") + Texts::tr("--format goes with --results.\n") +
-                            usage + tryHelp);
+                            usage() + tryHelp());
         return 2;
     }
     if (parser.isSet(results)) {
         if (parser.isSet(trayMap)) {
+            speak();
             printTo(stderr,
                     QStringLiteral("pcbench: ") +
                         Texts::tr("--results and --tray-map are two commands; give one.\n") +
-                        usage + tryHelp);
+                        usage() + tryHelp());
             return 2;
         }
         resultsWanted = true;
         resultsRequest.file = parser.value(results);
         const QString f = parser.value(format);
         if (parser.isSet(format) && f != QLatin1String("csv") && f != QLatin1String("text")) {
+            speak();
             printTo(stderr, QStringLiteral("pcbench: ") +
                                 Texts::tr("the format '%1' is neither text nor csv.\n").arg(f));
             return 2;
         }
         resultsRequest.csv = f == QLatin1String("csv");
         if (resultsRequest.file.isEmpty()) {
+            speak();
             printTo(stderr, QStringLiteral("pcbench: ") +
                                 Texts::tr("--results needs the name of a result file.\n"));
             return 2;
@@ -201,6 +224,7 @@ int readCommandLine(int argc, char** argv) {
         trayMapRequest.batchId = pcb::traymapcli::batchNumber(parser.value(trayMap));
         trayMapRequest.output = parser.value(output);
         if (trayMapRequest.batchId.isEmpty()) {
+            speak();
             printTo(stderr, QStringLiteral("pcbench: ") +
                                 Texts::tr("the batch id '%1' is not a batch number of the LIMS "
                                           "(1 to %2).\n")
@@ -209,6 +233,7 @@ int readCommandLine(int argc, char** argv) {
             return 2;
         }
         if (trayMapRequest.output.isEmpty()) {
+            speak();
             printTo(stderr, QStringLiteral("pcbench: ") +
                                 Texts::tr("--output needs the name of the PDF file.\n"));
             return 2;
@@ -218,6 +243,7 @@ int readCommandLine(int argc, char** argv) {
         const QString file = parser.value(config);
         const QFileInfo info(file);
         if (file.isEmpty() || !info.isFile() || !info.isReadable()) {
+            speak();
             const QString why = !info.exists()   ? Texts::tr("it does not exist")
                                 : !info.isFile() ? Texts::tr("it is not a plain file")
                                                  : Texts::tr("permission denied");

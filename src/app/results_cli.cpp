@@ -5,6 +5,7 @@
 
 #include "app/cli_session.h"
 #include "batches/batch_lookup.h"
+#include "common/language.h"
 #include "common/station_log.h"
 #include "results/batch_results.h"
 #include "results/result_file.h"
@@ -119,6 +120,9 @@ int run(int argc, char** argv, const Request& req, const QString& version) {
     qCInfo(lcApp).noquote() << QStringLiteral("results of %1 (pcbench %2)").arg(req.file, version);
 
     cli::LimsSession lims(kConnectSeconds);
+    // The report is read by scripts and its failures are the station log's lines, which stay in
+    // English for IT: this mode speaks English whatever the station's language.
+    i18n::useLanguage(i18n::kEnglish);
     const StationSettings& settings = lims.app().settings;
     // The profile's own problems matter here: the file is read through it.
     for (const QString& problem : settings.problems)

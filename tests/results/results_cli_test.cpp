@@ -166,6 +166,34 @@ TEST_F(ResultsCli, TheReasonsWhyNotEachOnOneLine) {
         EXPECT_FALSE(text.contains(kConnectionPassword));
 }
 
+// The command line's words follow the station's language (here the pseudo one, every text in
+// [ ]); a --results run stays in English: its report is for scripts, its failure is the station
+// log's line.
+TEST_F(ResultsCli, TheHelpSpeaksTheStationsLanguageTheResultsRunEnglish) {
+    QFile installed(settings);
+    ASSERT_TRUE(installed.open(QIODevice::ReadOnly));
+    QString text = QString::fromUtf8(installed.readAll());
+    ASSERT_TRUE(text.contains(S("\nlanguage =\n")));
+    text.replace(S("\nlanguage =\n"), S("\nlanguage = pseudo\n"));
+    settings = write(S("pseudo.ini"), text.toUtf8());
+    QFile::setPermissions(settings, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+
+    const Outcome help = run({S("--help")});
+    EXPECT_EQ(help.status, 0);
+    EXPECT_TRUE(help.out.startsWith(QLatin1Char('['))) << help.out.toStdString();
+    const Outcome usage = run({S("--format"), S("csv")});
+    EXPECT_EQ(usage.status, 2);
+    EXPECT_TRUE(usage.err.startsWith(S("pcbench: ["))) << usage.err.toStdString();
+
+    const Outcome refused =
+        run({S("--results"), write(S("binary.csv"), QByteArrayLiteral("PK\3\4"))});
+    EXPECT_EQ(refused.status, 4);
+    EXPECT_TRUE(refused.err.startsWith(
+        S("pcbench: The result file binary.csv is refused: it is not a text file")))
+        << refused.err.toStdString();
+    EXPECT_TRUE(log().contains(S("results not read: The result file binary.csv is refused")));
+}
+
 // The whole road back: the station's run file for the control standard and three samples, the
 // training LIMS's counter answering it with a result file, and pcbench --results printing the
 // codes worked out by hand from the counter's documented rule (sim/README.md, "Counter").
