@@ -63,6 +63,12 @@ class PseudoFile(unittest.TestCase):
         <source>Save to &amp;File</source>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <source>No room.<byte value="xd"/>
+<byte value="xd"/>
+Try again.</source>
+        <translation type="unfinished"></translation>
+    </message>
     <message numerus="yes">
         <source>%n vial(s)</source>
         <translation type="unfinished">
@@ -84,6 +90,9 @@ class PseudoFile(unittest.TestCase):
         self.assertIn("<translation>[Sävë", out)
         self.assertIn("&amp;F", out)
         self.assertEqual(out.count("<numerusform>[%n"), 2)
+        # A carriage return stays one, written as lupdate writes it.
+        self.assertIn('<translation>[Ñö', out)
+        self.assertEqual(out.count('<byte value="xd" />'), 4)
 
 
 if __name__ == "__main__":

@@ -18,6 +18,8 @@ import re
 import sys
 import xml.etree.ElementTree as ET
 
+from ts_text import get_text, set_text
+
 OPEN, CLOSE = "[", "]"
 GROWTH = 0.4
 
@@ -98,7 +100,7 @@ def pseudo(source):
 def translate_file(src, dst):
     tree = ET.parse(src)
     for message in tree.getroot().iter("message"):
-        source = message.findtext("source") or ""
+        source = get_text(message.find("source"))
         translation = message.find("translation")
         if translation is None:
             translation = ET.SubElement(message, "translation")
@@ -107,9 +109,9 @@ def translate_file(src, dst):
         forms = translation.findall("numerusform")
         if message.get("numerus") == "yes" and forms:
             for form in forms:
-                form.text = text
+                set_text(form, text)
         else:
-            translation.text = text
+            set_text(translation, text)
     with open(dst, "wb") as out:
         out.write(b'<?xml version="1.0" encoding="utf-8"?>\n<!DOCTYPE TS>\n')
         tree.write(out, encoding="utf-8", xml_declaration=False)

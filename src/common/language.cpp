@@ -148,4 +148,30 @@ QString currentLanguage() {
     return current();
 }
 
+namespace {
+
+// The language's short date with the year in full: a laboratory's papers outlive a century's
+// two digits.
+QString shortDateFormat(const QLocale& l) {
+    QString format = l.dateFormat(QLocale::ShortFormat);
+    if (!format.contains(QLatin1String("yyyy")))
+        format.replace(QLatin1String("yy"), QLatin1String("yyyy"));
+    return format;
+}
+
+}  // namespace
+
+QString dateTimeText(const QDateTime& t) {
+    if (current() == QStringView(kEnglish)) return t.toString(QStringLiteral("yyyy-MM-dd HH:mm"));
+    const QLocale l;
+    return l.toString(t,
+                      shortDateFormat(l) + QLatin1Char(' ') + l.timeFormat(QLocale::ShortFormat));
+}
+
+QString dateText(const QDate& d) {
+    if (current() == QStringView(kEnglish)) return d.toString(QStringLiteral("yyyy-MM-dd"));
+    const QLocale l;
+    return l.toString(d, shortDateFormat(l));
+}
+
 }  // namespace pcb::i18n

@@ -53,4 +53,10 @@ void use(const Choice& choice);
 // The language in use: "en" until a translation is installed.
 QString currentLanguage();
 
+// A date and time as the station shows them: "yyyy-MM-dd HH:mm" in English (the station's own
+// form, unchanged), else the language's short form with the year in full ("14.12.2026 05:03").
+QString dateTimeText(const QDateTime& t);
+// A date alone, the same way: "yyyy-MM-dd" in English, "14.12.2026" in German.
+QString dateText(const QDate& d);
+
 }  // namespace pcb::i18n

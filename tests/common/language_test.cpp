@@ -19,6 +19,23 @@ QCoreApplication& coreApplication() {
     return *app;
 }
 
+// The text of the element the reader stands on, as lupdate writes it: a character XML cannot
+// carry (a carriage return) is a <byte value="xd"/> element.
+QString elementText(QXmlStreamReader& xml) {
+    const QString element = xml.name().toString();
+    QString out;
+    while (!xml.atEnd()) {
+        xml.readNext();
+        if (xml.isCharacters()) out += xml.text();
+        if (xml.isStartElement() && xml.name() == QLatin1String("byte")) {
+            const QString v = xml.attributes().value(QLatin1String("value")).toString();
+            out += QChar(v.startsWith(QLatin1Char('x')) ? v.mid(1).toInt(nullptr, 16) : v.toInt());
+        }
+        if (xml.isEndElement() && xml.name() == element) break;
+    }
+    return out;
+}
+
 struct Language : ::testing::Test {
     Language() { coreApplication(); }
     ~Language() override { pcb::i18n::useLanguage(pcb::i18n::kEnglish); }
@@ -86,6 +103,28 @@ TEST_F(Language, TranslationsAreBuiltInAndEnglishInstallsNone) {
     EXPECT_EQ(pcb::i18n::currentLanguage(), QStringLiteral("en"));
 }
 
+// Dates and times: the station's own form in English, the language's (the year in full)
+// otherwise.
+TEST_F(Language, DatesAndTimesInTheLanguagesForm) {
+    const QDateTime made(QDate(2026, 3, 7), QTime(5, 3), Qt::UTC);
+    const struct {
+        const char16_t* language;
+        const char* dateTime;
+        const char* date;
+    } cases[] = {
+        {u"en", "2026-03-07 05:03", "2026-03-07"},
+        {u"de", "07.03.2026 05:03", "07.03.2026"},
+        {u"es", "7/3/2026 5:03", "7/3/2026"},
+        {u"pseudo", "3/7/2026 5:03 AM", "3/7/2026"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(QString::fromUtf16(c.language).toStdString());
+        pcb::i18n::useLanguage(c.language);
+        EXPECT_EQ(pcb::i18n::dateTimeText(made), QString::fromUtf8(c.dateTime));
+        EXPECT_EQ(pcb::i18n::dateText(made.date()), QString::fromUtf8(c.date));
+    }
+}
+
 // Every text lupdate finds in the sources comes out of the pseudo language in [ ]: nothing is
 // lost between lupdate, the pseudo texts and lrelease, and English (no translator) keeps the
 // source itself.
@@ -110,8 +149,8 @@ TEST_F(Language, EveryTextOfTheSourcesIsInThePseudoLanguage) {
                  {},
                  {},
                  xml.attributes().value(QLatin1String("numerus")) == QLatin1String("yes")};
-        if (xml.name() == QLatin1String("source")) m.source = xml.readElementText();
-        if (xml.name() == QLatin1String("comment")) m.comment = xml.readElementText();
+        if (xml.name() == QLatin1String("source")) m.source = elementText(xml);
+        if (xml.name() == QLatin1String("comment")) m.comment = elementText(xml);
     }
     ASSERT_FALSE(xml.hasError()) << xml.errorString().toStdString();
 
