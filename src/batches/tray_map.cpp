@@ -13,6 +13,7 @@
 #include "batches/run_file.h"
 #include "batches/sample_line.h"
 #include "common/app_state.h"
+#include "common/language.h"
 #include "common/station_log.h"
 
 namespace pcb {
@@ -221,7 +222,7 @@ void paint(QPainter& painter, const TrayMap& map, QStringList* overflowing) {
         map.technician.isEmpty() ? QStringLiteral("______________________") : map.technician;
     page.text({kMargin, 50, width * 0.6, 12}, Qt::AlignLeft | Qt::AlignVCenter,
               QCoreApplication::translate("TrayMap", "Made %1     Technician: %2")
-                  .arg(map.made.toString(QStringLiteral("yyyy-MM-dd HH:mm")), technician),
+                  .arg(i18n::dateTimeText(map.made), technician),
               Page::font(9));
     const int samples = map.sampleCount();
     const int standards = map.standardCount();

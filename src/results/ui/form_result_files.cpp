@@ -4,6 +4,7 @@
 
 #include "batches/batch_lookup.h"
 #include "common/app_state.h"
+#include "common/language.h"
 #include "common/ui/fonts.h"
 #include "common/ui/modal.h"
 #include "dialogs/ui/form_alert.h"
@@ -22,12 +23,11 @@ constexpr int kWidth = 1240, kRow = 84, kShown = 8;
 QString Form_ResultFiles::rowText(const ResultFileEntry& e) {
     if (!e.refusal.isEmpty())
         //: a result file's row in the list; %1 the batch name, %2 the file's time
-        return tr("%1   %2   cannot be read")
-            .arg(e.batchName, e.time.toString(QStringLiteral("yyyy-MM-dd HH:mm")));
+        return tr("%1   %2   cannot be read").arg(e.batchName, i18n::dateTimeText(e.time));
     //: a result file's row in the list; %1 the batch name, %2 the file's time, %3 and %4 counts
     return tr("%1   %2   %3 vials \u00b7 %4 sent")
-        .arg(e.batchName, e.time.toString(QStringLiteral("yyyy-MM-dd HH:mm")),
-             QString::number(e.vials), QString::number(e.settled));
+        .arg(e.batchName, i18n::dateTimeText(e.time), QString::number(e.vials),
+             QString::number(e.settled));
 }
 
 Form_ResultFiles::Form_ResultFiles(AppState& app, std::vector<ResultFileEntry> files,

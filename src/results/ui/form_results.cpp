@@ -6,6 +6,7 @@
 #include <QTimer>
 
 #include "common/app_state.h"
+#include "common/language.h"
 #include "common/ui/fonts.h"
 #include "common/ui/modal.h"
 #include "results/tray_review.h"
@@ -112,7 +113,7 @@ void Form_Results::refresh() {
     //: the results window's title; %1 the batch name
     lbl_Title->setText(tr("Results  %1").arg(r.batchName));
     lbl_File->setText(tr("file written %1 \u00b7 %2 rows")
-                          .arg(tray_.fileTime().toString(QStringLiteral("yyyy-MM-dd HH:mm")))
+                          .arg(i18n::dateTimeText(tray_.fileTime()))
                           .arg(tray_.review().size()));
     lbl_Gate->setGate(tray_.gate().open, tray_.gate().line);
     lbl_Debug->setVisible(app_.DebugMode);

@@ -5,6 +5,7 @@
 #include <QScreen>
 
 #include "common/app_state.h"
+#include "common/language.h"
 #include "common/ui/fonts.h"
 #include "common/ui/modal.h"
 #include "dialogs/ui/form_alert.h"
@@ -226,8 +227,8 @@ void Form_VialDetail::showTrend() {
     std::vector<TrendPicture::Point> points;
     for (const HistoryPoint& p : h) {
         points.push_back({p.when, p.scale});
-        lines.prepend(QStringLiteral("%1   %2   %3")
-                          .arg(p.when.toString(QStringLiteral("yyyy-MM-dd")), p.labNumber, p.code));
+        lines.prepend(
+            QStringLiteral("%1   %2   %3").arg(i18n::dateText(p.when.date()), p.labNumber, p.code));
     }
     TrendPicture::Point self;
     self.when = tray_.fileTime();

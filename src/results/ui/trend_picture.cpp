@@ -4,6 +4,7 @@
 #include <QPainterPath>
 #include <algorithm>
 
+#include "common/language.h"
 #include "common/ui/fonts.h"
 #include "results/ui/results_look.h"
 
@@ -131,10 +132,10 @@ void TrendPicture::paintEvent(QPaintEvent*) {
     p.setPen(look::kDim);
     if (first_.isValid())
         p.drawText(QRectF(pl.left(), pl.bottom() + 4, 200, 20), Qt::AlignLeft,
-                   first_.toString(QStringLiteral("yyyy-MM-dd")));
+                   i18n::dateText(first_.date()));
     if (last_.isValid() && last_ != first_)
         p.drawText(QRectF(pl.right() - 200, pl.bottom() + 4, 200, 20), Qt::AlignRight,
-                   last_.toString(QStringLiteral("yyyy-MM-dd")));
+                   i18n::dateText(last_.date()));
 
     const int count = static_cast<int>(history_.size());
     for (int s = 0; s < 3; ++s) {
