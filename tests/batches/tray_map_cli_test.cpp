@@ -240,3 +240,39 @@ TEST_F(TrayMapCli, ALimsThatTakesTheConnectionButNeverAnswersIsGivenUp) {
     EXPECT_FALSE(r.err.contains(kConnectionPassword));
     EXPECT_FALSE(QFile::exists(none));
 }
+
+// The map follows the station's language as the window does: with [station] language = pseudo
+// (every text longer and in [ ]) its words are translated, the LIMS's are not.
+TEST_F(TrayMapCli, TheMapSpeaksTheStationsLanguage) {
+    SimProcess sim;
+    const auto batch = sim.query("SELECT batch_id FROM batches WHERE date_completed IS NULL");
+    ASSERT_EQ(batch.size(), 1u);
+    QFile installed(settings);
+    ASSERT_TRUE(installed.open(QIODevice::ReadOnly));
+    QString text = QString::fromUtf8(installed.readAll());
+    ASSERT_TRUE(text.contains(S("\nlanguage =\n")));
+    text.replace(S("\nlanguage =\n"), S("\nlanguage = pseudo\n"));
+    settings = dir.filePath(S("pseudo.ini"));
+    QFile own(settings);
+    ASSERT_TRUE(own.open(QIODevice::WriteOnly));
+    own.write(text.toUtf8());
+    own.close();
+    own.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+
+    const QString pdf = dir.filePath(S("pseudo.pdf"));
+    const Outcome ok =
+        run({S("--tray-map"), QString::fromStdString(batch[0][0]), S("--output"), pdf});
+    ASSERT_EQ(ok.status, 0) << ok.err.toStdString();
+    QFile f(pdf);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const auto words = pdfWords(f.readAll());
+    const QString page = traymaptest::pageText(words);
+    EXPECT_TRUE(page.contains(QLatin1Char('['))) << page.left(300).toStdString();
+    EXPECT_FALSE(page.contains(S("Checked by"))) << page.left(300).toStdString();
+    const auto places = sim.query(
+        "SELECT position, sample_id FROM batch_positions WHERE batch_id = " + batch[0][0] +
+        " ORDER BY position");
+    ASSERT_FALSE(places.empty());
+    EXPECT_TRUE(wordsIn(words, pcb::traymap::cellRect(std::stoi(places[0][0])))
+                    .contains(QString::fromStdString(places[0][1])));
+}

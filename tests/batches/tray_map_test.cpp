@@ -3,14 +3,18 @@
 // positions without a sample; and the map saved beside the run file.
 #include <gtest/gtest.h>
 
+#include <QBuffer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QGuiApplication>
+#include <QPainter>
+#include <QPdfWriter>
 #include <QTemporaryDir>
 
 #include "batches/batch.h"
 #include "batches/tray_map.h"
+#include "common/language.h"
 #include "support/fake_lims.h"
 #include "support/pdf_words.h"
 
@@ -111,6 +115,41 @@ TEST(TrayMapPage, EverySampleIdStandsInThePlaceOfItsNumberWithItsClassAndDilutio
     for (const char* header : {"PC002_20261213_001", "2026-12-13 14:05", "Dana Whitfield (417)",
                                "Batch id 2", "101 samples, 1 control standard"})
         EXPECT_TRUE(page.contains(QLatin1String(header))) << header;
+}
+
+// Every text of the page stays in its box, in English and in a language 40 % longer (the
+// pseudo language, whose texts stand in [ ]): a text is drawn smaller where it must, never past
+// its box; the page is in the station's language.
+TEST(TrayMapPage, EveryTextStaysInItsBoxInALongerLanguage) {
+    gui();
+    for (const char16_t* language : {pcb::i18n::kEnglish, pcb::i18n::kPseudo}) {
+        SCOPED_TRACE(QString::fromUtf16(language).toStdString());
+        ASSERT_TRUE(pcb::i18n::useLanguage(language));
+        std::vector<pcb::Samples> records = fullTray();
+        records[5].Extra_1.clear();  // "no sample line"
+        TrayMap map = TrayMap::fromRecords(records);
+        map.batchName = S("PC002_20261213_001_NIGHT_SHIFT");
+        map.batchId = S("2147483647");
+        map.made = QDateTime(QDate(2026, 12, 13), QTime(14, 5));
+        map.technician = S("Dana Whitfield-Montgomery (417)");
+        QStringList overflowing;
+        {
+            QBuffer buffer;
+            buffer.open(QIODevice::WriteOnly);
+            QPdfWriter writer(&buffer);
+            writer.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Landscape,
+                                             QMarginsF(0, 0, 0, 0)));
+            writer.setResolution(1200);
+            QPainter painter(&writer);
+            pcb::traymap::paint(painter, map, &overflowing);
+        }
+        EXPECT_TRUE(overflowing.isEmpty()) << overflowing.join(S("\n")).toStdString();
+        const QString page = traymaptest::pageText(pdfWords(pcb::traymap::pdf(map)));
+        EXPECT_EQ(page.contains(QLatin1Char('[')),
+                  QStringView(language) == QStringView(pcb::i18n::kPseudo))
+            << page.left(200).toStdString();
+    }
+    pcb::i18n::useLanguage(pcb::i18n::kEnglish);
 }
 
 TEST(TrayMapPage, APlacedItemWithoutItsOwnSampleLineSaysSo) {
