@@ -170,12 +170,21 @@ TEST(FittedText, BatchWindowsAndAlertsShowEveryTextWholeInALongerLanguage) {
         w.cmd_CheckTray->click();
         scan(w, "PRCCTRL");  // lights place 3; place 4 comes next
         EXPECT_TRUE(w.cmd_CheckTray->text().startsWith(QLatin1Char('[')));
-        EXPECT_TRUE(testsupport::fit::fits(w));
+        // Append and Close of the placing panel stand under the editing panel here.
+        EXPECT_TRUE(testsupport::fit::fits(w, {.ignore = {S("cmd_Append"), S("cmd_saveFile")}}));
         w.accept();
     });
     pcb::ui::showModal(w);
     EXPECT_TRUE(script.failures().empty());
     st.app.currentBatch().trayCheck.stop();
+    // Placing: the placing panel and the item in hand.
+    st.app.BatchWindowMode = S("DEFAULT");
+    Form_Batch_PC placing(st.app, st.windows, batchtest::placementInHand(st.app));
+    script.expect(S("Form_Batch_PC"), [&](QDialog&) {
+        EXPECT_TRUE(testsupport::fit::fits(placing));
+        placing.reject();
+    });
+    pcb::ui::showModal(placing);
 
     // The dilution dialog as it edits a place (DELETE shown).
     Form_Dil_Details d(st.app, st.windows);
