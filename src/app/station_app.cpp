@@ -16,6 +16,8 @@ StationApp::StationApp(AppState& app, DbDriver& driver) : app_(app) {
     fixAllocatorThreshold();  // before the first picture comes and goes
     gateway_ = std::make_unique<Gateway>(driver, app_.ConnectionString,
                                          [this](const QString& text) { Show_Alert(app_, text); });
+    gateway_->setTranslatedAlert(
+        [this](const QString& shown, const QString& logged) { Show_Alert(app_, shown, logged); });
     gateway_->setConnectionReuse(std::chrono::seconds(app_.settings.connectionReuseSeconds));
     limsWait_ = std::make_unique<ui::LimsWait>();
     gateway_->setWaiter(limsWait_.get());
@@ -28,6 +30,10 @@ StationApp::StationApp(AppState& app, DbDriver& driver) : app_(app) {
     app_.ui.showAlert = [this](const QString& text) {
         stationlog::alertShown(text);
         ui::showAlertDialog(app_, text);
+    };
+    app_.ui.showTranslatedAlert = [this](const QString& shown, const QString& logged) {
+        stationlog::alertShown(logged);
+        ui::showAlertDialog(app_, shown);
     };
     app_.ui.statusText = [w]() {
         return w->isLoaded<ui::Form_Header>() ? w->get<ui::Form_Header>().statusText() : QString();
@@ -88,6 +94,9 @@ StationApp::~StationApp() {
 
 void StationApp::stop() {
     app_.ui.showAlert = [](const QString& text) { stationlog::alertShown(text); };
+    app_.ui.showTranslatedAlert = [](const QString&, const QString& logged) {
+        stationlog::alertShown(logged);
+    };
     limsWait_->stop();
     gateway_->stopBy(std::chrono::steady_clock::now() + std::chrono::seconds(kStopSeconds));
 }

@@ -39,6 +39,14 @@ void Show_Alert(AppState& app, const Value& text) {
     if (app.ui.showAlert) app.ui.showAlert(t);
 }
 
+void Show_Alert(AppState& app, const QString& shown, const QString& logged) {
+    if (shown.trimmed().isEmpty()) return;
+    if (app.ui.showTranslatedAlert)
+        app.ui.showTranslatedAlert(shown, logged);
+    else if (app.ui.showAlert)
+        app.ui.showAlert(shown);
+}
+
 QString Set_Status_Text(AppState& app, const Value& text) {
     const QString previous = app.ui.statusText ? app.ui.statusText() : QString();
     const QString next = text.isNull() ? QString() : text.toText().toLower();

@@ -27,7 +27,10 @@ struct StationRecords;
 // tests without windows); callers then do nothing.
 struct UiHooks {
     std::function<void(const QString&)> showAlert;  // modal alert with one OK
-    std::function<QString()> statusText;            // header's status line
+    // The same alert for a text in the station's language: the technician reads `shown`, the
+    // station log keeps `logged` (its English source). Empty: showAlert shows `shown`.
+    std::function<void(const QString& shown, const QString& logged)> showTranslatedAlert;
+    std::function<QString()> statusText;  // header's status line
     std::function<void(const QString&)> setStatusText;
     std::function<void()> closeWindows;  // header, test panel, rack window
 };
@@ -98,6 +101,8 @@ void Show_Alert(AppState& app, const Value& text);
 inline void Show_Alert(AppState& app, const QString& text) {
     Show_Alert(app, Value(text));
 }
+// An alert whose text was translated: shown in the station's language, logged in English.
+void Show_Alert(AppState& app, const QString& shown, const QString& logged);
 QString Set_Status_Text(AppState& app, const Value& text);
 void Close_Windows(AppState& app);
 void Reset_Batch_State(AppState& app);

@@ -1,5 +1,6 @@
 #include "data/gateway.h"
 
+#include <QCoreApplication>
 #include <algorithm>
 
 #include "data/db_workers.h"
@@ -33,6 +34,17 @@ Value ResultSet::field(const QString& name) const {
     return static_cast<std::size_t>(i) < row.size() ? row[static_cast<std::size_t>(i)] : Value{};
 }
 
+namespace {
+
+// One of the gateway's own texts: in the station's language for the alert, in English for the
+// station log.
+QString say(const char* source, bool translated) {
+    return translated ? QCoreApplication::translate("pcb::Gateway", source)
+                      : QString::fromUtf8(source);
+}
+
+}  // namespace
+
 Gateway::Gateway(DbDriver& driver, QString& connectionString, AlertFn showAlert)
     : connectionString_(connectionString),
       showAlert_(std::move(showAlert)),
@@ -40,14 +52,15 @@ Gateway::Gateway(DbDriver& driver, QString& connectionString, AlertFn showAlert)
 
 Gateway::~Gateway() = default;
 
-QString Gateway::messagesText(const std::vector<DbDiag>& messages, int* count) {
+QString Gateway::messagesText(const std::vector<DbDiag>& messages, int* count, bool translated) {
     QString text;
     int n = 0;
     for (const DbDiag& m : messages) {
         if (m.native == 0) continue;
         ++n;
-        text += QStringLiteral("Error[") + QString::number(m.native) + QStringLiteral("]\r\n\r\n") +
-                m.text + QStringLiteral("\r\n\r\n\r\n");
+        //: Heads a message of the LIMS; %1 is its number.
+        text += say(QT_TRANSLATE_NOOP("pcb::Gateway", "Error[%1]"), translated).arg(m.native) +
+                QStringLiteral("\r\n\r\n") + m.text + QStringLiteral("\r\n\r\n\r\n");
     }
     if (count) *count = n;
     return text;
@@ -63,7 +76,7 @@ int Gateway::Report_DB_Errors(const std::vector<DbDiag>& messages, bool show,
 }
 
 QString Gateway::unreachableText(const QString& connectionString,
-                                 const std::vector<DbDiag>& openErrors) {
+                                 const std::vector<DbDiag>& openErrors, bool translated) {
     // The driver's own words say why (refused, no such data source, login failed); a driver
     // that echoes the connection string must not carry the password into the alert.
     QString why;
@@ -74,20 +87,35 @@ QString Gateway::unreachableText(const QString& connectionString,
         why += line;
     }
     // What it means for the technician comes before the driver's words, which may be long.
-    QString text = QStringLiteral("The LIMS database cannot be reached through the data source ") +
-                   dataSourceName(connectionString) +
-                   QStringLiteral(". Nothing was read or saved. Every further action tries again.");
+    QString text = say(QT_TRANSLATE_NOOP("pcb::Gateway",
+                                         "The LIMS database cannot be reached through the data "
+                                         "source %1. Nothing was read or saved. Every further "
+                                         "action tries again."),
+                       translated)
+                       .arg(dataSourceName(connectionString));
     if (!why.isEmpty()) text += QStringLiteral("\r\n\r\n") + why;
     return text;
 }
 
-void Gateway::reportUnreachable(bool showErrors, const std::vector<DbDiag>& why) {
+void Gateway::alert(const QString& shown, const QString& logged) const {
+    if (translatedAlert_)
+        translatedAlert_(shown, logged);
+    else if (showAlert_)
+        showAlert_(shown);
+}
+
+void Gateway::reportUnreachable(bool showErrors, const std::vector<DbDiag>& why,
+                                const QString& whyShown) {
     // The technician is told once per outage (a silent caller does not use up that one alert).
     // Without a connection string the LIMS login is not configured: the start-up has said so,
     // and there is no built-in login to fall back on.
-    if (showErrors && !unreachableReported_ && showAlert_ && !connectionString_.isEmpty()) {
+    if (showErrors && !unreachableReported_ && (showAlert_ || translatedAlert_) &&
+        !connectionString_.isEmpty()) {
         unreachableReported_ = true;
-        showAlert_(unreachableText(connectionString_, why));
+        const std::vector<DbDiag> shownWhy =
+            whyShown.isEmpty() ? why : std::vector<DbDiag>{{QString(), 0, whyShown}};
+        alert(unreachableText(connectionString_, shownWhy, true),
+              unreachableText(connectionString_, why));
     }
 }
 
@@ -172,6 +200,7 @@ ResultSet Gateway::Run_SQL(const QString& statement, bool showErrors) {
     std::vector<DbDiag> messages;
     Outcome outcome = Outcome::Failed;
     std::vector<DbDiag> unreachableWhy;
+    QString unreachableWhyShown;  // the station's own reason, in the station's language
     for (;;) {
         const QString text = statement;  // the caller's text is never changed
         int loginTimeout = loginTimeout_, queryTimeout = queryTimeout_;
@@ -182,8 +211,10 @@ ResultSet Gateway::Run_SQL(const QString& statement, bool showErrors) {
                     .count();
             if (left <= 0) {
                 outcome = Outcome::Abandoned;
-                unreachableWhy.push_back(
-                    {QString(), 0, QStringLiteral("The station is stopping; not sent.")});
+                const char* stopping =
+                    QT_TRANSLATE_NOOP("pcb::Gateway", "The station is stopping; not sent.");
+                unreachableWhy.push_back({QString(), 0, say(stopping, false)});
+                unreachableWhyShown = say(stopping, true);
                 ExecResult given;
                 given.errors = unreachableWhy;
                 trace.executed(given);
@@ -208,10 +239,11 @@ ResultSet Gateway::Run_SQL(const QString& statement, bool showErrors) {
             outcome = Outcome::Abandoned;
             const auto waited = std::chrono::duration_cast<std::chrono::seconds>(
                 std::chrono::steady_clock::now() - since);
+            const char* stopped = QT_TRANSLATE_NOOP(
+                "pcb::Gateway", "The LIMS did not answer; the station stopped waiting after %1 s.");
             unreachableWhy.push_back(
-                {QString(), 0,
-                 QStringLiteral("The LIMS did not answer; the station stopped waiting after ") +
-                     QString::number(waited.count()) + QStringLiteral(" s.")});
+                {QString(), 0, say(stopped, false).arg(static_cast<qlonglong>(waited.count()))});
+            unreachableWhyShown = say(stopped, true).arg(static_cast<qlonglong>(waited.count()));
             ExecResult given;
             given.errors = unreachableWhy;
             trace.executed(given);
@@ -255,9 +287,10 @@ ResultSet Gateway::Run_SQL(const QString& statement, bool showErrors) {
     // Here, and only here, the statement's outcome is known (its duration runs from `since`).
     trace.finish(result);
     if (outcome == Outcome::Unreachable || outcome == Outcome::Abandoned)
-        reportUnreachable(showErrors, unreachableWhy);
-    else if (outcome == Outcome::Ran)
-        Report_DB_Errors(messages, showErrors, showAlert_);
+        reportUnreachable(showErrors, unreachableWhy, unreachableWhyShown);
+    else if (outcome == Outcome::Ran && showErrors)
+        if (const QString logged = messagesText(messages); !logged.isEmpty())
+            alert(messagesText(messages, nullptr, true), logged);
     return result;
 }
 

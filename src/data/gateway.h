@@ -161,11 +161,19 @@ public:
     // data, the unknown included: it never runs on a kept connection.
     static bool onlyReads(const QString& statement);
 
+    // The gateway's alerts in the station's language: `shown` is the translated text, `logged`
+    // its English source for the station log. Not set: showAlert gets the translated text.
+    using TranslatedAlertFn = std::function<void(const QString& shown, const QString& logged)>;
+    void setTranslatedAlert(TranslatedAlertFn fn) { translatedAlert_ = std::move(fn); }
+
     // Collects messages with a non-zero number into one text, shows it when asked, returns
     // how many it collected.
     static int Report_DB_Errors(const std::vector<DbDiag>& messages, bool show,
                                 const AlertFn& showAlert);
-    static QString messagesText(const std::vector<DbDiag>& messages, int* count = nullptr);
+    // The messages in one text; `translated` says our words around the LIMS's own in the
+    // station's language, else in English.
+    static QString messagesText(const std::vector<DbDiag>& messages, int* count = nullptr,
+                                bool translated = false);
 
     static constexpr int kQueryTimeoutSeconds = 20;
     static constexpr int kLoginTimeoutSeconds = 300;
@@ -186,9 +194,10 @@ public:
     void stopBy(std::chrono::steady_clock::time_point deadline) { stopBy_ = deadline; }
     int loginTimeoutSeconds() const { return loginTimeout_; }
 
-    // The text of the one alert of an outage: names the data source, never the password.
+    // The text of the one alert of an outage: names the data source, never the password. Our
+    // words in English, or in the station's language when `translated`; the driver's are its own.
     static QString unreachableText(const QString& connectionString,
-                                   const std::vector<DbDiag>& openErrors);
+                                   const std::vector<DbDiag>& openErrors, bool translated = false);
 
     // The data source named by a connection string (DSN= or SERVER=), for messages.
     static QString dataSourceName(const QString& connectionString) {
@@ -197,11 +206,16 @@ public:
 
 private:
     enum class Outcome { Ran, Failed, TimedOut, Unreachable, Abandoned };
-    void reportUnreachable(bool showErrors, const std::vector<DbDiag>& why);
+    // `whyShown`: the station's own reason in the station's language, in place of `why` in
+    // the alert (the station log keeps `why`).
+    void reportUnreachable(bool showErrors, const std::vector<DbDiag>& why,
+                           const QString& whyShown);
+    void alert(const QString& shown, const QString& logged) const;
     static bool waitUntil(DbAttempt& attempt, std::chrono::steady_clock::time_point deadline);
 
     QString& connectionString_;
     AlertFn showAlert_;
+    TranslatedAlertFn translatedAlert_;
     int queryTimeout_ = kQueryTimeoutSeconds;
     int loginTimeout_ = kLoginTimeoutSeconds;
     std::optional<std::chrono::steady_clock::time_point> stopBy_;

@@ -1,5 +1,6 @@
 #include "dialogs/keymap.h"
 
+#include <QCoreApplication>
 #include <QStringList>
 
 namespace pcb::keys {
@@ -74,14 +75,21 @@ struct CommandLook {
     const char* fill;
     const char* text;
 };
+// The captions are words of the picture (translated with the artwork's); the spoken names are
+// translated where they are read (context "pcb::keys").
 constexpr CommandLook kCommands[] = {
-    {"CMD_DELETE", "DEL", "Delete", "#e0a526", "#141a21"},
-    {"CMD_CAPS", "CAPS", "Caps lock", "#3d74b3", "#ffffff"},
-    {"CMD_CANCEL", "CANCEL", "Cancel", "#c23a2e", "#ffffff"},
-    {"CMD_ALT", "ALT", "Alt", "#5f6b78", "#ffffff"},
-    {"CMD_SPACE", "SPACE", "Space", "#e8ecf1", "#141a21"},
-    {"CMD_ENTER", "ENTER", "Enter", "#2e8b3e", "#ffffff"},
+    {"CMD_DELETE", "DEL", QT_TRANSLATE_NOOP("pcb::keys", "Delete"), "#e0a526", "#141a21"},
+    {"CMD_CAPS", "CAPS", QT_TRANSLATE_NOOP("pcb::keys", "Caps lock"), "#3d74b3", "#ffffff"},
+    //: What a screen reader says for the key that closes the keyboard without the input.
+    {"CMD_CANCEL", "CANCEL", QT_TRANSLATE_NOOP("pcb::keys", "Cancel"), "#c23a2e", "#ffffff"},
+    {"CMD_ALT", "ALT", QT_TRANSLATE_NOOP("pcb::keys", "Alt"), "#5f6b78", "#ffffff"},
+    {"CMD_SPACE", "SPACE", QT_TRANSLATE_NOOP("pcb::keys", "Space"), "#e8ecf1", "#141a21"},
+    //: What a screen reader says for the key that takes the input.
+    {"CMD_ENTER", "ENTER", QT_TRANSLATE_NOOP("pcb::keys", "Enter"), "#2e8b3e", "#ffffff"},
 };
+QString spoken(const char* source) {
+    return QCoreApplication::translate("pcb::keys", source);
+}
 const CommandLook* commandLook(const QString& tag) {
     for (const auto& c : kCommands)
         if (tag == QLatin1String(c.tag)) return &c;
@@ -117,17 +125,25 @@ QString keyCaption(const Key& k) {
 
 QString keyAccessibleName(const Key& k) {
     const QString tag = keyTag(k);
-    if (const CommandLook* c = commandLook(tag)) return QString::fromLatin1(c->spoken);
+    if (const CommandLook* c = commandLook(tag)) return spoken(c->spoken);
     static const struct {
         const char* tag;
         const char* name;
-    } kSpoken[] = {{"`", "Key grave accent"},  {"'", "Key apostrophe"}, {",", "Key comma"},
-                   {".", "Key period"},        {"-", "Key minus"},      {":", "Key colon"},
-                   {"?", "Key question mark"}, {"+", "Key plus"},       {"(", "Key open bracket"},
-                   {")", "Key close bracket"}, {"@", "Key at sign"}};
+    } kSpoken[] = {{"`", QT_TRANSLATE_NOOP("pcb::keys", "Key grave accent")},
+                   {"'", QT_TRANSLATE_NOOP("pcb::keys", "Key apostrophe")},
+                   {",", QT_TRANSLATE_NOOP("pcb::keys", "Key comma")},
+                   {".", QT_TRANSLATE_NOOP("pcb::keys", "Key period")},
+                   {"-", QT_TRANSLATE_NOOP("pcb::keys", "Key minus")},
+                   {":", QT_TRANSLATE_NOOP("pcb::keys", "Key colon")},
+                   {"?", QT_TRANSLATE_NOOP("pcb::keys", "Key question mark")},
+                   {"+", QT_TRANSLATE_NOOP("pcb::keys", "Key plus")},
+                   {"(", QT_TRANSLATE_NOOP("pcb::keys", "Key open bracket")},
+                   {")", QT_TRANSLATE_NOOP("pcb::keys", "Key close bracket")},
+                   {"@", QT_TRANSLATE_NOOP("pcb::keys", "Key at sign")}};
     for (const auto& s : kSpoken)
-        if (tag == QLatin1String(s.tag)) return QString::fromLatin1(s.name);
-    return QStringLiteral("Key ") + tag;
+        if (tag == QLatin1String(s.tag)) return spoken(s.name);
+    //: What a screen reader says for a letter or digit key; %1 is the key's character.
+    return QCoreApplication::translate("pcb::keys", "Key %1").arg(tag);
 }
 
 QString keypadSvg() {

@@ -28,7 +28,8 @@ QString keyTag(const Key& k);
 bool isCommand(const QString& tag);  // a tag that holds "CMD" anywhere
 // What the keypad picture shows on the key ("Q", "DEL", "CAPS", ...).
 QString keyCaption(const Key& k);
-// What a person reads for the touch area ("Key Q", "Delete", "Caps lock", "Enter").
+// What a person reads for the touch area ("Key Q", "Delete", "Caps lock", "Enter"), in the
+// station's language.
 QString keyAccessibleName(const Key& k);
 
 // The keypad picture as SVG text, 900 x 565 pixels, the keys at the places of the key map.

@@ -6,6 +6,7 @@
 
 #include "data/db_workers.h"
 #include "support/fake_lims.h"
+#include "support/marking_translator.h"
 
 using pcb::Value;
 using testsupport::FakeAnswer;
@@ -126,6 +127,37 @@ TEST(Gateway, ProviderMessagesAfterSuccess) {
     pcb::Gateway::messagesText({{QStringLiteral("01000"), 0, QStringLiteral("x")}}, &count);
     EXPECT_EQ(count, 0);
     EXPECT_EQ(pcb::Gateway::Report_DB_Errors(answer().diags, false, nullptr), 2);
+}
+
+// The gateway's own words in its alerts are shown in the station's language and logged in
+// English; the LIMS's and the driver's words are theirs in both.
+TEST(Gateway, AlertsAreShownTranslatedAndLoggedInEnglish) {
+    testsupport::MarkingTranslator translated;
+    const auto m = &testsupport::MarkingTranslator::marked;
+    FakeLims lims;
+    std::vector<std::pair<QString, QString>> said;  // shown, logged
+    lims.gateway.setTranslatedAlert(
+        [&said](const QString& shown, const QString& logged) { said.emplace_back(shown, logged); });
+
+    lims.driver.script(FakeAnswer::rows({"X"}).withMessage(50001, QStringLiteral("Rack held")));
+    lims.gateway.Run_SQL(kStatement, true);
+    lims.driver.setUnreachable(true, FakeAnswer::openFailure("Connection refused", "08001"));
+    lims.gateway.Run_SQL(kStatement, true);
+    ASSERT_EQ(said.size(), 2u);
+    EXPECT_EQ(said[0].first, m(QStringLiteral("Error[%1]")).arg(50001) +
+                                 QStringLiteral("\r\n\r\nRack held\r\n\r\n\r\n"));
+    EXPECT_EQ(said[0].second, QStringLiteral("Error[50001]\r\n\r\nRack held\r\n\r\n\r\n"));
+    const QString cs = lims.app.ConnectionString;
+    const std::vector<pcb::DbDiag> why{
+        {QStringLiteral("08001"), 0, QStringLiteral("Connection refused")}};
+    EXPECT_EQ(said[1].second, pcb::Gateway::unreachableText(cs, why));
+    EXPECT_EQ(said[1].first, pcb::Gateway::unreachableText(cs, why, true));
+    EXPECT_TRUE(said[1].first.startsWith(
+        m(QStringLiteral("The LIMS database cannot be reached through the data source "
+                         "LIMSLINK_ODBC. Nothing was read or saved. Every further action "
+                         "tries again."))));
+    EXPECT_TRUE(said[1].first.endsWith(QStringLiteral("\r\n\r\nConnection refused")));
+    EXPECT_TRUE(lims.alerts.isEmpty());  // the plain alert is not used as well
 }
 
 TEST(Gateway, WithoutAConnectionStringNoLoginIsInventedAndNoOutageAlertShown) {

@@ -40,7 +40,7 @@ WaitingPicture::WaitingPicture(QWidget* owner)
     : QWidget(owner, Qt::Window | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint |
                          Qt::WindowDoesNotAcceptFocus) {
     setObjectName(QStringLiteral("WaitingPicture"));
-    setWindowTitle(QStringLiteral("Waiting for the LIMS"));
+    setWindowTitle(tr("Waiting for the LIMS"));
     setAttribute(Qt::WA_ShowWithoutActivating);
     setFixedSize(kSize);
 
@@ -58,8 +58,7 @@ WaitingPicture::WaitingPicture(QWidget* owner)
     lbl_Title = new Label(this, QStringLiteral("lbl_Title"));
     lbl_Title->setGeometry(30, 24, kSize.width() - 60, 60);
     lbl_Title->setAlignment(Qt::AlignCenter);
-    Set_Font(lbl_Title, QStringLiteral("Waiting for the LIMS"), QStringLiteral("Eurostile"), 24,
-             true, kAmber);
+    Set_Font(lbl_Title, tr("Waiting for the LIMS"), QStringLiteral("Eurostile"), 24, true, kAmber);
 
     lbl_Source = new Label(this, QStringLiteral("lbl_Source"));
     lbl_Source->setGeometry(30, 92, kSize.width() - 60, 40);
@@ -72,24 +71,31 @@ WaitingPicture::WaitingPicture(QWidget* owner)
     Set_Font(lbl_Seconds, QString(), QStringLiteral("Eurostile"), 26, true, kText);
 
     cmd_StopWaiting = new FlatButton(this, QStringLiteral("cmd_StopWaiting"));
-    cmd_StopWaiting->setText(QStringLiteral("Stop waiting"));
+    //: The button that gives up waiting for the LIMS's answer.
+    cmd_StopWaiting->setText(tr("Stop waiting"));
     cmd_StopWaiting->setGeometry((kSize.width() - 360) / 2, 226, 360, 84);
-    cmd_StopWaiting->setFont(designFont(QStringLiteral("Eurostile"), 18, true));
+    // A longer wording in another language takes a smaller font rather than run out of it.
+    QFont stopFont = designFont(QStringLiteral("Eurostile"), 18, true);
+    stopFont.setPointSize(
+        fittingPointSize(stopFont, cmd_StopWaiting->text(), cmd_StopWaiting->width() - 24, 18, 12));
+    cmd_StopWaiting->setFont(stopFont);
     cmd_StopWaiting->setColours(QColor(60, 48, 12), kAmber, kAmber);
     cmd_StopWaiting->setFocusPolicy(Qt::NoFocus);
-    setTouchName(cmd_StopWaiting, QStringLiteral("Stop waiting"));
+    setTouchName(cmd_StopWaiting, cmd_StopWaiting->text());
     cmd_StopWaiting->hide();
     connect(cmd_StopWaiting, &QPushButton::clicked, this, [this]() { stopPressed_ = true; });
 }
 
 void WaitingPicture::setDataSource(const QString& name) {
-    lbl_Source->setText(QStringLiteral("Data source ") + name);
+    //: %1 is the name of the ODBC data source the station reaches the LIMS through.
+    lbl_Source->setText(tr("Data source %1").arg(name));
 }
 
 void WaitingPicture::setSeconds(int seconds) {
     if (seconds == seconds_) return;
     seconds_ = seconds;
-    lbl_Seconds->setText(QString::number(seconds) + QStringLiteral(" s"));
+    //: Seconds waited so far.
+    lbl_Seconds->setText(tr("%1 s").arg(seconds));
 }
 
 void WaitingPicture::offerStop() {

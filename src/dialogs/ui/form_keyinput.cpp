@@ -25,11 +25,14 @@ QPixmap keypadPicture() {
     return pm;
 }
 const QColor kGreen = toQColor(0xFF00);
+// The prompt band's two labels (twips): the prompt's width, the caps state's.
+constexpr int kDescWidth = 8190, kCapsWidth = 4065;
+constexpr int kDescPoints = 26, kDescFloorPoints = 16;
 }  // namespace
 
 Form_KeyInput::Form_KeyInput(QWidget* owner) : QDialog(owner) {
     setObjectName(QStringLiteral("Form_KeyInput"));
-    setWindowTitle(QStringLiteral("Keyboard"));
+    setWindowTitle(tr("Keyboard"));
     setWindowFlags(Qt::Dialog | Qt::FramelessWindowHint);
     setModal(true);
 
@@ -37,13 +40,16 @@ Form_KeyInput::Form_KeyInput(QWidget* owner) : QDialog(owner) {
     setTwips(img_KeyPad, {0, 0, keys::kPadWidthTwips, keys::kPadHeightTwips});
     img_KeyPad->setPicture(keypadPicture());
 
+    // The prompt and the caps state share the prompt band: the prompt from its left, the
+    // state (right-aligned) up to its right, each with room for a longer text of another
+    // language.
     lbl_Desc = new Label(this, QStringLiteral("lbl_Desc"));
-    setTwips(lbl_Desc, {210, 420, 4665, 735});
+    setTwips(lbl_Desc, {210, 420, kDescWidth, 735});
     lbl_Desc->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
 
     lbl_CAPS = new Label(this, QStringLiteral("lbl_CAPS"));
-    setTwips(lbl_CAPS, {10800, 480, 1815, 375});
-    lbl_CAPS->setText(QStringLiteral("CAPS off"));
+    setTwips(lbl_CAPS, {12615 - kCapsWidth, 480, kCapsWidth, 375});
+    lbl_CAPS->setText(tr("CAPS off"));
     lbl_CAPS->tag = QStringLiteral("OFF");
     lbl_CAPS->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
 
@@ -51,7 +57,7 @@ Form_KeyInput::Form_KeyInput(QWidget* owner) : QDialog(owner) {
     txt_Input->setObjectName(QStringLiteral("txt_Input"));
     setTwips(txt_Input, {960, 1680, 11655, 615});
     txt_Input->setFrame(false);
-    txt_Input->setAccessibleName(QStringLiteral("Input"));
+    txt_Input->setAccessibleName(tr("Input"));
     txt_Input->installEventFilter(this);
 
     for (const keys::Key& k : keys::keyMap()) {
@@ -74,7 +80,8 @@ Form_KeyInput::Form_KeyInput(QWidget* owner) : QDialog(owner) {
     pal.setColor(QPalette::Base, QColor(74, 74, 74));
     pal.setColor(QPalette::Text, kGreen);
     txt_Input->setPalette(pal);
-    Set_Font(lbl_Desc, lbl_Desc->text(), QStringLiteral("Arial Narrow"), 26, true, Qt::white);
+    Set_Font(lbl_Desc, lbl_Desc->text(), QStringLiteral("Arial Narrow"), kDescPoints, true,
+             Qt::white);
     Set_Font(lbl_CAPS, QString(), QStringLiteral("Arial"), 18, true, kGreen);
 }
 
@@ -94,6 +101,11 @@ void Form_KeyInput::setPasswordChar(QChar mask) {
 
 void Form_KeyInput::showEvent(QShowEvent* e) {
     QDialog::showEvent(e);
+    // The caller's prompt at the design's size, or smaller when it is longer than its room.
+    QFont prompt = lbl_Desc->font();
+    prompt.setPointSize(fittingPointSize(prompt, lbl_Desc->text(), lbl_Desc->contentsRect().width(),
+                                         kDescPoints, kDescFloorPoints));
+    lbl_Desc->setFont(prompt);
     // Centred on the screen, keyboard focus in the input box.
     if (QScreen* s = screen() ? screen() : QGuiApplication::primaryScreen()) {
         const QRect g = s->geometry();
@@ -129,10 +141,10 @@ void Form_KeyInput::Run_Key_Command(const QString& command) {
         Close_Input(true);
     } else if (c == QLatin1String("CMD_CAPS")) {
         if (lbl_CAPS->tag != QLatin1String("OFF")) {
-            lbl_CAPS->setText(QStringLiteral("CAPS Off"));
+            lbl_CAPS->setText(tr("CAPS Off"));
             lbl_CAPS->tag = QStringLiteral("OFF");
         } else {
-            lbl_CAPS->setText(QStringLiteral("CAPS On"));
+            lbl_CAPS->setText(tr("CAPS On"));
             lbl_CAPS->tag = QStringLiteral("ON");
         }
     }

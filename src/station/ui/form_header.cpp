@@ -22,11 +22,17 @@ constexpr int kUserPoints = 10, kUserFloorPoints = 7;
 int whole(double v) {
     return static_cast<int>(conv::wholeNumber(v));
 }
+// The station names the header shows in the station's language (the name itself, as the
+// statements send it, stays as it is).
+const char* const kStationNames[] = {
+    QT_TRANSLATE_NOOP("pcb::ui::Form_Header", "PARTICLE COUNT BATCH"),
+    QT_TRANSLATE_NOOP("pcb::ui::Form_Header", "BATCH"),
+};
 }  // namespace
 
 Form_Header::Form_Header(AppState& app, Windows& windows) : Form(app, windows) {
     setObjectName(QStringLiteral("Form_Header"));
-    setWindowTitle(QStringLiteral("Station"));
+    setWindowTitle(tr("Station"));
     setWindowFlags(Qt::Window | Qt::FramelessWindowHint);
 
     shp_mainPanel = new Shape(this, QStringLiteral("shp_mainPanel"));
@@ -34,7 +40,7 @@ Form_Header::Form_Header(AppState& app, Windows& windows) : Form(app, windows) {
     img_Login = new Picture(this, QStringLiteral("img_Login"));
     setTwips(img_Login, {240, 330, 630, 630});
     img_Login->loadPicture(QStringLiteral(":/art/header_login.svg"));
-    setTouchName(img_Login, QStringLiteral("Lock station"), true);
+    setTouchName(img_Login, tr("Lock station"), true);
     img_Login->setCursor(Qt::PointingHandCursor);
     lbl_Station = new Label(this, QStringLiteral("lbl_Station"));
     setTwips(lbl_Station, {960, 270, kStationLabelWidth, 495});
@@ -42,7 +48,7 @@ Form_Header::Form_Header(AppState& app, Windows& windows) : Form(app, windows) {
     lbl_UserDesc = new Label(this, QStringLiteral("lbl_UserDesc"));
     setTwips(lbl_UserDesc, {960, 750, 3015, 255});
     lbl_UserDesc->setText(QStringLiteral("User_Description"));
-    setTouchName(lbl_UserDesc, QStringLiteral("Technician (touch to lock the station)"));
+    setTouchName(lbl_UserDesc, tr("Technician (touch to lock the station)"));
     lbl_UserDesc->setCursor(Qt::PointingHandCursor);
     lbl_Status = new Label(this, QStringLiteral("lbl_Status"));
     setTwips(lbl_Status, {4800, 840, 5655, 255});
@@ -51,7 +57,7 @@ Form_Header::Form_Header(AppState& app, Windows& windows) : Form(app, windows) {
     img_iso = new Picture(this, QStringLiteral("img_iso"));
     setTwips(img_iso, {10560, 330, 630, 630});
     img_iso->loadPicture(QStringLiteral(":/art/header_iso.svg"));
-    setTouchName(img_iso, QStringLiteral("Work instruction"), true);
+    setTouchName(img_iso, tr("Work instruction"), true);
     img_iso->setCursor(Qt::PointingHandCursor);
     img_logo = new Picture(this, QStringLiteral("img_logo"));
     setTwips(img_logo, {120, 0, 2700, 180});
@@ -150,8 +156,12 @@ void Form_Header::showStation() {
     QString group;
     const QString testGroup = conv::trim(app_.ActiveTestGroup);
     if (!testGroup.isEmpty()) group = QStringLiteral("[ ") + testGroup + QStringLiteral(" ]");
-    lbl_Station->setText(app_.currentEmployee().Station + QStringLiteral(" STATION ") +
-                         conv::trim(group));
+    QString station = app_.currentEmployee().Station;
+    for (const char* name : kStationNames)
+        if (station == QLatin1String(name)) station = tr(name);
+    //: The header's title: %1 the station's kind ("PARTICLE COUNT BATCH"), %2 the test group
+    //: in brackets ("[ PrtCount ]") or nothing.
+    lbl_Station->setText(tr("%1 STATION %2").arg(station, conv::trim(group)));
 }
 
 QString Form_Header::statusText() const {

@@ -25,6 +25,8 @@ namespace {
 constexpr Twips kSplash{0, 0, 9600, 6000};
 constexpr Twips kLoginButton{10200, 0, 2400, 900};
 constexpr Twips kExitButton{16200, 0, 2400, 900};
+constexpr int kButtonPoints = 16, kButtonFloorPoints = 10;
+constexpr int kButtonEdge = 12;  // pixels of each side of a button kept free of its caption
 }  // namespace
 
 Form_Login::Form_Login(AppState& app, Windows& windows) : Form(app, windows) {
@@ -36,14 +38,16 @@ Form_Login::Form_Login(AppState& app, Windows& windows) : Form(app, windows) {
     setTwips(img_Login_, kSplash);
     img_Login_->loadPicture(QStringLiteral(":/art/splash.svg"));
 
-    cmd_Login = new QPushButton(QStringLiteral("Login"), this);
+    //: The button that asks for the password (Anmelden).
+    cmd_Login = new QPushButton(tr("Login"), this);
     cmd_Login->setObjectName(QStringLiteral("cmd_Login"));
     setTwips(cmd_Login, kLoginButton);
-    setTouchName(cmd_Login, QStringLiteral("Login"));
-    cmd_Exit = new QPushButton(QStringLiteral("Exit"), this);
+    setTouchName(cmd_Login, cmd_Login->text());
+    //: The button that ends the program.
+    cmd_Exit = new QPushButton(tr("Exit"), this);
     cmd_Exit->setObjectName(QStringLiteral("cmd_Exit"));
     setTwips(cmd_Exit, kExitButton);
-    setTouchName(cmd_Exit, QStringLiteral("Exit"));
+    setTouchName(cmd_Exit, cmd_Exit->text());
     for (QPushButton* b : {cmd_Login, cmd_Exit}) {
         b->setFocusPolicy(Qt::NoFocus);
         b->setCursor(Qt::PointingHandCursor);
@@ -91,8 +95,15 @@ void Form_Login::Form_Load() {
     setTwipsTop(cmd_Login, twips(img_Login_).top);
     setTwipsTop(cmd_Exit, twips(cmd_Login).top);
     const QColor amber = toQColor(rgb(233, 176, 25));
-    Set_Font(cmd_Login, QString(), QStringLiteral("Eurostile"), 16, true, amber);
-    Set_Font(cmd_Exit, QString(), QStringLiteral("Eurostile"), 16, true, amber);
+    for (QPushButton* b : {cmd_Login, cmd_Exit}) {
+        Set_Font(b, QString(), QStringLiteral("Eurostile"), kButtonPoints, true, amber);
+        // A longer word of another language takes a smaller font rather than run out of the
+        // button (its rounded border kept clear).
+        QFont font = b->font();
+        font.setPointSize(fittingPointSize(font, b->text(), b->width() - 2 * kButtonEdge,
+                                           kButtonPoints, kButtonFloorPoints));
+        b->setFont(font);
+    }
     cmd_Login->raise();
     cmd_Exit->raise();
 
@@ -123,18 +134,29 @@ void Form_Login::cmd_Login_Click() {
         raise();
         auto keyboard = std::make_unique<Form_KeyInput>(this);
         keyboard->setPasswordChar(QLatin1Char('*'));
-        keyboard->lbl_Desc->setText(QStringLiteral("Enter Password"));
+        keyboard->lbl_Desc->setText(tr("Enter Password"));
         showModal(*keyboard);
         const bool cancelled = keyboard->CancelPressed;
         if (!conv::trim(keyboard->UserInput).isEmpty()) {
             // The check's own alerts (the outage's among them) are held back, so that a check
-            // the LIMS could not run is told once, in one alert with them.
-            QStringList held;
+            // the LIMS could not run is told once, in one alert with them; each as shown and
+            // as logged.
+            QStringList held, heldLogged;
             const auto showAlert = app_.ui.showAlert;
-            app_.ui.showAlert = [&held](const QString& text) { held.append(text); };
+            const auto showTranslatedAlert = app_.ui.showTranslatedAlert;
+            app_.ui.showAlert = [&held, &heldLogged](const QString& text) {
+                held.append(text);
+                heldLogged.append(text);
+            };
+            app_.ui.showTranslatedAlert = [&held, &heldLogged](const QString& shown,
+                                                               const QString& logged) {
+                held.append(shown);
+                heldLogged.append(logged);
+            };
             const Employee::LoginOutcome outcome =
                 app_.currentEmployee().Check_Login(Value(keyboard->UserInput));
             app_.ui.showAlert = showAlert;
+            app_.ui.showTranslatedAlert = showTranslatedAlert;
             success = outcome == Employee::LoginOutcome::Accepted;
             intInput = success ? 1 : 0;
             // The typed password is not kept past its check.
@@ -142,17 +164,20 @@ void Form_Login::cmd_Login_Click() {
             forgetText(keyboard->UserInput);
             if (outcome == Employee::LoginOutcome::Unchecked) {
                 stationlog::loginUnchecked();
-                held.prepend(QString::fromLatin1(kLoginUnchecked));
-                Show_Alert(app_, held.join(QStringLiteral("\r\n\r\n")));
+                held.prepend(tr(kLoginUnchecked));
+                heldLogged.prepend(QString::fromLatin1(kLoginUnchecked));
+                Show_Alert(app_, held.join(QStringLiteral("\r\n\r\n")),
+                           heldLogged.join(QStringLiteral("\r\n\r\n")));
             } else {
-                for (const QString& text : held) Show_Alert(app_, text);
+                for (qsizetype i = 0; i < held.size(); ++i)
+                    Show_Alert(app_, held.at(i), heldLogged.at(i));
                 if (success) {
                     stationlog::loggedIn(app_.currentEmployee().Emp_Num,
                                          previous == QLatin1String("HIBERNATE"));
                     links.header().showUser();
                 } else {
                     stationlog::loginRefused();
-                    Show_Alert(app_, QString::fromLatin1(kInvalidLogin));
+                    Show_Alert(app_, tr(kInvalidLogin), QString::fromLatin1(kInvalidLogin));
                 }
             }
         }

@@ -49,9 +49,12 @@ public:
     // Ends the program once the windows are unloaded (the application's exit by default).
     std::function<void()> endProgram;
 
-    static constexpr const char* kInvalidLogin = "Invalid login provided, please try again.";
-    static constexpr const char* kLoginUnchecked =
-        "The LIMS could not check the password. Try again when the LIMS answers.";
+    // The login's alerts in English (the station log keeps them so); shown translated.
+    static constexpr const char* kInvalidLogin =
+        QT_TRANSLATE_NOOP("pcb::ui::Form_Login", "Invalid login provided, please try again.");
+    static constexpr const char* kLoginUnchecked = QT_TRANSLATE_NOOP(
+        "pcb::ui::Form_Login",
+        "The LIMS could not check the password. Try again when the LIMS answers.");
 
 private:
     void coverScreen();

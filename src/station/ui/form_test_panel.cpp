@@ -2,6 +2,7 @@
 
 #include <QGuiApplication>
 #include <QScreen>
+#include <algorithm>
 #include <cmath>
 #include <memory>
 
@@ -45,7 +46,7 @@ Picture* storePicture(QWidget* parent, const QString& name, int index, const QSt
 
 Form_Test::Form_Test(AppState& app, Windows& windows) : Form(app, windows) {
     setObjectName(QStringLiteral("Form_Test"));
-    setWindowTitle(QStringLiteral("Test panel"));
+    setWindowTitle(tr("Test panel"));
     setWindowFlag(Qt::FramelessWindowHint);
     setAutoFillBackground(true);
     setTwips(this, {0, 0, kPanelWidth, 9000});
@@ -60,25 +61,29 @@ Form_Test::Form_Test(AppState& app, Windows& windows) : Form(app, windows) {
     img_Batch = new Picture(this, QStringLiteral("img_Batch"));
     setTwips(img_Batch, batchAt);
     img_Batch->tag = QStringLiteral("IDLE");
-    setTouchName(img_Batch, QStringLiteral("Instrument batch"));
+    setTouchName(img_Batch, tr("Instrument batch"));
     connect(img_Batch, &Picture::clicked, this, [this]() { img_Batch_Click(); });
 
     img_std = new Picture(this, QStringLiteral("img_std"));
     setTwips(img_std, stdAt);
     img_std->tag = QStringLiteral("OFF");
-    setTouchName(img_std, QStringLiteral("Place the control standard"));
+    setTouchName(img_std, tr("Place the control standard"));
     connect(img_std, &Picture::clicked, this, [this]() { img_std_Click(); });
 
     img_Results = new Picture(this, QStringLiteral("img_Results"));
     setTwips(img_Results, {120, 4200, 3255, 900});
-    setTouchName(img_Results, QStringLiteral("Results of the counter"));
+    setTouchName(img_Results, tr("Results of the counter"));
     connect(img_Results, &Picture::clicked, this, [this]() { img_Results_Click(); });
     Refresh_Results_Button();
 
-    chk_Debug = new QCheckBox(QStringLiteral("Debug?"), this);
+    //: A check box for the developers: the station runs with the test folders.
+    chk_Debug = new QCheckBox(tr("Debug?"), this);
     chk_Debug->setObjectName(QStringLiteral("chk_Debug"));
     chk_Debug->setChecked(false);
     setTwips(chk_Debug, {120, 3600, 1500, 300});
+    // A longer word in another language widens the box (within the panel) rather than cut it.
+    if (const int wanted = chk_Debug->sizeHint().width(); wanted > chk_Debug->width())
+        setTwipsWidth(chk_Debug, std::min(pxToTwipsX(wanted), kPanelWidth - 240));
     QPalette cp = chk_Debug->palette();
     cp.setColor(QPalette::WindowText, Qt::white);
     chk_Debug->setPalette(cp);

@@ -1,13 +1,17 @@
 // Start-up, login, lock, unlock and exit of the station, over a scripted LIMS.
+#include <QFile>
 #include <QGuiApplication>
 #include <QScreen>
+#include <QTemporaryDir>
 
+#include "common/station_log.h"
 #include "dialogs/ui/form_alertyesno.h"
 #include "racks/ui/form_rack.h"
 #include "station/employee.h"
 #include "station/ui/form_header.h"
 #include "station/ui/form_login.h"
 #include "station/ui/form_test_panel.h"
+#include "support/marking_translator.h"
 #include "support/station_fixture.h"
 
 using namespace pcb;
@@ -118,6 +122,47 @@ TEST_F(Login, PasswordAcceptedOnTheThirdTry) {
     EXPECT_TRUE(windows().get<Form_Test>().isVisible());
     EXPECT_TRUE(windows().get<Form_Rack>().isVisible());
     EXPECT_EQ(windows().get<Form_Header>().lbl_UserDesc->text(), QStringLiteral("ann lee"));
+    expectScriptDone();
+}
+
+// In another language the login's alerts are shown translated, the outage's held back with
+// them as they come, and the station log keeps every one in English.
+TEST_F(Login, AlertsAreShownTranslatedAndLoggedInEnglish) {
+    testsupport::MarkingTranslator translated;
+    const auto m = &testsupport::MarkingTranslator::marked;
+    QTemporaryDir logDir;
+    const QString logPath = logDir.filePath(QStringLiteral("station.log"));
+    ASSERT_TRUE(stationlog::installFile(logPath));
+    app.settings.connectionString = QStringLiteral("DSN=LIMSLINK_ODBC;UID=labclient;PWD=pw");
+    script.expect(QStringLiteral("Form_Search"), closeSearch());
+    Form_Login& login = start();
+    driver.setUnreachable(true);
+    script.expect(QStringLiteral("Form_KeyInput"), typeAndEnter(QStringLiteral("pw1")))
+        .expect(QStringLiteral("Form_Alert"), noteAlert(script))
+        .expect(QStringLiteral("Form_KeyInput"),
+                [this](QDialog& d) {
+                    driver.setUnreachable(false);
+                    typeAndEnter(QStringLiteral("pw2"))(d);
+                })
+        .expect(QStringLiteral("Form_Alert"), noteAlert(script))
+        .expect(QStringLiteral("Form_KeyInput"), cancelPrompt());
+    QTest::mouseClick(login.cmd_Login, Qt::LeftButton);
+    station.reset();
+    stationlog::uninstall();
+
+    ASSERT_EQ(script.notes.size(), 2u);
+    const QString unchecked = QString::fromLatin1(Form_Login::kLoginUnchecked);
+    EXPECT_TRUE(script.notes[0].startsWith(m(unchecked) + QStringLiteral("\r\n\r\n⟪The LIMS "
+                                                                         "database cannot")))
+        << script.notes[0].toStdString();
+    EXPECT_EQ(script.notes[1], m(kInvalid));
+    QFile file(logPath);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QString log = QString::fromUtf8(file.readAll());
+    EXPECT_TRUE(log.contains(unchecked + QStringLiteral(" / The LIMS database cannot be reached")))
+        << log.toStdString();
+    EXPECT_TRUE(log.contains(kInvalid));
+    EXPECT_FALSE(log.contains(QStringLiteral("⟪"))) << log.toStdString();
     expectScriptDone();
 }
 
