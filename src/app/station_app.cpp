@@ -109,7 +109,8 @@ ui::Form_Login& StationApp::start() {
     if (onFirstPicture) onFirstPicture(first);
     // What is wrong with the settings file is said once, before anything reaches the LIMS.
     const QString settingsText = app_.settings.startupAlertText();
-    if (!settingsText.isEmpty()) Show_Alert(app_, settingsText);
+    if (!settingsText.isEmpty())
+        Show_Alert(app_, app_.settings.startupAlertText(true), settingsText);
     ui::Form_Login& login = windows_->get<ui::Form_Login>();
     if (app_.AppStatus != QLatin1String("ACTIVE")) {
         login.showFullScreen();

@@ -31,6 +31,21 @@ QString StationSettings::defaultPath() {
 
 namespace {
 
+// One of the settings' texts, said in the station's language where it is shown.
+Said say(const char* source) {
+    return Said(source, "pcb::StationSettings");
+}
+
+// The problems of the file: each in English (the station log) and as said where it is shown.
+struct Problems {
+    QStringList* english;
+    QList<Said>* said;
+    void add(const Said& text) const {
+        english->append(text.english());
+        said->append(text);
+    }
+};
+
 // A file mode as chmod writes it: "0644".
 QString modeText(int mode) {
     return QStringLiteral("%1").arg(mode, 4, 8, QLatin1Char('0'));
@@ -46,7 +61,7 @@ struct Entry {
 // The value of "key = value" as written: up to the end of the line, or between double quotes
 // (\" and \\ inside them) that end the line. Returns false with the reason
 // when the value cannot be read whole.
-bool parseValue(const QString& raw, QString* value, QString* why) {
+bool parseValue(const QString& raw, QString* value, Said* why) {
     if (!raw.startsWith(QLatin1Char('"'))) {
         *value = raw;
         return true;
@@ -62,7 +77,8 @@ bool parseValue(const QString& raw, QString* value, QString* why) {
         if (c == QLatin1Char('"')) {
             // Nothing may follow, not even a comment: "a";b could be meant as one value.
             if (!raw.mid(i + 1).trimmed().isEmpty()) {
-                *why = QStringLiteral("text follows its closing quote");
+                *why = say(
+                    QT_TRANSLATE_NOOP("pcb::StationSettings", "text follows its closing quote"));
                 return false;
             }
             *value = out;
@@ -70,7 +86,7 @@ bool parseValue(const QString& raw, QString* value, QString* why) {
         }
         out += c;
     }
-    *why = QStringLiteral("its opening quote is never closed");
+    *why = say(QT_TRANSLATE_NOOP("pcb::StationSettings", "its opening quote is never closed"));
     return false;
 }
 
@@ -112,24 +128,29 @@ const KnownKey kKnownKeys[] = {
          if (ok && seconds >= 1 && seconds <= 3600)
              s.connectTimeoutSeconds = seconds;
          else
-             s.problems.append(QStringLiteral(
+             Problems{&s.problems, &s.problemsSaid}.add(say(QT_TRANSLATE_NOOP(
+                 "pcb::StationSettings",
                  "[database] connect_timeout is not a whole number of seconds from 1 to 3600; "
-                 "the station waits 300 s for a connection."));
+                 "the station waits 300 s for a connection.")));
      }},
     {"database", "connection_reuse_seconds",
      [](StationSettings& s, const QString& v) {
          if (!wholeSeconds(v, &s.connectionReuseSeconds))
-             s.problems.append(
-                 QStringLiteral("[database] connection_reuse_seconds is not a whole number of "
-                                "seconds; a connection serves the next statement for %1 s.")
+             Problems{&s.problems, &s.problemsSaid}.add(
+                 say(QT_TRANSLATE_NOOP(
+                         "pcb::StationSettings",
+                         "[database] connection_reuse_seconds is not a whole number of "
+                         "seconds; a connection serves the next statement for %1 "
+                         "s."))
                      .arg(s.connectionReuseSeconds));
      }},
     {"station", "idle_lock_seconds",
      [](StationSettings& s, const QString& v) {
          if (!wholeSeconds(v, &s.idleLockSeconds))
-             s.problems.append(
-                 QStringLiteral("[station] idle_lock_seconds is not a whole number "
-                                "of seconds; the idle lock stays off."));
+             Problems{&s.problems, &s.problemsSaid}.add(
+                 say(QT_TRANSLATE_NOOP("pcb::StationSettings",
+                                       "[station] idle_lock_seconds is not a whole number "
+                                       "of seconds; the idle lock stays off.")));
      }},
     {"station", "language",
      [](StationSettings& s, const QString& v) {
@@ -216,11 +237,11 @@ bool looksLikeConnectionString(const QString& name, const QString& value) {
 // Reads the file into "section/key" entries of the known keys; what cannot be read and every
 // section or key the station does not know go to problems, and why the file could not be used
 // at all to *unreadable. Returns the file's mode bits, or -1 when it could not be read.
-int readIni(const QString& path, QHash<QString, Entry>* entries, QStringList* problems,
+int readIni(const QString& path, QHash<QString, Entry>* entries, const Problems& problems,
             QString* unreadable) {
     QFile file(path);
     if (!file.exists()) {
-        problems->append(QStringLiteral("The file does not exist."));
+        problems.add(say(QT_TRANSLATE_NOOP("pcb::StationSettings", "The file does not exist.")));
         *unreadable = QStringLiteral("it does not exist");
         return -1;
     }
@@ -232,28 +253,32 @@ int readIni(const QString& path, QHash<QString, Entry>* entries, QStringList* pr
         const QString why =
             fd < 0 ? QString::fromLocal8Bit(std::strerror(errno)) : file.errorString();
         if (fd >= 0) ::close(fd);
-        problems->append(QStringLiteral("The file cannot be read: ") + why +
-                         QStringLiteral(". Nothing in it was used."));
+        problems.add(say(QT_TRANSLATE_NOOP("pcb::StationSettings",
+                                           "The file cannot be read: %1. Nothing in it was used."))
+                         .arg(why));
         *unreadable = why;
         return -1;
     }
     struct stat st {};
     if (::fstat(file.handle(), &st) != 0 || !S_ISREG(st.st_mode)) {
-        problems->append(QStringLiteral("It is not a plain file. Nothing in it was used."));
+        problems.add(say(QT_TRANSLATE_NOOP("pcb::StationSettings",
+                                           "It is not a plain file. Nothing in it was used.")));
         *unreadable = QStringLiteral("it is not a plain file");
         return -1;
     }
     if (st.st_size > kMaxFileSize) {
-        problems->append(QStringLiteral("The file is larger than %1 KiB: it cannot be a settings "
-                                        "file. Nothing in it was used.")
-                             .arg(kMaxFileSize / 1024));
+        problems.add(say(QT_TRANSLATE_NOOP("pcb::StationSettings",
+                                           "The file is larger than %1 KiB: it cannot be a "
+                                           "settings file. Nothing in it was used."))
+                         .arg(kMaxFileSize / 1024));
         *unreadable = QStringLiteral("it is larger than %1 KiB").arg(kMaxFileSize / 1024);
         return -1;
     }
     QByteArray bytes = file.read(kMaxFileSize + 1);
     if (file.error() != QFileDevice::NoError) {
-        problems->append(QStringLiteral("The file cannot be read: ") + file.errorString() +
-                         QStringLiteral(". Nothing in it was used."));
+        problems.add(say(QT_TRANSLATE_NOOP("pcb::StationSettings",
+                                           "The file cannot be read: %1. Nothing in it was used."))
+                         .arg(file.errorString()));
         *unreadable = file.errorString();
         return -1;
     }
@@ -261,9 +286,9 @@ int readIni(const QString& path, QHash<QString, Entry>* entries, QStringList* pr
     QStringDecoder utf8(QStringDecoder::Utf8);
     const QString text = utf8.decode(bytes);
     if (bytes.contains('\0') || utf8.hasError()) {
-        problems->append(
-            QStringLiteral("The file is not a text file (it holds bytes that are not UTF-8 "
-                           "text). Nothing in it was used."));
+        problems.add(say(QT_TRANSLATE_NOOP("pcb::StationSettings",
+                                           "The file is not a text file (it holds bytes that "
+                                           "are not UTF-8 text). Nothing in it was used.")));
         *unreadable = QStringLiteral("it is not a text file");
         return -1;
     }
@@ -280,72 +305,92 @@ int readIni(const QString& path, QHash<QString, Entry>* entries, QStringList* pr
             if (line.endsWith(QLatin1Char(']')) && line.size() > 2) {
                 section = line.mid(1, line.size() - 2).trimmed();
                 if (knownSections().contains(section)) continue;
-                problems->append(
-                    (looksLikeKey(section)
-                         ? QLatin1Char('[') + section + QStringLiteral("] (line %1)").arg(lineNo)
-                         : QStringLiteral("The section of line %1").arg(lineNo)) +
-                    QStringLiteral(" is not a section the station knows; the settings under "
-                                   "it were ignored."));
+                problems.add(looksLikeKey(section)
+                                 ? say(QT_TRANSLATE_NOOP(
+                                           "pcb::StationSettings",
+                                           "[%1] (line %2) is not a section the station knows; "
+                                           "the settings under it were ignored."))
+                                       .arg(section)
+                                       .arg(lineNo)
+                                 : say(QT_TRANSLATE_NOOP(
+                                           "pcb::StationSettings",
+                                           "The section of line %1 is not a section the station "
+                                           "knows; the settings under it were ignored."))
+                                       .arg(lineNo));
                 section = QStringLiteral("\n");  // no key is found under it
                 continue;
             }
-            problems->append(QStringLiteral("Line %1 is not a [section] name; the settings "
-                                            "under it were ignored.")
-                                 .arg(lineNo));
+            problems.add(say(QT_TRANSLATE_NOOP("pcb::StationSettings",
+                                               "Line %1 is not a [section] name; the settings "
+                                               "under it were ignored."))
+                             .arg(lineNo));
             section = QStringLiteral("\n");  // no key is found under it
             continue;
         }
         const qsizetype eq = line.indexOf(QLatin1Char('='));
         const QString name = eq > 0 ? line.left(eq).trimmed() : QString();
         if (name.isEmpty()) {
-            problems->append(QStringLiteral("Line %1 is not a setting (key = value), a [section] "
-                                            "or a comment; it was ignored.")
-                                 .arg(lineNo));
+            problems.add(say(QT_TRANSLATE_NOOP("pcb::StationSettings",
+                                               "Line %1 is not a setting (key = value), a "
+                                               "[section] or a comment; it was ignored."))
+                             .arg(lineNo));
             continue;
         }
         if (section == QLatin1String("\n")) continue;  // said at its section
         const QString key = section.isEmpty() ? name : section + QLatin1Char('/') + name;
         if (!knownKeys().contains(key)) {
             const QString value = line.mid(eq + 1);
-            QString what = !looksLikeKey(name) ? QStringLiteral("Line %1").arg(lineNo)
-                           : section.isEmpty()
-                               ? name + QStringLiteral(" (line %1)").arg(lineNo)
-                               : keyName(key) + QStringLiteral(" (line %1)").arg(lineNo);
-            what += section.isEmpty() ? QStringLiteral(
-                                            " stands before any [section]: it is not "
-                                            "a setting the station knows; it was "
-                                            "ignored.")
-                                      : QStringLiteral(
-                                            " is not a setting the station knows; it "
-                                            "was ignored.");
+            const Said where =
+                !looksLikeKey(name)
+                    ? say(QT_TRANSLATE_NOOP("pcb::StationSettings", "Line %1")).arg(lineNo)
+                    //: %1 a setting's name, %2 its line number in the settings file.
+                    : say(QT_TRANSLATE_NOOP("pcb::StationSettings", "%1 (line %2)"))
+                          .arg(section.isEmpty() ? name : keyName(key))
+                          .arg(lineNo);
+            Said what =
+                section.isEmpty()
+                    ? say(QT_TRANSLATE_NOOP("pcb::StationSettings",
+                                            "%1 stands before any [section]: it is not a setting "
+                                            "the station knows; it was ignored."))
+                          .arg(where)
+                    : say(QT_TRANSLATE_NOOP("pcb::StationSettings",
+                                            "%1 is not a setting the station knows; it was "
+                                            "ignored."))
+                          .arg(where);
             if (looksLikeConnectionString(name, value))
-                what += QStringLiteral(
-                    " A connection string belongs in [database] as "
-                    "connection_string = DSN=…");
-            problems->append(what);
+                what = what + say(QT_TRANSLATE_NOOP("pcb::StationSettings",
+                                                    " A connection string belongs in [database] as "
+                                                    "connection_string = DSN=…"));
+            problems.add(what);
             continue;
         }
         QString value;
-        QString why;
+        Said why;
         if (!parseValue(line.mid(eq + 1).trimmed(), &value, &why)) {
-            problems->append(keyName(key) +
-                             QStringLiteral(" (line %1) cannot be read whole: ").arg(lineNo) + why +
-                             QStringLiteral(". It was not used."));
+            problems.add(say(QT_TRANSLATE_NOOP("pcb::StationSettings",
+                                               "%1 (line %2) cannot be read whole: %3. It was not "
+                                               "used."))
+                             .arg(keyName(key))
+                             .arg(lineNo)
+                             .arg(why));
             entries->remove(key);
             continue;
         }
         if (const auto it = entries->constFind(key); it != entries->constEnd())
-            problems->append(keyName(key) +
-                             QStringLiteral(" is given twice (lines %1 and %2); line %2 is used.")
-                                 .arg(it->line)
-                                 .arg(lineNo));
+            problems.add(say(QT_TRANSLATE_NOOP("pcb::StationSettings",
+                                               "%1 is given twice (lines %2 and %3); line %3 is "
+                                               "used."))
+                             .arg(keyName(key))
+                             .arg(it->line)
+                             .arg(lineNo));
         entries->insert(key, Entry{value, lineNo});
     }
     return static_cast<int>(st.st_mode & 07777);
 }
 
 // The [results] section into the profile; what cannot be read keeps the default and is said.
-void readResultProfile(const QHash<QString, Entry>& ini, ResultProfile* p, QStringList* problems) {
+void readResultProfile(const QHash<QString, Entry>& ini, ResultProfile* p,
+                       const Problems& problems) {
     const auto value = [&ini](const QString& key, QString* into) {
         // Only a key of kKnownKeys reaches the entries: a key read here is one of its rows.
         Q_ASSERT(knownKeys().contains(QStringLiteral("results/") + key));
@@ -354,8 +399,10 @@ void readResultProfile(const QHash<QString, Entry>& ini, ResultProfile* p, QStri
         *into = it->value.trimmed();
         return true;
     };
-    const auto problem = [problems](const QString& key, const QString& what) {
-        problems->append(QStringLiteral("[results] ") + key + QLatin1Char(' ') + what);
+    const auto problem = [&problems](const QString& key, const Said& what) {
+        //: %1 a setting's name, %2 what is wrong with its value.
+        problems.add(
+            say(QT_TRANSLATE_NOOP("pcb::StationSettings", "[results] %1 %2")).arg(key).arg(what));
     };
     const auto word = [](const QString& v) { return v.toLower().remove(QLatin1Char(' ')); };
     QString v;
@@ -364,7 +411,8 @@ void readResultProfile(const QHash<QString, Entry>& ini, ResultProfile* p, QStri
     if (value(QStringLiteral("file_pattern"), &v)) {
         if (v.isEmpty() || v.contains(QLatin1Char('/')))
             problem(QStringLiteral("file_pattern"),
-                    QStringLiteral("is not a file name pattern; *.csv is used."));
+                    say(QT_TRANSLATE_NOOP("pcb::StationSettings",
+                                          "is not a file name pattern; *.csv is used.")));
         else
             p->filePattern = v;
     }
@@ -372,7 +420,7 @@ void readResultProfile(const QHash<QString, Entry>& ini, ResultProfile* p, QStri
     // group its word is in; -1 when the key is absent, or (said) when it is none of them.
     using Words = std::initializer_list<const char*>;
     const auto choice = [&](const QString& key, std::initializer_list<Words> groups,
-                            const QString& otherwise) {
+                            const Said& otherwise) {
         if (!value(key, &v)) return -1;
         const QString w = word(v);
         int n = 0;
@@ -386,7 +434,8 @@ void readResultProfile(const QHash<QString, Entry>& ini, ResultProfile* p, QStri
     };
     switch (choice(QStringLiteral("encoding"),
                    {{"utf-8", "utf8"}, {"ansi", "windows-1252", "cp1252"}},
-                   QStringLiteral("is neither utf-8 nor ansi; utf-8 is used."))) {
+                   say(QT_TRANSLATE_NOOP("pcb::StationSettings",
+                                         "is neither utf-8 nor ansi; utf-8 is used.")))) {
         case 0:
             p->encoding = ResultProfile::Encoding::Utf8;
             break;
@@ -395,12 +444,15 @@ void readResultProfile(const QHash<QString, Entry>& ini, ResultProfile* p, QStri
             break;
     }
     constexpr char kSeparators[] = {',', ';', '\t'};
-    if (const int n = choice(QStringLiteral("separator"), {{","}, {";"}, {"tab", "\\t"}},
-                             QStringLiteral("is not one of , ; tab; the default , is used."));
+    if (const int n =
+            choice(QStringLiteral("separator"), {{","}, {";"}, {"tab", "\\t"}},
+                   say(QT_TRANSLATE_NOOP("pcb::StationSettings",
+                                         "is not one of , ; tab; the default , is used.")));
         n >= 0)
         p->separator = QLatin1Char(kSeparators[n]);
     if (const int n = choice(QStringLiteral("decimal_mark"), {{"."}, {","}},
-                             QStringLiteral("is neither . nor ,; the default . is used."));
+                             say(QT_TRANSLATE_NOOP("pcb::StationSettings",
+                                                   "is neither . nor ,; the default . is used.")));
         n >= 0)
         p->decimalMark = QLatin1Char(n == 0 ? '.' : ',');
     if (value(QStringLiteral("skip_lines"), &v)) {
@@ -410,13 +462,15 @@ void readResultProfile(const QHash<QString, Entry>& ini, ResultProfile* p, QStri
             p->skipLines = n;
         else
             problem(QStringLiteral("skip_lines"),
-                    QStringLiteral("is not a whole number from 0 to 1000; 0 is used."));
+                    say(QT_TRANSLATE_NOOP("pcb::StationSettings",
+                                          "is not a whole number from 0 to 1000; 0 is used.")));
     }
     const auto column = [&](const QString& key, QString* into) {
         if (!value(key, &v)) return;
         if (v.isEmpty())
-            problem(key, QStringLiteral("is empty; the default '") + *into +
-                             QStringLiteral("' is used."));
+            problem(key, say(QT_TRANSLATE_NOOP("pcb::StationSettings",
+                                               "is empty; the default '%1' is used."))
+                             .arg(*into));
         else
             *into = v;
     };
@@ -426,18 +480,21 @@ void readResultProfile(const QHash<QString, Entry>& ini, ResultProfile* p, QStri
     column(QStringLiteral("column_volume"), &p->columnVolume);
     for (std::size_t i = 0; i < p->columnChannels.size(); ++i)
         column(QStringLiteral("column_%1").arg(kChannelSizes[i]), &p->columnChannels[i]);
-    if (const int n = choice(QStringLiteral("counts_per"), {{"ml"}, {"100ml"}},
-                             QStringLiteral("is neither mL nor 100mL; mL is used."));
+    if (const int n = choice(
+            QStringLiteral("counts_per"), {{"ml"}, {"100ml"}},
+            say(QT_TRANSLATE_NOOP("pcb::StationSettings", "is neither mL nor 100mL; mL is used.")));
         n >= 0)
         p->per100mL = n == 1;
     if (const int n =
             choice(QStringLiteral("channels"), {{"cumulative"}, {"differential"}},
-                   QStringLiteral("is neither cumulative nor differential; cumulative is used."));
+                   say(QT_TRANSLATE_NOOP("pcb::StationSettings",
+                                         "is neither cumulative nor differential; cumulative "
+                                         "is used.")));
         n >= 0)
         p->differential = n == 1;
-    if (const int n = choice(QStringLiteral("discard_first_repeat"),
-                             {{"no", "false", "0"}, {"yes", "true", "1"}},
-                             QStringLiteral("is neither yes nor no; no is used."));
+    if (const int n = choice(
+            QStringLiteral("discard_first_repeat"), {{"no", "false", "0"}, {"yes", "true", "1"}},
+            say(QT_TRANSLATE_NOOP("pcb::StationSettings", "is neither yes nor no; no is used.")));
         n >= 0)
         p->discardFirstRepeat = n == 1;
     if (value(QStringLiteral("repeat_spread"), &v)) {
@@ -447,16 +504,18 @@ void readResultProfile(const QHash<QString, Entry>& ini, ResultProfile* p, QStri
             p->repeatSpread = f;
         else
             problem(QStringLiteral("repeat_spread"),
-                    QStringLiteral("is not a factor from 1 to 100 (with a '.' for decimals); "
-                                   "1.5 is used."));
+                    say(QT_TRANSLATE_NOOP("pcb::StationSettings",
+                                          "is not a factor from 1 to 100 (with a '.' for "
+                                          "decimals); 1.5 is used.")));
     }
     if (value(QStringLiteral("control_code"), &v)) {
         if (const auto code = parseCertifiedCode(v))
             p->controlCode = *code;
         else
             problem(QStringLiteral("control_code"),
-                    QStringLiteral("is not a code of three scale numbers 0 to 28 like 17/15/12; "
-                                   "17/15/12 is used."));
+                    say(QT_TRANSLATE_NOOP("pcb::StationSettings",
+                                          "is not a code of three scale numbers 0 to 28 like "
+                                          "17/15/12; 17/15/12 is used.")));
     }
     if (value(QStringLiteral("control_tolerance"), &v)) {
         bool ok = false;
@@ -465,8 +524,9 @@ void readResultProfile(const QHash<QString, Entry>& ini, ResultProfile* p, QStri
             p->controlTolerance = n;
         else
             problem(QStringLiteral("control_tolerance"),
-                    QStringLiteral("is not a whole number of scale steps from 0 to 28; 1 is "
-                                   "used."));
+                    say(QT_TRANSLATE_NOOP("pcb::StationSettings",
+                                          "is not a whole number of scale steps from 0 to 28; "
+                                          "1 is used.")));
     }
 
     // One header may not stand for two fields.
@@ -481,10 +541,10 @@ void readResultProfile(const QHash<QString, Entry>& ini, ResultProfile* p, QStri
     for (qsizetype i = 0; i < names.size() && !clash; ++i)
         for (qsizetype j = i + 1; j < names.size() && !clash; ++j)
             if (names.at(i).compare(names.at(j), Qt::CaseInsensitive) == 0) {
-                problems->append(QStringLiteral("[results] ") + keys.at(i) +
-                                 QStringLiteral(" and ") + keys.at(j) +
-                                 QStringLiteral(" name the same header; the default columns are "
-                                                "used."));
+                problems.add(say(QT_TRANSLATE_NOOP("pcb::StationSettings",
+                                                   "[results] %1 and %2 name the same header; the "
+                                                   "default columns are used."))
+                                 .arg(keys.at(i), keys.at(j)));
                 clash = true;
             }
     if (clash) {
@@ -507,73 +567,99 @@ StationSettings StationSettings::load(const QString& path) {
     s.path = path.isEmpty() ? defaultPath() : path;
 
     QHash<QString, Entry> ini;
-    const int mode = readIni(s.path, &ini, &s.problems, &s.unreadable);
+    const Problems problems{&s.problems, &s.problemsSaid};
+    const int mode = readIni(s.path, &ini, problems, &s.unreadable);
     for (const KnownKey& k : kKnownKeys)
         if (const auto it = ini.constFind(keyOf(k)); k.read && it != ini.constEnd())
             k.read(s, it->value);
 
-    readResultProfile(ini, &s.results, &s.problems);
+    readResultProfile(ini, &s.results, problems);
 
     // What concerns the LIMS login and who can read or change the file is said after the
     // lines' problems, and the alert always shows it whole.
     const qsizetype warningsFrom = s.problems.size();
     if (s.connectionString.isEmpty())
-        s.problems.append(QStringLiteral(
+        problems.add(say(QT_TRANSLATE_NOOP(
+            "pcb::StationSettings",
             "The LIMS login is not configured: [database] connection_string is missing or "
-            "empty. No statement can reach the LIMS until it is set."));
+            "empty. No statement can reach the LIMS until it is set.")));
     else if (mode >= 0 && (mode & S_IROTH) && holdsPassword(s.connectionString))
-        s.problems.append(
-            QStringLiteral("The file holds the LIMS password and every user of this computer can "
-                           "read it (mode %1). Let only the station's user read it (chmod 600, "
-                           "or 640 with the station's group).")
+        problems.add(
+            say(QT_TRANSLATE_NOOP("pcb::StationSettings",
+                                  "The file holds the LIMS password and every user of this "
+                                  "computer can read it (mode %1). Let only the station's "
+                                  "user read it (chmod 600, or 640 with the station's "
+                                  "group)."))
                 .arg(modeText(mode)));
 
     // Whoever can change the file can point the station at a server of their own and collect
     // the technicians' passwords. Said, not refused: the station must still work.
     if (mode >= 0) {
         const QString octal = modeText(mode);
+        QList<Said> writeWarnings;
         if (mode & S_IWOTH)
-            s.writeWarnings.append(
-                QStringLiteral("Every user of this computer can change the file (mode %1): "
-                               "anyone could point the station at a server of their own and "
-                               "collect the technicians' passwords. Let only its owner change it "
-                               "(chmod go-w).")
+            writeWarnings.append(
+                say(QT_TRANSLATE_NOOP(
+                        "pcb::StationSettings",
+                        "Every user of this computer can change the file (mode %1): "
+                        "anyone could point the station at a server of their own and "
+                        "collect the technicians' passwords. Let only its owner change "
+                        "it (chmod go-w)."))
                     .arg(octal));
         else if (mode & S_IWGRP)
-            s.writeWarnings.append(
-                QStringLiteral("Every member of the file's group can change it (mode %1): they "
-                               "could point the station at a server of their own and collect "
-                               "the technicians' passwords. Let only its owner change it "
-                               "(chmod g-w).")
+            writeWarnings.append(
+                say(QT_TRANSLATE_NOOP(
+                        "pcb::StationSettings",
+                        "Every member of the file's group can change it (mode %1): "
+                        "they could point the station at a server of their own and "
+                        "collect the technicians' passwords. Let only its owner change "
+                        "it (chmod g-w)."))
                     .arg(octal));
         const QString folder = QFileInfo(s.path).absolutePath();
         struct stat dir {};
         if (::stat(QFile::encodeName(folder).constData(), &dir) == 0 && (dir.st_mode & S_IWOTH) &&
             !(dir.st_mode & S_ISVTX))
-            s.writeWarnings.append(
-                QStringLiteral("Every user of this computer can replace the file: its folder %1 "
-                               "can be written by all (mode %2) and has no sticky bit. Anyone "
-                               "could point the station at a server of their own and collect "
-                               "the technicians' passwords. Let only its owner write the folder "
-                               "(chmod o-w).")
+            writeWarnings.append(
+                say(QT_TRANSLATE_NOOP(
+                        "pcb::StationSettings",
+                        "Every user of this computer can replace the file: its folder "
+                        "%1 can be written by all (mode %2) and has no sticky bit. "
+                        "Anyone could point the station at a server of their own and "
+                        "collect the technicians' passwords. Let only its owner write "
+                        "the folder (chmod o-w)."))
                     .arg(folder, modeText(static_cast<int>(dir.st_mode & 07777))));
-        s.problems.append(s.writeWarnings);
+        for (const Said& warning : writeWarnings) {
+            s.writeWarnings.append(warning.english());
+            problems.add(warning);
+        }
     }
     s.warnings = s.problems.mid(warningsFrom);
     return s;
 }
 
-QString StationSettings::startupAlertText() const {
+QString StationSettings::startupAlertText(bool translated) const {
     if (problems.isEmpty()) return {};
     const qsizetype lines = problems.size() - warnings.size();
     QStringList shown = problems.mid(0, std::min(lines, kAlertProblems));
+    QStringList warned = warnings;
+    // Said in the station's language: the problems as made (a list filled by hand is said as
+    // it stands).
+    if (translated && problemsSaid.size() == problems.size())
+        for (qsizetype i = 0; i < problems.size(); ++i) {
+            if (i < shown.size()) shown[i] = problemsSaid.at(i).shown();
+            if (const qsizetype w = i - lines; w >= 0 && w < warned.size())
+                warned[w] = problemsSaid.at(i).shown();
+        }
+    const auto tell = [translated](const Said& s) { return translated ? s.shown() : s.english(); };
     if (lines > kAlertProblems)
-        shown.append(QStringLiteral("… and %1 more problems of the file's lines, every one in the "
-                                    "station log.")
-                         .arg(lines - kAlertProblems));
-    shown.append(warnings);
-    return QStringLiteral("Settings file ") + path + QStringLiteral(":\r\n\r\n") +
-           shown.join(QStringLiteral("\r\n\r\n"));
+        shown.append(tell(say(QT_TRANSLATE_NOOP("pcb::StationSettings",
+                                                "… and %1 more problems of the file's lines, "
+                                                "every one in the station log."))
+                              .arg(lines - kAlertProblems)));
+    shown.append(warned);
+    //: The head of the start-up alert; %1 is the settings file's path.
+    return tell(say(QT_TRANSLATE_NOOP("pcb::StationSettings", "Settings file %1:")).arg(path)) +
+           QStringLiteral("\r\n\r\n") + shown.join(QStringLiteral("\r\n\r\n"));
 }
 
 namespace {

@@ -13,6 +13,7 @@
 #include <QStringList>
 
 #include "common/result_profile.h"
+#include "common/said.h"
 
 namespace pcb {
 
@@ -54,6 +55,8 @@ struct StationSettings {
     // station does not know is one (a misspelt key is not a setting left at its default).
     QString path;
     QStringList problems;
+    // The same problems, one for one, as said to the technician (translated where shown).
+    QList<Said> problemsSaid;
     // Why the file could not be used at all ("" when it was read): "it does not exist", the
     // system's words ("Permission denied"), "it is not a text file" and the like.
     QString unreadable;
@@ -73,8 +76,9 @@ struct StationSettings {
     // ("… and 52 more"), which the station log holds.
     static constexpr qsizetype kAlertProblems = 8;
     // The one alert of the start: the file, the first of its lines' problems, how many more
-    // there are, and the warnings; "" when there is nothing to say.
-    QString startupAlertText() const;
+    // there are, and the warnings; "" when there is nothing to say. In English, or in the
+    // station's language when `translated`.
+    QString startupAlertText(bool translated = false) const;
 };
 
 // The settings file the station installs.

@@ -14,6 +14,7 @@
 #include <chrono>
 #include <future>
 
+#include "support/marking_translator.h"
 #include "support/station_settings.h"
 
 namespace {
@@ -201,6 +202,32 @@ TEST_F(SettingsFile, TheAlertShowsTheFirstProblemsTheCountOfTheRestAndEveryWarni
     QByteArray eight = "[database]\nconnection_string = DSN=X\n";
     for (int i = 0; i < 8; ++i) eight += "junk\n";
     EXPECT_FALSE(load(eight).startupAlertText().contains(QStringLiteral("more problems")));
+}
+
+// The file is read before the station knows its language (the file names it): its problems
+// are said in the language installed afterwards, where the alert shows them, and stay English
+// for the station log; a problem made of pieces is said in its pieces' translations.
+TEST_F(SettingsFile, ProblemsAreShownInTheLanguageInstalledAfterReading) {
+    const auto s = load(
+        "[database]\nconnection_string = DSN=X\n[paths]\nzz = 1\njunk\n"
+        "[station]\nidle_lock_seconds = soon\n",
+        0666);
+    testsupport::MarkingTranslator translated;
+    const auto m = &testsupport::MarkingTranslator::marked;
+    const QString english = s.startupAlertText();
+    EXPECT_FALSE(english.contains(QStringLiteral("⟪"))) << english.toStdString();
+    EXPECT_EQ(s.problemsSaid.size(), s.problems.size());
+    const QStringList shown = s.startupAlertText(true).split(QStringLiteral("\r\n\r\n"));
+    ASSERT_EQ(shown.size(), 1 + s.problems.size()) << s.startupAlertText(true).toStdString();
+    EXPECT_EQ(shown[0], m(QStringLiteral("Settings file %1:")).arg(path));
+    EXPECT_EQ(shown[1], m(QStringLiteral("%1 is not a setting the station knows; it was ignored."))
+                            .arg(m(QStringLiteral("[paths] zz (line 4)"))));
+    EXPECT_EQ(shown[2], m(QStringLiteral("Line 5 is not a setting (key = value), a [section] or a "
+                                         "comment; it was ignored.")));
+    EXPECT_TRUE(shown[3].startsWith(QStringLiteral("⟪[station] idle_lock_seconds is not")));
+    EXPECT_TRUE(shown.last().startsWith(QStringLiteral("⟪Every user of this computer can change")))
+        << shown.last().toStdString();
+    EXPECT_EQ(s.startupAlertText(), english);  // the English stays as it was
 }
 
 TEST_F(SettingsFile, MissingOrUnreadableFileSaysTheLoginIsNotConfigured) {

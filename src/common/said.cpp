@@ -1,0 +1,48 @@
+#include "common/said.h"
+
+#include <QCoreApplication>
+
+namespace pcb {
+
+Said::Said(const char* source, const char* context) : english_(QString::fromUtf8(source)) {
+    shown_ = [source, context]() { return QCoreApplication::translate(context, source); };
+}
+
+Said Said::plain(const QString& text) {
+    Said s;
+    s.english_ = text;
+    return s;
+}
+
+Said Said::arg(const QString& a) const {
+    return arg(plain(a));
+}
+
+Said Said::arg(const Said& a) const {
+    Said out;
+    out.english_ = english_.arg(a.english_);
+    if (shown_ || a.shown_)
+        out.shown_ = [format = *this, a]() { return format.shown().arg(a.shown()); };
+    return out;
+}
+
+Said Said::arg(long long a) const {
+    return arg(QString::number(a));
+}
+
+Said Said::arg(const QString& a1, const QString& a2) const {
+    Said out;
+    out.english_ = english_.arg(a1, a2);
+    if (shown_) out.shown_ = [format = *this, a1, a2]() { return format.shown().arg(a1, a2); };
+    return out;
+}
+
+Said Said::operator+(const Said& other) const {
+    Said out;
+    out.english_ = english_ + other.english_;
+    if (shown_ || other.shown_)
+        out.shown_ = [a = *this, b = other]() { return a.shown() + b.shown(); };
+    return out;
+}
+
+}  // namespace pcb
