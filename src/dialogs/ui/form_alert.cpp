@@ -51,35 +51,62 @@ QRectF layOut(QTextLayout& layout, int width) {
     return bounds;
 }
 
-// The frame picture grown by dw, dh pixels: the message well and the bands beside the OK
-// button are stretched, the corners, the mark and the OK button keep their look (the button
-// stays centred under the message).
-QPixmap grownFrame(int dw, int dh) {
-    const QPixmap design =
-        renderSvg(QStringLiteral(":/art/dialog_alert.svg"), QSize(kFrameWidth, kFrameHeight));
-    QPixmap out(kFrameWidth + dw, kFrameHeight + dh);
+}  // namespace
+
+QPixmap grownFrame(const QString& path, QSize design, const std::array<int, 6>& xs,
+                   const std::array<int, 4>& ys, int dw, int dh) {
+    const QPixmap picture = renderSvg(path, design);
+    QPixmap out(design.width() + dw, design.height() + dh);
     out.fill(Qt::transparent);
-    if (design.isNull()) return out;
+    if (picture.isNull()) return out;
     const int dwLeft = dw / 2, dwRight = dw - dw / 2;
-    const int xs[] = {0, 60, 180, 350, 470, kFrameWidth};  // columns: fixed, stretched, ...
-    const int widths[] = {60, 120 + dwLeft, 170, 120 + dwRight, 60};
-    const int ys[] = {0, 50, 100, kFrameHeight};  // rows: fixed, stretched, fixed
-    const int heights[] = {50, 50 + dh, 108};
+    const int grow[5] = {0, dwLeft, 0, dwRight, 0};
+    const int growRow[3] = {0, dh, 0};
     QPainter p(&out);
     p.setRenderHint(QPainter::SmoothPixmapTransform);
     int y = 0;
-    for (int r = 0; r < 3; ++r) {
+    for (std::size_t r = 0; r < 3; ++r) {
+        const int height = ys[r + 1] - ys[r] + growRow[r];
         int x = 0;
-        for (int c = 0; c < 5; ++c) {
+        for (std::size_t c = 0; c < 5; ++c) {
             const QRect from(xs[c], ys[r], xs[c + 1] - xs[c], ys[r + 1] - ys[r]);
-            p.drawPixmap(QRect(x, y, widths[c], heights[r]), design, from);
-            x += widths[c];
+            const int width = from.width() + grow[c];
+            p.drawPixmap(QRect(x, y, width, height), picture, from);
+            x += width;
         }
-        y += heights[r];
+        y += height;
     }
     return out;
 }
 
+MessageFit fitMessage(const std::function<bool(const QFont&, const QSize&)>& fits, QFont font,
+                      QSize room, QSize dialog, int floorPoints) {
+    MessageFit fit{font.pointSize(), 0, 0};
+    if (fits(font, room)) return fit;
+    for (int points = fit.points - 1; points >= floorPoints; --points) {
+        font.setPointSize(points);
+        fit.points = points;
+        if (fits(font, room)) return fit;
+    }
+    // Still too long at the floor: the room and the dialog grow, a fifth of the room at a
+    // time, as far as the screen allows.
+    QRect screen(0, 0, 1920, 1080);
+    if (const QScreen* sc = QGuiApplication::primaryScreen()) screen = sc->availableGeometry();
+    const int maxDw = std::max(0, screen.width() - 2 * kScreenMargin - dialog.width());
+    const int maxDh = std::max(0, screen.height() - 2 * kScreenMargin - dialog.height());
+    for (int step = 1;; ++step) {
+        fit.dw = std::min(maxDw, room.width() * step / 5);
+        fit.dh = std::min(maxDh, room.height() * step / 5);
+        if (fits(font, room + QSize(fit.dw, fit.dh)) || (fit.dw == maxDw && fit.dh == maxDh))
+            return fit;
+    }
+}
+
+namespace {
+// The alert's frame: its columns and rows, the stretched ones (second and fourth column,
+// second row) taking the growth; the corners, the mark and the OK button keep their look.
+constexpr std::array<int, 6> kFrameColumns{0, 60, 180, 350, 470, kFrameWidth};
+constexpr std::array<int, 4> kFrameRows{0, 50, 100, kFrameHeight};
 }  // namespace
 
 QSizeF MessageLabel::textSize(const QString& text, const QFont& font, int width) {
@@ -112,7 +139,7 @@ void centreOnScreen(QWidget* w) {
 
 Form_Alert::Form_Alert(AppState& app, QWidget* owner) : QDialog(owner), app_(app) {
     setObjectName(QStringLiteral("Form_Alert"));
-    setWindowTitle(QStringLiteral("Message"));
+    setWindowTitle(tr("Message"));
     setWindowFlags(Qt::Dialog | Qt::FramelessWindowHint);
     setModal(true);
     setFocusPolicy(Qt::StrongFocus);
@@ -127,7 +154,7 @@ Form_Alert::Form_Alert(AppState& app, QWidget* owner) : QDialog(owner), app_(app
 
     lbl_ok = new Label(this, QStringLiteral("lbl_ok"));
     lbl_ok->setCursor(Qt::PointingHandCursor);
-    setTouchName(lbl_ok, QStringLiteral("OK"));
+    setTouchName(lbl_ok, tr("OK"));
     connect(lbl_ok, &Label::clicked, this, [this]() { lbl_ok_Click(); });
     atDesignSize();
 }
@@ -176,31 +203,14 @@ void Form_Alert::Fit_Message() {
         const QSizeF s = MessageLabel::textSize(text, font, room.width());
         return s.width() <= room.width() && s.height() <= room.height();
     };
-    const QSize design = lbl_Message->size();
-    QFont font = lbl_Message->font();
-    if (fits(font, design)) return;
-    for (int points = kDesignPoints - 1; points >= kFloorPoints; --points) {
-        font.setPointSize(points);
-        if (fits(font, design)) {
-            lbl_Message->setFont(font);
-            return;
-        }
+    const MessageFit fit =
+        fitMessage(fits, lbl_Message->font(), lbl_Message->size(), size(), kFloorPoints);
+    if (fit.points != lbl_Message->font().pointSize()) {
+        QFont font = lbl_Message->font();
+        font.setPointSize(fit.points);
+        lbl_Message->setFont(font);
     }
-    lbl_Message->setFont(font);
-    // Still too long at the floor: the label and the dialog grow, a fifth of the design size
-    // at a time, as far as the screen allows.
-    QRect screen(0, 0, 1920, 1080);
-    if (const QScreen* sc = QGuiApplication::primaryScreen()) screen = sc->availableGeometry();
-    const int maxDw = std::max(0, screen.width() - 2 * kScreenMargin - width());
-    const int maxDh = std::max(0, screen.height() - 2 * kScreenMargin - height());
-    for (int step = 1;; ++step) {
-        const int dw = std::min(maxDw, design.width() * step / 5);
-        const int dh = std::min(maxDh, design.height() * step / 5);
-        if (fits(font, design + QSize(dw, dh)) || (dw == maxDw && dh == maxDh)) {
-            growBy(dw, dh);
-            return;
-        }
-    }
+    if (fit.dw > 0 || fit.dh > 0) growBy(fit.dw, fit.dh);
 }
 
 void Form_Alert::growBy(int dw, int dh) {
@@ -214,7 +224,9 @@ void Form_Alert::growBy(int dw, int dh) {
     ok.top += pxToTwipsY(dh);
     setTwips(lbl_ok, ok);
     img_Frame->setGeometry(0, 0, kFrameWidth + dw, kFrameHeight + dh);
-    img_Frame->setPicture(grownFrame(dw, dh));
+    img_Frame->setPicture(grownFrame(QStringLiteral(":/art/dialog_alert.svg"),
+                                     QSize(kFrameWidth, kFrameHeight), kFrameColumns, kFrameRows,
+                                     dw, dh));
 }
 
 void Form_Alert::Form_Unload() {

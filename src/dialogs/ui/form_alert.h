@@ -10,6 +10,8 @@
 
 #include <QDialog>
 #include <QRectF>
+#include <array>
+#include <functional>
 
 #include "common/ui/controls.h"
 #include "common/ui/twip_geometry.h"
@@ -82,5 +84,23 @@ void showAlertDialog(AppState& app, const QString& text);
 
 // Centres a dialog on its screen.
 void centreOnScreen(QWidget* w);
+
+// How a message is fitted into its dialog: the font's point size, and how many pixels the
+// message's room and the dialog grow by.
+struct MessageFit {
+    int points;
+    int dw, dh;
+};
+// A text that fits its room in the font keeps it; one that does not is shown in a smaller font,
+// down to floorPoints; one that does not fit even then grows the room (and the dialog), a
+// fifth of the room at a time, as far as the screen allows.
+MessageFit fitMessage(const std::function<bool(const QFont&, const QSize&)>& fits, QFont font,
+                      QSize room, QSize dialog, int floorPoints);
+
+// A dialog's frame picture (an SVG of the design size) grown by dw, dh pixels: of its five
+// columns (xs) the second and the fourth share the growth in width, of its three rows (ys)
+// the second takes the growth in height; the others keep their look.
+QPixmap grownFrame(const QString& path, QSize design, const std::array<int, 6>& xs,
+                   const std::array<int, 4>& ys, int dw, int dh);
 
 }  // namespace pcb::ui

@@ -1,5 +1,6 @@
 #include "dialogs/ui/form_alertyesno.h"
 
+#include <QFontMetrics>
 #include <QKeyEvent>
 
 #include "common/app_state.h"
@@ -9,9 +10,18 @@
 
 namespace pcb::ui {
 
+namespace {
+constexpr int kFrameWidth = 530, kFrameHeight = 208;
+// The frame's columns and rows: the second and fourth column (beside the buttons) and the
+// second row (the middle of the message's well) take a growth; the corners, the mark, the
+// buttons and the close box keep their look.
+constexpr std::array<int, 6> kFrameColumns{0, 60, 110, 430, 440, kFrameWidth};
+constexpr std::array<int, 4> kFrameRows{0, 50, 110, kFrameHeight};
+}  // namespace
+
 Form_AlertYesNo::Form_AlertYesNo(AppState& app, QWidget* owner) : QDialog(owner), app_(app) {
     setObjectName(QStringLiteral("Form_AlertYesNo"));
-    setWindowTitle(QStringLiteral("Question"));
+    setWindowTitle(tr("Question"));
     setWindowFlags(Qt::Dialog | Qt::FramelessWindowHint);
     setModal(true);
     setFocusPolicy(Qt::StrongFocus);
@@ -21,7 +31,7 @@ Form_AlertYesNo::Form_AlertYesNo(AppState& app, QWidget* owner) : QDialog(owner)
     setPalette(pal);
 
     img_Frame = new Picture(this, QStringLiteral("img_Frame"));
-    img_Frame->setGeometry(0, 0, 530, 208);
+    img_Frame->setGeometry(0, 0, kFrameWidth, kFrameHeight);
     img_Frame->loadPicture(QStringLiteral(":/art/dialog_yesno.svg"));
 
     lbl_Message = new Label(this, QStringLiteral("lbl_Message"));
@@ -30,13 +40,13 @@ Form_AlertYesNo::Form_AlertYesNo(AppState& app, QWidget* owner) : QDialog(owner)
 
     lbl_Yes = new Label(this, QStringLiteral("lbl_Yes"));
     setTwips(lbl_Yes, {1800, 2085, 2205, 870});
-    setTouchName(lbl_Yes, QStringLiteral("Yes"));
+    setTouchName(lbl_Yes, tr("Yes"));
     lbl_No = new Label(this, QStringLiteral("lbl_No"));
     setTwips(lbl_No, {4155, 2085, 2205, 870});
-    setTouchName(lbl_No, QStringLiteral("No"));
+    setTouchName(lbl_No, tr("No"));
     lbl_Exit = new Label(this, QStringLiteral("lbl_Exit"));
     setTwips(lbl_Exit, {7080, 120, 735, 615});
-    setTouchName(lbl_Exit, QStringLiteral("Close"));
+    setTouchName(lbl_Exit, tr("Close"));
     for (Label* l : {lbl_Yes, lbl_No, lbl_Exit}) l->setCursor(Qt::PointingHandCursor);
     connect(lbl_Yes, &Label::clicked, this, [this]() { lbl_Yes_Click(); });
     connect(lbl_No, &Label::clicked, this, [this]() { lbl_No_Click(); });
@@ -62,6 +72,44 @@ void Form_AlertYesNo::Form_Load() {
     Set_Font(lbl_Message, QString(), QStringLiteral("Arial"), iFontSize, true,
              toQColor(app_.ColourWhite ? app_.ColourWhite : 0xFFFFFF));
     lbl_Message->setText(Message);
+    Fit_Message();
+}
+
+// A question longer than the message's room (a longer language, a long LIMS text) is shown
+// whole, as the alert shows its message: in a smaller font, then in a larger dialog.
+void Form_AlertYesNo::Fit_Message() {
+    const QString& text = Message;
+    const int flags = static_cast<int>(lbl_Message->alignment()) | Qt::TextWordWrap;
+    const auto fits = [&text, flags](const QFont& font, const QSize& room) {
+        const QRect r =
+            QFontMetrics(font).boundingRect(QRect(0, 0, room.width(), 1 << 20), flags, text);
+        return r.width() <= room.width() && r.height() <= room.height();
+    };
+    const MessageFit fit = fitMessage(fits, lbl_Message->font(), lbl_Message->contentsRect().size(),
+                                      size(), Form_Alert::kFloorPoints);
+    if (fit.points != lbl_Message->font().pointSize()) {
+        QFont font = lbl_Message->font();
+        font.setPointSize(fit.points);
+        lbl_Message->setFont(font);
+    }
+    if (fit.dw <= 0 && fit.dh <= 0) return;
+    const int dw = fit.dw, dh = fit.dh;
+    setFixedSize(width() + dw, height() + dh);
+    Twips message = twips(lbl_Message);
+    message.width += pxToTwipsX(dw);
+    message.height += pxToTwipsY(dh);
+    setTwips(lbl_Message, message);
+    for (Label* button : {lbl_Yes, lbl_No}) {
+        Twips t = twips(button);
+        t.left += pxToTwipsX(dw / 2);
+        t.top += pxToTwipsY(dh);
+        setTwips(button, t);
+    }
+    setTwipsLeft(lbl_Exit, twips(lbl_Exit).left + pxToTwipsX(dw));
+    img_Frame->setGeometry(0, 0, kFrameWidth + dw, kFrameHeight + dh);
+    img_Frame->setPicture(grownFrame(QStringLiteral(":/art/dialog_yesno.svg"),
+                                     QSize(kFrameWidth, kFrameHeight), kFrameColumns, kFrameRows,
+                                     dw, dh));
 }
 
 void Form_AlertYesNo::Form_Unload() {

@@ -46,6 +46,7 @@ protected:
 private:
     void Form_Load();
     void Form_Unload();
+    void Fit_Message();
     void answer(std::int16_t code);
     AppState& app_;
     bool loaded_ = false;

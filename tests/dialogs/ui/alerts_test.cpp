@@ -236,6 +236,57 @@ TEST_F(Alerts, YesNoMessageStyle) {
     expectScriptDone();
 }
 
+// A question longer than its room is shown whole, as an alert's message is: a little longer
+// in a smaller font, a long one in a grown dialog whose Yes, No and close areas still lie on
+// their pictured buttons and whose last line is drawn on the screen.
+TEST_F(Alerts, YesNoLongQuestionIsShownWhole) {
+    const QString question = QStringLiteral(
+        "Sample 00123456 of rack AM-02-LONG-RACK is already on batch PC002_20261213_001 at "
+        "position 17. Place it once more as a repeat?");
+    const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+    for (const QString& text : {question, question.repeated(5)}) {
+        SCOPED_TRACE(text.size());
+        Form_AlertYesNo q(app);
+        q.Message = text;
+        script.expect(QStringLiteral("Form_AlertYesNo"), [&](QDialog& d) {
+            auto& a = static_cast<Form_AlertYesNo&>(d);
+            Label* label = a.lbl_Message;
+            const QRect room = label->contentsRect();
+            const QRect lines =
+                QFontMetrics(label->font())
+                    .boundingRect(room, static_cast<int>(label->alignment()) | Qt::TextWordWrap,
+                                  text);
+            EXPECT_TRUE(room.contains(lines));
+            EXPECT_GE(label->font().pointSize(), Form_Alert::kFloorPoints);
+            EXPECT_TRUE(screen.contains(a.geometry()));
+            // Beside the buttons' words, and the cross of the close box.
+            const auto colourAt = [](const QImage& img, QWidget* w, int dx) {
+                return img.pixelColor(w->geometry().center() + QPoint(dx, 0));
+            };
+            const QRect lastLine(label->x(), label->y() + lines.bottom() - 12, label->width(), 12);
+            QImage shown;
+            const auto drawn = [&]() {
+                shown = QGuiApplication::primaryScreen()->grabWindow(a.winId()).toImage();
+                if (shown.isNull()) return false;
+                const QColor yes = colourAt(shown, a.lbl_Yes, -55);
+                const QColor no = colourAt(shown, a.lbl_No, -55);
+                const QColor close = colourAt(shown, a.lbl_Exit, 0);
+                if (!(yes.green() > yes.red() + 40 && no.red() > no.green() + 40 &&
+                      close.lightness() > 80))
+                    return false;
+                for (int y = lastLine.top(); y <= lastLine.bottom(); ++y)
+                    for (int x = lastLine.left(); x <= lastLine.right(); ++x)
+                        if (shown.pixelColor(x, y).lightness() > 240) return true;
+                return false;
+            };
+            EXPECT_TRUE(QTest::qWaitFor(drawn, 2000));
+            d.reject();
+        });
+        showModal(q);
+    }
+    expectScriptDone();
+}
+
 }  // namespace
 
 // The station's messages are its own touch alerts: a desktop message box or file dialog opened
