@@ -12,8 +12,9 @@
 // (elided or shrunk on purpose): fits(rack, {.ignore = {QStringLiteral("lbl_Description")}}).
 //
 // An alert, with any text (it opens the station's alert through the modal seam, checks it and
-// closes it): EXPECT_TRUE(testsupport::fit::alertFits(tr-text)). Inside a ModalScript step that
-// meets a Form_Alert: alertCuts(static_cast<pcb::ui::Form_Alert&>(dialog)).
+// closes it): EXPECT_TRUE(testsupport::fit::alertFits(tr-text)). alertFits uses a ModalScript
+// of its own: call it while no other ModalScript lives. Inside a ModalScript step that meets a
+// Form_Alert: alertCuts(static_cast<pcb::ui::Form_Alert&>(dialog)).
 //
 // What is checked, for every visible control of the window (children of children too):
 //  - QLabel (and the station's Label): the text as the label lays it out (its alignment, word
