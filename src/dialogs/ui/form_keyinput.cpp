@@ -42,13 +42,14 @@ Form_KeyInput::Form_KeyInput(QWidget* owner) : QDialog(owner) {
 
     // The prompt and the caps state share the prompt band: the prompt from its left, the
     // state (right-aligned) up to its right, each with room for a longer text of another
-    // language.
+    // language; the state as high as its font's line (an accent above a capital shows), its
+    // middle where the design has it.
     lbl_Desc = new Label(this, QStringLiteral("lbl_Desc"));
     setTwips(lbl_Desc, {210, 420, kDescWidth, 735});
     lbl_Desc->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
 
     lbl_CAPS = new Label(this, QStringLiteral("lbl_CAPS"));
-    setTwips(lbl_CAPS, {12615 - kCapsWidth, 480, kCapsWidth, 375});
+    setTwips(lbl_CAPS, {12615 - kCapsWidth, 450, kCapsWidth, 435});
     lbl_CAPS->setText(tr("CAPS off"));
     lbl_CAPS->tag = QStringLiteral("OFF");
     lbl_CAPS->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
