@@ -1,6 +1,8 @@
 #include "batches/ui/form_dil_details.h"
 
+#include <QFontMetrics>
 #include <QVariant>
+#include <algorithm>
 
 #include "batches/add_to_batch.h"
 #include "batches/batch.h"
@@ -94,7 +96,6 @@ Form_Dil_Details::Form_Dil_Details(AppState& app, Windows& windows, QWidget* own
         Set_Font(lblField[i], QString(),
                  i >= 2 ? QStringLiteral("Lucida Console") : QStringLiteral("Arial"),
                  i >= 2 ? 10 : 9, i < 2, Qt::white);
-        fitText(lblField[i], tr(fields[i]), lblField[i]->font());
     }
     for (int i = 0; i < 2; ++i) {
         lblKV40CResult[i] = new Label(this, arrayName(QStringLiteral("lblKV40CResult"), i));
@@ -104,6 +105,32 @@ Form_Dil_Details::Form_Dil_Details(AppState& app, Windows& windows, QWidget* own
         setTwips(lblKV40CResult[i], {2160, i == 0 ? 360 : 600, 6210 - 240 - 2160, 255});
         Set_Font(lblKV40CResult[i], QString(), QStringLiteral("Lucida Console"), 10, false,
                  Qt::white);
+    }
+    // A field name a language makes longer first takes the room beside it: a heading reaches
+    // across the dialog; the KV40C names push both values to the right, as far as leaves each
+    // value room for its 17 characters. Only then does the name's font give way.
+    auto needed = [this](int i, const QString& name) {
+        return pxToTwipsX(QFontMetrics(lblField[i]->font()).horizontalAdvance(name));
+    };
+    constexpr int kInner = 6210 - 2 * 240;
+    const int valueRoom = pxToTwipsX(
+        QFontMetrics(lblKV40CResult[0]->font()).horizontalAdvance(QString(17, QLatin1Char('0'))) +
+        2);
+    const int kvWidth =
+        std::min(std::max({fieldAt[2].width, needed(2, tr(fields[2])), needed(3, tr(fields[3]))}),
+                 kInner - valueRoom);
+    for (int i = 0; i < 4; ++i) {
+        Twips at = fieldAt[i];
+        if (i < 2)
+            at.width = std::clamp(needed(i, tr(fields[i])), at.width, kInner);
+        else
+            at.width = kvWidth;
+        setTwips(lblField[i], at);
+        if (i >= 2 && kvWidth > fieldAt[i].width) {
+            const int left = at.left + at.width;
+            setTwips(lblKV40CResult[i - 2], {left, at.top, 6210 - 240 - left, at.height});
+        }
+        fitText(lblField[i], tr(fields[i]), lblField[i]->font());
     }
     // The viscosity classes, the dilutions and the actions: each caption's first line.
     const char* visc[4] = {QT_TR_NOOP("LOW"), QT_TR_NOOP("MEDIUM"), QT_TR_NOOP("HIGH"),

@@ -13,6 +13,7 @@
 #include "common/ui/controls.h"
 #include "common/ui/fonts.h"
 #include "common/ui/modal.h"
+#include "common/ui/twip_geometry.h"
 #include "dialogs/ui/form_print.h"
 #include "support/application.h"
 #include "support/batch_station.h"
@@ -132,6 +133,7 @@ TEST(FittedText, TheWindowsCaptionsStandAsDesigned) {
             EXPECT_EQ(buttons[i]->text(), captions[static_cast<qsizetype>(i)]);
         }
         for (auto* l : d.lblField) EXPECT_EQ(l->text(), pcb::ui::fullText(l));
+        for (auto* v : d.lblKV40CResult) EXPECT_EQ(pcb::ui::twips(v).left, 2160);
         d.reject();
     });
     pcb::ui::showModal(d);
@@ -195,6 +197,8 @@ TEST(FittedText, BatchWindowsAndAlertsShowEveryTextWholeInALongerLanguage) {
     script.expect(S("Form_Dil_Details"), [&](QDialog&) {
         d.cmdDilution[1]->click();  // the volumes shown
         EXPECT_TRUE(testsupport::fit::fits(d));
+        // The longer names of the values took room beside them, not a smaller font.
+        for (auto* l : d.lblField) EXPECT_GE(l->font().pointSize(), 9) << l->text().toStdString();
         d.reject();
     });
     pcb::ui::showModal(d);
