@@ -157,9 +157,10 @@ const KnownKey kKnownKeys[] = {
          s.language = v.trimmed();
          if (s.language.isEmpty() || i18n::isLanguage(s.language)) return;
          s.language = QString::fromUtf16(i18n::kEnglish);
-         s.problems.append(
-             QStringLiteral("[station] language is not a language code such as de or es; the "
-                            "station speaks English."));
+         Problems{&s.problems, &s.problemsSaid}.add(
+             say(QT_TRANSLATE_NOOP("pcb::StationSettings",
+                                   "[station] language is not a language code such as de or es; "
+                                   "the station speaks English.")));
      }},
     // The counter's result files: readResultProfile.
     {"results", "folder", nullptr},
