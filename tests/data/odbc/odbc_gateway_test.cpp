@@ -13,6 +13,7 @@
 #include "data/odbc/odbc_driver.h"
 #include "results/prtcount.h"
 #include "station/employee.h"
+#include "support/delay_relay.h"
 #include "support/sim_process.h"
 
 using pcb::Value;
@@ -263,13 +264,21 @@ QString closeOpenBatch(const SimProcess& sim) {
     return *pcb::batchsql::closeBatch(Value(std::stoi(id)), Value(QStringLiteral("PC002_X.txt")));
 }
 
-// Statements in one window share a connection; with reuse 0 each has its own.
+// Statements in one window share a connection; with reuse 0 each has its own. The TCP
+// connections are counted by a relay between the driver and lims-sim, so nothing below the
+// gateway (a driver manager's pool) can hide one.
 TEST(OdbcGateway, ConnectionsPerStatementFollowTheReuseWindow) {
     for (const int seconds : {0, 60}) {
         SCOPED_TRACE(seconds);
         Station s;
+        benchsupport::DelayRelay relay(s.sim.port(), std::chrono::microseconds(0));
+        std::string cs = s.sim.driverConnectionString();
+        cs.replace(cs.find("PORT=") + 5, std::to_string(s.sim.port()).size(),
+                   std::to_string(relay.port()));
+        s.app.ConnectionString = QString::fromStdString(cs);
         s.gateway.setConnectionReuse(std::chrono::seconds(seconds));
         for (int i = 0; i < 3; ++i) EXPECT_FALSE(s.gateway.Run_SQL(kOpenBatches, true).eof());
+        EXPECT_EQ(relay.connections(), seconds == 0 ? 3 : 1);
         EXPECT_EQ(s.driver.opens.load(), seconds == 0 ? 3 : 1);
         EXPECT_EQ(s.executions(), 3u);
         EXPECT_TRUE(s.alerts.isEmpty());
