@@ -41,7 +41,11 @@ void BM_GatewayCycle(benchmark::State& state) {
         rs.close();
     }
 }
-BENCHMARK(BM_GatewayCycle)->Name("gateway/run_sql_cycle")->Unit(benchmark::kMicrosecond);
+// The process's CPU: the statement runs on the gateway's worker thread.
+BENCHMARK(BM_GatewayCycle)
+    ->Name("gateway/run_sql_cycle")
+    ->MeasureProcessCPUTime()
+    ->Unit(benchmark::kMicrosecond);
 
 // The same cycle from the plain C client, for the gateway's own share.
 void BM_CClientCycle(benchmark::State& state) {
@@ -52,7 +56,10 @@ void BM_CClientCycle(benchmark::State& state) {
         benchmark::DoNotOptimize(c.run(benchsupport::kOneRowStatement));
     }
 }
-BENCHMARK(BM_CClientCycle)->Name("floor/c_odbc_cycle")->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_CClientCycle)
+    ->Name("floor/c_odbc_cycle")
+    ->MeasureProcessCPUTime()
+    ->Unit(benchmark::kMicrosecond);
 
 // The python3 child serving pyodbc cycles on request.
 class PyodbcPeer {

@@ -18,6 +18,10 @@
 //                           and what each connection said
 //   bench_station pool      the gateway with the driver manager's connection pooling across
 //                           a restart of lims-sim (the runner restarts it on request)
+//   bench_station windows   start-up and login, then the batch window opened from the batch
+//                           button and closed with Exit PCBENCH_BENCH_WINDOW_OPENINGS times
+//                           (default 20): prints "rss <before> <after the first> <after the
+//                           last>" (VmRSS in kB after each closing has been processed)
 // Each prints "ready <VmHWM in kB> <CPU ms of this process>" on stdout when done and exits.
 #include <sys/resource.h>
 
@@ -62,11 +66,16 @@
 
 namespace {
 
-long peakKb() {
+long statusKb(const char* field) {
     std::ifstream in("/proc/self/status");
+    const std::size_t n = std::strlen(field);
     for (std::string line; std::getline(in, line);)
-        if (line.rfind("VmHWM:", 0) == 0) return std::atol(line.c_str() + 6);
+        if (line.compare(0, n, field) == 0) return std::atol(line.c_str() + n);
     return -1;
+}
+
+long peakKb() {
+    return statusKb("VmHWM:");
 }
 
 void reportNow() {
@@ -187,6 +196,7 @@ Phases* g_phases = nullptr;
 
 int g_batchOpenings = 0;
 bool g_failed = false;
+bool g_closeBatchWindow = false;  // the windows mode: every batch window closed with Exit
 
 void click(QWidget* w) {
     QTest::mouseClick(w, Qt::LeftButton);
@@ -209,6 +219,10 @@ void answer(QDialog& d) {
                 click(kb->lbl_Key[static_cast<std::size_t>(k.index)]);
         return;
     }
+    if (auto* b = qobject_cast<pcb::ui::Form_Batch_PC*>(&d); b && g_closeBatchWindow) {
+        click(b->cmd_Exit);
+        return;
+    }
     if (auto* b = qobject_cast<pcb::ui::Form_Batch_PC*>(&d)) {
         // First the placement (DEFAULT), then the batch button's EDIT with "Save to File".
         if (++g_batchOpenings == 2 && g_phases) g_phases->mark("batch_window");
@@ -226,8 +240,12 @@ void answer(QDialog& d) {
     d.reject();
 }
 
+// Given the screen's size first, as the station's windows are (see bareFirst): under X11
+// without a window manager it would otherwise be painted, and its buffer allocated, at
+// 640x480.
 int bare(QApplication&) {
     QWidget w;
+    w.setGeometry(QGuiApplication::primaryScreen()->geometry());
     w.showFullScreen();
     reportWhenIdle();
     return QApplication::exec();
@@ -251,7 +269,20 @@ int bareFirst() {
     return 0;
 }
 
-int station(QApplication&, bool scenario, Phases* phases = nullptr) {
+enum class Run { Startup, Scenario, Windows };
+
+// PCBENCH_BENCH_PAUSE: the technician pauses longer than the reuse window before each action
+// after start-up (the kept connection is closed, untimed, as its window's end would close it).
+void pauseBeforeAction(pcb::StationApp& st) {
+    if (!std::getenv("PCBENCH_BENCH_PAUSE")) return;
+    const auto window = st.gateway().connectionReuse();
+    st.gateway().setConnectionReuse(std::chrono::milliseconds(0));
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    st.gateway().setConnectionReuse(window);
+}
+
+int station(QApplication&, Run run, Phases* phases = nullptr) {
+    const bool scenario = run != Run::Startup;
     pcb::ui::installFontSubstitutes();
     pcb::ui::setModalObserver(answer);
     static pcb::AppState app;
@@ -262,6 +293,9 @@ int station(QApplication&, bool scenario, Phases* phases = nullptr) {
     }
     // The station's language, as main.cpp chooses it.
     pcb::i18n::use(pcb::i18n::choose(app.settings.language));
+    // PCBENCH_BENCH_REUSE_SECONDS: [database] connection_reuse_seconds for this run.
+    if (const char* reuse = std::getenv("PCBENCH_BENCH_REUSE_SECONDS"))
+        app.settings.connectionReuseSeconds = std::atoi(reuse);
     static pcb::odbc::OdbcDriver driver;
     static pcb::StationApp st(app, driver);
     if (std::getenv("PCBENCH_BENCH_FIRST_PICTURE"))
@@ -273,12 +307,32 @@ int station(QApplication&, bool scenario, Phases* phases = nullptr) {
         reportWhenIdle();
         return QApplication::exec();
     }
+    pauseBeforeAction(st);
     if (phases) phases->begin();
     click(login.cmd_Login);
     if (phases) phases->mark("login");
     if (app.AppStatus != QLatin1String("ACTIVE")) {
         std::fprintf(stderr, "login failed\n");
         return 1;
+    }
+    if (run == Run::Windows) {
+        g_closeBatchWindow = true;
+        const int openings =
+            std::atoi(benchsupport::envOr("PCBENCH_BENCH_WINDOW_OPENINGS", "20").c_str());
+        auto& panel = st.windows().get<pcb::ui::Form_Test>();
+        const auto rss = [] {
+            QCoreApplication::processEvents();
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            return statusKb("VmRSS:");
+        };
+        const long before = rss();
+        long first = 0;
+        for (int k = 1; k <= openings; ++k) {
+            click(panel.img_Batch);
+            if (k == 1) first = rss();
+        }
+        std::printf("rss %ld %ld %ld\n", before, first, rss());
+        reportNow();
     }
     auto& rack = st.windows().get<pcb::ui::Form_Rack>();
     const pcb::RackPosList& pos = app.currentRack().Pos;
@@ -290,9 +344,12 @@ int station(QApplication&, bool scenario, Phases* phases = nullptr) {
                      qPrintable(app.currentRack().Rack_Desc));
         return 1;
     }
+    pauseBeforeAction(st);
     if (phases) phases->begin();
     click(rack.lbl_sample[static_cast<std::size_t>(index)]);  // placement
     if (phases) phases->mark("placement");
+    pauseBeforeAction(st);
+    if (phases) phases->begin();
     click(st.windows().get<pcb::ui::Form_Test>().img_Batch);  // save to file
     if (phases) phases->mark("save_to_file");
     if (g_batchOpenings != 2 || g_failed) {
@@ -342,7 +399,7 @@ int network(QApplication& qapp) {
     ::setenv("PCBENCH_BENCH_CS", cs.c_str(), 1);
     static Phases phases(relay, benchsupport::envOrDie("PCBENCH_BENCH_STATEMENT_LOG"));
     g_phases = &phases;
-    return station(qapp, true, &phases);
+    return station(qapp, Run::Scenario, &phases);
 }
 
 // PCBENCH_BENCH_CONNECT_REPS times the one-row statement through the gateway and the relay,
@@ -415,18 +472,19 @@ int main(int argc, char** argv) {
     const std::string mode = argc > 1 ? argv[1] : "";
     QApplication qapp(argc, argv);
     if (mode == "bare") return bare(qapp);
-    if (mode == "startup") return station(qapp, false);
-    if (mode == "scenario") return station(qapp, true);
+    if (mode == "startup") return station(qapp, Run::Startup);
+    if (mode == "scenario") return station(qapp, Run::Scenario);
+    if (mode == "windows") return station(qapp, Run::Windows);
     if (mode == "first") {
         ::setenv("PCBENCH_BENCH_FIRST_PICTURE", "1", 1);
-        return station(qapp, false);
+        return station(qapp, Run::Startup);
     }
     if (mode == "bare-first") return bareFirst();
     if (mode == "network") return network(qapp);
     if (mode == "pool") return pool();
     if (mode == "connect") return connect();
-    std::fprintf(
-        stderr,
-        "usage: bench_station bare|startup|scenario|first|bare-first|network|connect|pool\n");
+    std::fprintf(stderr,
+                 "usage: bench_station "
+                 "bare|startup|scenario|windows|first|bare-first|network|connect|pool\n");
     return 2;
 }

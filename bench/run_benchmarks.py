@@ -353,8 +353,13 @@ def section_gateway(build, reps, min_time):
                [e["peer_cpu_ms"] for e in runs_of(runs, "peer/pyodbc_cycle")],
                "<= 0.7x pyodbc", lambda f: f.ratio <= 0.7),
         Figure("gateway", "the same Gateway::Run_SQL cycle", "ms", gw,
-               "plain C ODBC client, same cycle", c, "-", lambda f: None,
+               "plain C ODBC client, same cycle", c, "<= 1.1x", lambda f: f.ratio <= 1.1,
                cpu="C client: " + cpu_text(runs, "floor/c_odbc_cycle")),
+        Figure("gateway", "the same Gateway::Run_SQL cycle, process CPU", "ms",
+               [e["cpu_time"] / 1000.0 for e in runs_of(runs, "gateway/run_sql_cycle")],
+               "plain C ODBC client's CPU, same cycle",
+               [e["cpu_time"] / 1000.0 for e in runs_of(runs, "floor/c_odbc_cycle")],
+               "<= 1.1x", lambda f: f.ratio <= 1.1),
     ]
 
 
@@ -461,43 +466,32 @@ def section_station(build, reps, _min_time):
     env = dict(os.environ, QT_QPA_PLATFORM="offscreen")
     env.setdefault("QT_QPA_OFFSCREEN_CONFIG", str(ROOT / "tests" / "offscreen.json"))
     runs = max(reps, 5)
-    bare_ms, bare_mem, start_ms, scen_mem, bare_cpu, start_cpu = [], [], [], [], [], []
+    bare_ms, start_ms, bare_cpu, start_cpu = [], [], [], []
     timed_process(exe, "bare", env)  # the libraries into the page cache
     timed_process(exe, "startup", env)
     for _ in range(runs):  # interleaved, so load on the machine falls on both alike
-        ms, mem, cpu = timed_process(exe, "bare", env)
+        ms, _, cpu = timed_process(exe, "bare", env)
         bare_ms.append(ms)
-        bare_mem.append(mem)
         bare_cpu.append(cpu)
         ms, _, cpu = timed_process(exe, "startup", env)
         start_ms.append(ms)
         start_cpu.append(cpu)
-        scen_mem.append(timed_process(exe, "scenario", env)[1])
     return [
         Figure("start-up", "process start to the login window shown and idle", "ms", start_ms,
                "bare Qt program, one full-screen window", bare_ms, "<= 2.5x",
                lambda f: f.ratio <= 2.5,
                cpu="station %.0f ms, bare %.0f ms" % (statistics.median(start_cpu),
                                                       statistics.median(bare_cpu))),
-        Figure("memory", "peak (VmHWM): start-up, login, one placement, save to file", "MiB",
-               scen_mem, "bare Qt program, one full-screen window", bare_mem, "<= 2x",
-               lambda f: f.ratio <= 2),
+        Figure("start-up", "the same, CPU of the process", "ms", start_cpu,
+               "bare Qt program's CPU", bare_cpu, "<= 2.5x", lambda f: f.ratio <= 2.5),
     ]
 
 
 def section_first(build, reps, _min_time):
     """Launch to the first window painted, under X11 (an Xvfb of its own)."""
     exe = build / "bench" / "bench_station"
-    display = next(n for n in range(90, 200) if not os.path.exists("/tmp/.X%d-lock" % n))
-    xvfb = subprocess.Popen(["Xvfb", ":%d" % display, "-screen", "0", "1920x1080x24",
-                             "-nolisten", "tcp"], stdout=subprocess.DEVNULL,
-                            stderr=subprocess.DEVNULL)
-    children.append(xvfb)
-    for _ in range(100):
-        if os.path.exists("/tmp/.X11-unix/X%d" % display):
-            break
-        time.sleep(0.05)
-    env = dict(os.environ, QT_QPA_PLATFORM="xcb", DISPLAY=":%d" % display)
+    xvfb, display = start_xvfb()
+    env = dict(os.environ, QT_QPA_PLATFORM="xcb", DISPLAY=display)
     runs = max(reps, 5)
     bare, first, bare_cpu, first_cpu = [], [], [], []
     try:
@@ -519,6 +513,66 @@ def section_first(build, reps, _min_time):
                    lambda f: f.median <= 300 and f.ratio <= 2,
                    cpu="station %.0f ms, bare %.0f ms" % (statistics.median(first_cpu),
                                                           statistics.median(bare_cpu)))]
+
+
+def start_xvfb():
+    """An Xvfb of its own (1920x1080); returns (process, DISPLAY)."""
+    display = next(n for n in range(90, 200) if not os.path.exists("/tmp/.X%d-lock" % n))
+    xvfb = subprocess.Popen(["Xvfb", ":%d" % display, "-screen", "0", "1920x1080x24",
+                             "-nolisten", "tcp"], stdout=subprocess.DEVNULL,
+                            stderr=subprocess.DEVNULL)
+    children.append(xvfb)
+    for _ in range(100):
+        if os.path.exists("/tmp/.X11-unix/X%d" % display):
+            break
+        time.sleep(0.05)
+    return xvfb, ":%d" % display
+
+
+def window_rss(exe, env):
+    """bench_station windows: VmRSS in MiB before the batch window's first opening, after its
+    first closing and after the last."""
+    out = subprocess.run([str(exe), "windows"], env=env, capture_output=True, text=True,
+                         timeout=120)
+    for line in out.stdout.splitlines():
+        f = line.split()
+        if f and f[0] == "rss":
+            return [int(v) / 1024.0 for v in f[1:4]]
+    raise RuntimeError("bench_station windows: " + out.stderr[-2000:])
+
+
+def section_memory(build, reps, _min_time):
+    """Peak memory over the scenario beside the bare program, offscreen and under X11, and
+    resident memory across the batch window opened and closed again and again."""
+    exe = build / "bench" / "bench_station"
+    off = dict(os.environ, QT_QPA_PLATFORM="offscreen")
+    off.setdefault("QT_QPA_OFFSCREEN_CONFIG", str(ROOT / "tests" / "offscreen.json"))
+    xvfb, display = start_xvfb()
+    x11 = dict(os.environ, QT_QPA_PLATFORM="xcb", DISPLAY=display)
+    runs = max(reps, 5)
+    figures = []
+    try:
+        for name, env in (("offscreen", off), ("X11", x11)):
+            bare, scen, rss = [], [], []
+            for _ in range(runs):
+                bare.append(timed_process(exe, "bare", env)[1])
+                scen.append(timed_process(exe, "scenario", env)[1])
+                rss.append(window_rss(exe, env))
+            figures.append(Figure(
+                "memory", "peak (VmHWM): start-up, login, one placement, save to file, %s" % name,
+                "MiB", scen, "bare Qt program, one full-screen window", bare, "<= 1.9x",
+                lambda f: f.ratio <= 1.9))
+            openings = os.environ.get("PCBENCH_BENCH_WINDOW_OPENINGS", "20")
+            figures.append(Figure(
+                "memory", "resident (VmRSS) after the batch window opened and closed %s times, "
+                "%s" % (openings, name), "MiB", [r[2] for r in rss],
+                "after its first closing", [r[1] for r in rss], "returns (ratio near 1)",
+                lambda f: f.ratio <= 1.02,
+                cpu="before the first opening %.1f MiB" % statistics.median(r[0] for r in rss)))
+    finally:
+        xvfb.terminate()
+        xvfb.wait()
+    return figures
 
 
 # ---- opening one connection, setting by setting ---------------------------------------
@@ -713,11 +767,13 @@ def pooled_odbc(folder):
     return dict(os.environ, ODBCSYSINI=str(folder), ODBCINI=str(folder / "odbc.ini"))
 
 
-def network_run(build, work, delay_ms, env, tls=None):
+def network_run(build, work, delay_ms, env, tls=None, reuse=None, pause=False):
     """One scenario through the relay on a fresh demo store: {action: phase figures}. With
     `tls` (the certificates' folder) lims-sim requires encryption and the station's data
     source is the README's encrypted one: a freetds.conf entry with encryption = require, the
-    CA file and the host name checked."""
+    CA file and the host name checked. `reuse`: [database] connection_reuse_seconds (None:
+    the station's default). `pause`: each action after start-up begins after a pause longer
+    than the reuse window (no connection kept from the action before)."""
     folder = work / ("net-tls" if tls else "net")
     log = folder / "statements.log"
     if log.exists():
@@ -737,6 +793,11 @@ def network_run(build, work, delay_ms, env, tls=None):
         env = dict(env, QT_QPA_PLATFORM="offscreen", PCBENCH_BENCH_SIM_PORT=str(sim.port),
                    PCBENCH_BENCH_STATEMENT_LOG=str(log), PCBENCH_BENCH_DELAY_MS=str(delay_ms),
                    PCBENCH_BENCH_RELAY_PORT=str(relay_port), PCBENCH_BENCH_RELAY_CS=cs)
+        if reuse is not None:
+            env["PCBENCH_BENCH_REUSE_SECONDS"] = str(reuse)
+        if pause:
+            env["PCBENCH_BENCH_PAUSE"] = "1"
+        env["QT_LOGGING_RULES"] = "pcbench.lims.info=true"  # each statement's time on stderr
         env.setdefault("QT_QPA_OFFSCREEN_CONFIG", str(ROOT / "tests" / "offscreen.json"))
         out = subprocess.run([str(build / "bench" / "bench_station"), "network"], env=env,
                              capture_output=True, text=True, timeout=300)
@@ -749,6 +810,11 @@ def network_run(build, work, delay_ms, env, tls=None):
                 phases[f[1]] = {"ms": float(f[2]), "conns": int(f[3]), "trips": int(f[4]),
                                 "statements": int(f[5]), "floor_ms": float(f[6]),
                                 "floor_trips": int(f[7]), "bytes_down": int(f[8])}
+        # Start-up's first statement, as long as the station waited for it (its log line).
+        import re
+        first = re.search(r" \| (\d+) ms, ", out.stderr)
+        if first and "startup" in phases:
+            phases["startup"]["first_ms"] = float(first.group(1))
         return phases
     finally:
         sim.stop()
@@ -788,6 +854,20 @@ def pool_restart(build, work, env):
     return lines, count(first_log), count(second_log)
 
 
+# The network runs: (kind, one-way delay ms, pooled, encrypted, connection_reuse_seconds,
+# paused). "rtt"/"tls" kinds run with the station's default reuse window, back to back;
+# "pause" kinds the same with a pause longer than the window before each action; "off" kinds
+# with 0 (one connection per statement).
+NETWORK_KINDS = (("rtt20", 10, False, False, None, False), ("rtt0", 0, False, False, None, False),
+                 ("pause20", 10, False, False, None, True),
+                 ("pause0", 0, False, False, None, True),
+                 ("off20", 10, False, False, 0, False), ("off0", 0, False, False, 0, False),
+                 ("tls20", 10, False, True, None, False), ("tls0", 0, False, True, None, False),
+                 ("tlspause20", 10, False, True, None, True),
+                 ("tlspause0", 0, False, True, None, True),
+                 ("tlsoff20", 10, False, True, 0, False), ("tlsoff0", 0, False, True, 0, False))
+
+
 def section_network(build, reps, _min_time):
     work = build / "bench-run"
     runs = max(reps, 3)
@@ -795,18 +875,24 @@ def section_network(build, reps, _min_time):
     pooled_env = pooled_odbc(work / "pooled-odbc")
     tls = make_certificates(work / "net-certificates")
     samples = {}  # (kind, action) -> [phase]
+    loads = [os.getloadavg()[0]]
+    started = datetime.datetime.utcnow()
+    kinds = NETWORK_KINDS
+    if os.environ.get("PCBENCH_BENCH_POOLED"):
+        kinds += (("pooled20", 10, True, False, 0, False),)
     for _ in range(runs):  # interleaved, so load on the machine falls on all alike
-        for kind, delay, env, certs in (("rtt20", 10, plain_env, None),
-                                        ("rtt0", 0, plain_env, None),
-                                        ("pooled20", 10, pooled_env, None),
-                                        ("tls20", 10, plain_env, tls),
-                                        ("tls0", 0, plain_env, tls)):
-            for action, ph in network_run(build, work, delay, env, certs).items():
+        for kind, delay, pooled, encrypted, reuse, pause in kinds:
+            env = pooled_env if pooled else plain_env
+            for action, ph in network_run(build, work, delay, env, tls if encrypted else None,
+                                          reuse, pause).items():
                 samples.setdefault((kind, action), []).append(ph)
+            loads.append(os.getloadavg()[0])
     restart = {name: pool_restart(build, work, env)
                for name, env in (("pooling off", plain_env), ("pooling on", pooled_env))}
     NETWORK.clear()
-    NETWORK.update(samples=samples, restart=restart, runs=runs)
+    NETWORK.update(samples=samples, restart=restart, runs=runs, loads=loads,
+                   when="%s-%s" % (started.strftime("%Y-%m-%d %H:%M:%S"),
+                                   datetime.datetime.utcnow().strftime("%H:%M:%S")))
     print(network_markdown(), flush=True)
     return []
 
@@ -880,27 +966,57 @@ def network_markdown():
         v = [p[key] for p in samples[(kind, action)]]
         return "%.0f (%.0f..%.0f)" % (statistics.median(v), min(v), max(v))
 
-    head = ["action", "link", "statements", "connections", "round trips",
+    loads = NETWORK.get("loads", [])
+    text = ""
+    if loads:
+        text += "Measured %s UTC, %d runs of each kind interleaved; the 1-minute load average " \
+                "%.2f..%.2f while it ran.\n\n" % (NETWORK["when"], NETWORK["runs"], min(loads),
+                                                    max(loads))
+    head = ["action", "link", "reuse", "statements", "connections", "round trips",
             "wall at 20 ms RTT, ms", "wall at 0 ms, ms", "added by the network, ms",
-            "kept-open floor at 20 ms: round trips, ms", "ratio", "pooled: connections, wall ms"]
+            "kept-open floor at 20 ms: round trips, ms", "round trips over the floor's",
+            "ratio", "goal"]
     lines = ["| " + " | ".join(head) + " |", "|" + "---|" * len(head)]
+    rows = (("rtt20", "rtt0", "clear", "5 s", 1.5),
+            ("pause20", "pause0", "clear", "5 s, paused", 1.5),
+            ("off20", "off0", "clear", "0", 1.5),
+            ("tls20", "tls0", "encrypted", "5 s", 2.0),
+            ("tlspause20", "tlspause0", "encrypted", "5 s, paused", 2.0),
+            ("tlsoff20", "tlsoff0", "encrypted", "0", 2.0))
     for action, label in ACTIONS:
-        for at20, at0, link in (("rtt20", "rtt0", "clear"), ("tls20", "tls0", "encrypted")):
+        first = True
+        for at20, at0, link, reuse, goal in rows:
             if (at20, action) not in samples or (at0, action) not in samples:
                 continue
             added = med(at20, action, "ms") - med(at0, action, "ms")
             floor = med(at20, action, "floor_ms")
-            pooled = "-"
-            if link == "clear" and ("pooled20", action) in samples:
-                pooled = "%d, %s" % (med("pooled20", action, "conns"),
-                                     span("pooled20", action, "ms"))
+            ratio = added / floor if floor > 0 else float("nan")
             lines.append("| " + " | ".join([
-                label if link == "clear" else "", link, "%d" % med(at20, action, "statements"),
+                label if first else "", link, reuse, "%d" % med(at20, action, "statements"),
                 "%d" % med(at20, action, "conns"), "%d" % med(at20, action, "trips"),
                 span(at20, action, "ms"), span(at0, action, "ms"), "%.0f" % added,
                 "%d, %s" % (med(at20, action, "floor_trips"), span(at20, action, "floor_ms")),
-                "%.1fx" % (added / floor) if floor > 0 else "-", pooled]) + " |")
-    text = "\n".join(lines)
+                "%.1fx" % (med(at20, action, "trips") / med(at20, action, "floor_trips"))
+                if med(at20, action, "floor_trips") else "-",
+                "%.1fx" % ratio if floor > 0 else "-",
+                "<= %gx: %s" % (goal, "met" if ratio <= goal else "**missed**")]) + " |")
+            first = False
+        if ("pooled20", action) in samples:
+            lines.append("| | clear, pooled | - | | %d | %d | %s | | | | | | |" % (
+                med("pooled20", action, "conns"), med("pooled20", action, "trips"),
+                span("pooled20", action, "ms")))
+    text += "\n".join(lines)
+    firsts = []
+    for kind, link, how in (("rtt20", "clear", "reuse 5 s"), ("off20", "clear", "reuse 0"),
+                            ("tls20", "encrypted", "reuse 5 s"),
+                            ("tlsoff20", "encrypted", "reuse 0")):
+        v = [p["first_ms"] for p in samples.get((kind, "startup"), []) if "first_ms" in p]
+        if v:
+            firsts.append("%s, %s: %.0f ms (%.0f..%.0f)" % (link, how, statistics.median(v),
+                                                           min(v), max(v)))
+    if firsts:
+        text += "\n\nStart-up's first statement at 20 ms, as long as the station waited for " \
+                "it (its station log line): " + "; ".join(firsts) + "."
     text += "\n\nConnection pooling across a restart of lims-sim (one-row statement through "
     text += "the gateway; statement 1 before the restart, 2 and 3 after):\n\n"
     for name, (out, before, after) in NETWORK["restart"].items():
@@ -955,7 +1071,7 @@ def main():
             return subprocess.run(args.run, env=env).returncode
         sections = [("sim", section_sim), ("gateway", section_gateway),
                     ("results", section_results), ("ui", section_ui),
-                    ("station", section_station),
+                    ("station", section_station), ("memory", section_memory),
                     ("first", section_first), ("connect", section_connect),
                     ("network", section_network), ("settings", section_settings)]
         only = set(filter(None, args.only.split(",")))
@@ -1007,7 +1123,7 @@ NOTES = """## Running
 
 `scripts/bench` builds the release benchmarks in `build/bench` and runs them all (about 2-3
 minutes after the build); options go to `bench/run_benchmarks.py`: `--reps N` repetitions
-(default 5), `--only sim,gateway,results,ui,station,first,connect,network,settings`, `--no-write` (leave this file alone),
+(default 5), `--only sim,gateway,results,ui,station,memory,first,connect,network,settings`, `--no-write` (leave this file alone),
 `--run CMD...` (start the simulators and run one command in their ODBC environment, e.g. a
 single benchmark program with its own `--benchmark_filter`). Everything stays on loopback and
 every process the run starts is stopped when it ends.
