@@ -111,6 +111,10 @@ ui::Form_Login& StationApp::start() {
     const QString settingsText = app_.settings.startupAlertText();
     if (!settingsText.isEmpty())
         Show_Alert(app_, app_.settings.startupAlertText(true), settingsText);
+    // Start-up's first statement comes once its windows are built: the connection for its
+    // reads is opened meanwhile (none when connections are not reused).
+    app_.ConnectionString = app_.settings.connectionString;
+    gateway_->openAhead();
     ui::Form_Login& login = windows_->get<ui::Form_Login>();
     if (app_.AppStatus != QLatin1String("ACTIVE")) {
         login.showFullScreen();

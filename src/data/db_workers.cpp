@@ -5,12 +5,12 @@
 namespace pcb {
 
 DbAttempt::DbAttempt(QString connectionString, int loginTimeoutSeconds, int queryTimeoutSeconds,
-                     QString statement, bool mayReuse)
+                     QString statement, AttemptKind kind)
     : connectionString_(std::move(connectionString)),
       statement_(std::move(statement)),
       loginTimeout_(loginTimeoutSeconds),
       queryTimeout_(queryTimeoutSeconds),
-      mayReuse_(mayReuse) {}
+      kind_(kind) {}
 
 bool DbAttempt::waitFor(std::chrono::milliseconds timeout) {
     std::unique_lock lock(mutex_);
@@ -57,7 +57,16 @@ void DbAttempt::run(DbWorkers& workers) {
         state_ = State::Opening;
     }
     std::unique_ptr<DbConnection> connection;
-    if (mayReuse_) {
+    if (kind_ == AttemptKind::OpenAhead) {
+        // Nothing is sent on it; its outcome is nobody's.
+        if (workers.keptFits(*this)) return;
+        std::vector<DbDiag> ignored;
+        connection =
+            workers.driver_.open(connectionString_, loginTimeout_, queryTimeout_, &ignored);
+        if (connection) connection = workers.keep(std::move(connection), *this);
+        return;  // the one it replaced (if any) is closed here
+    }
+    if (kind_ == AttemptKind::MayReuse) {
         std::unique_ptr<DbConnection> stale;
         connection = workers.takeKept(*this, stale);
     }
@@ -130,6 +139,13 @@ std::chrono::milliseconds DbWorkers::reuseWindow() const {
     return reuseWindow_;
 }
 
+bool DbWorkers::keptFits(const DbAttempt& attempt) const {
+    std::lock_guard lock(mutex_);
+    return kept_.connection && kept_.connectionString == attempt.connectionString_ &&
+           kept_.queryTimeout == attempt.queryTimeout_ &&
+           std::chrono::steady_clock::now() - kept_.lastUsed < reuseWindow_;
+}
+
 std::unique_ptr<DbConnection> DbWorkers::takeKept(const DbAttempt& attempt,
                                                   std::unique_ptr<DbConnection>& stale) {
     std::lock_guard lock(mutex_);
@@ -158,9 +174,9 @@ std::unique_ptr<DbConnection> DbWorkers::keep(std::unique_ptr<DbConnection> conn
 
 std::shared_ptr<DbAttempt> DbWorkers::start(const QString& connectionString,
                                             int loginTimeoutSeconds, int queryTimeoutSeconds,
-                                            const QString& statement, bool mayReuse) {
+                                            const QString& statement, Kind kind) {
     auto attempt = std::make_shared<DbAttempt>(connectionString, loginTimeoutSeconds,
-                                               queryTimeoutSeconds, statement, mayReuse);
+                                               queryTimeoutSeconds, statement, kind);
     {
         std::lock_guard lock(mutex_);
         auto idle = std::find_if(workers_.begin(), workers_.end(),

@@ -9,7 +9,9 @@
 // and query timeout; an older one is closed, by an idle worker as soon as it expires. A kept
 // connection serves one attempt at a time, possibly on another worker thread than the one that
 // opened it (ODBC handles may move between threads; they are never used by two at once). A
-// connection whose statement failed, timed out or was given up is never kept.
+// connection whose statement failed, timed out or was given up is never kept. An attempt
+// without a statement opens a connection ahead of the statements to come and keeps it (when
+// none is kept that may serve them already).
 //
 // The caller waits for its attempt and may give it up (abandon). The worker then does not
 // execute a statement whose connection was still being opened, or cancels an execution that
@@ -40,12 +42,14 @@ struct AttemptOutcome {
     ExecResult exec;
 };
 
+// What an attempt may do with connections: take the kept one (a read), always open its own
+// (a write, or a retry), or only open one and keep it (no statement).
+enum class AttemptKind { MayReuse, NewConnection, OpenAhead };
+
 class DbAttempt {
 public:
-    // mayReuse: the attempt may run on the kept connection (a retry that must go out on a new
-    // connection says no).
     DbAttempt(QString connectionString, int loginTimeoutSeconds, int queryTimeoutSeconds,
-              QString statement, bool mayReuse = true);
+              QString statement, AttemptKind kind = AttemptKind::MayReuse);
     DbAttempt(const DbAttempt&) = delete;
     DbAttempt& operator=(const DbAttempt&) = delete;
 
@@ -70,7 +74,7 @@ private:
     const QString statement_;
     const int loginTimeout_;
     const int queryTimeout_;
-    const bool mayReuse_;
+    const AttemptKind kind_;
     mutable std::mutex mutex_;
     std::condition_variable changed_;
     State state_ = State::Queued;
@@ -81,6 +85,7 @@ private:
 
 class DbWorkers {
 public:
+    using Kind = AttemptKind;
     explicit DbWorkers(DbDriver& driver);
     // Waits for every worker: an abandoned attempt must first be let go by the LIMS.
     ~DbWorkers();
@@ -90,7 +95,7 @@ public:
     // Starts an attempt on an idle worker thread (a new one when all are busy).
     std::shared_ptr<DbAttempt> start(const QString& connectionString, int loginTimeoutSeconds,
                                      int queryTimeoutSeconds, const QString& statement,
-                                     bool mayReuse = true);
+                                     Kind kind = Kind::MayReuse);
     // How long after its last statement a connection may serve the next one (0: never).
     void setReuseWindow(std::chrono::milliseconds window);
     std::chrono::milliseconds reuseWindow() const;
@@ -104,6 +109,8 @@ private:
     // unfit one is handed back through `stale` for the caller to close outside the lock.
     std::unique_ptr<DbConnection> takeKept(const DbAttempt& attempt,
                                            std::unique_ptr<DbConnection>& stale);
+    // A kept connection that may serve this attempt's statements is there.
+    bool keptFits(const DbAttempt& attempt) const;
     // Keeps a connection whose statement ran; returns the one it replaces (or this one when
     // nothing is kept) for the caller to close.
     std::unique_ptr<DbConnection> keep(std::unique_ptr<DbConnection> connection,

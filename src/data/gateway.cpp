@@ -137,6 +137,16 @@ std::chrono::milliseconds Gateway::connectionReuse() const {
     return workers_->reuseWindow();
 }
 
+void Gateway::openAhead() {
+    const auto window = workers_->reuseWindow();
+    if (window <= std::chrono::milliseconds(0) || connectionString_.isEmpty() || stopBy_) return;
+    const int loginTimeout =
+        std::clamp(static_cast<int>(std::chrono::ceil<std::chrono::seconds>(window).count()), 1,
+                   loginTimeout_);
+    workers_->start(connectionString_, loginTimeout, queryTimeout_, QString(),
+                    DbWorkers::Kind::OpenAhead);
+}
+
 bool Gateway::onlyReads(const QString& statement) {
     // The heads of the station's reading statements, lower case, blanks collapsed. A select
     // head names its table or function; a procedure may come with or without "exec".
@@ -156,7 +166,13 @@ bool Gateway::onlyReads(const QString& statement) {
     };
     // Several statements in one text are never a plain read.
     if (statement.contains(QLatin1Char(';'))) return false;
-    const QString head = statement.simplified().toLower() + QLatin1Char(' ');
+    // The head alone is compared: its first characters, blanks collapsed, cover the longest
+    // head above. A text whose head is padded further by blanks is taken for a write, which
+    // only costs it a connection of its own; so is a name cut where the head ends (no blank
+    // is added after it).
+    constexpr qsizetype kHeadChars = 160;
+    QString head = QStringView(statement).left(kHeadChars).toString().simplified().toLower();
+    if (statement.size() <= kHeadChars) head += QLatin1Char(' ');
     for (const char* s : kSelects)
         if (head.startsWith(QLatin1String(s))) return true;
     const QString procedure = head.startsWith(QLatin1String("exec ")) ? head.mid(5) : head;
@@ -224,13 +240,14 @@ ResultSet Gateway::Run_SQL(const QString& statement, bool showErrors) {
             queryTimeout = std::min(queryTimeout, static_cast<int>(left));
         }
         std::shared_ptr<DbAttempt> attempt =
-            workers_->start(connectionString_, loginTimeout, queryTimeout, text, mayReuse);
-        const WaitInfo info{dataSourceName(connectionString_), since, unreachableReported_};
+            workers_->start(connectionString_, loginTimeout, queryTimeout, text,
+                            mayReuse ? DbWorkers::Kind::MayReuse : DbWorkers::Kind::NewConnection);
         bool answered = true;
         if (stopBy_)
             answered = waitUntil(*attempt, *stopBy_);
         else if (waiter_)
-            answered = waiter_->wait(*attempt, info);
+            answered = waiter_->wait(
+                *attempt, WaitInfo{dataSourceName(connectionString_), since, unreachableReported_});
         else
             attempt->wait();
         if (!answered) {

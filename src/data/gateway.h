@@ -156,6 +156,17 @@ public:
     void setConnectionReuse(std::chrono::milliseconds window);
     std::chrono::milliseconds connectionReuse() const;
 
+    // Opens a connection on a worker thread for the reads that are about to come, without
+    // waiting for it; it is kept as if a statement had just run on it, so the age rule of the
+    // reuse window applies from its opening. Only a read ever runs on it: a statement that
+    // changes data opens its own, as always (a LIMS that froze after this connection was
+    // opened would run a statement sent on it when it resumes, after the technician was told
+    // it was not saved). Nothing when connections are not reused (window 0), without a
+    // connection string, or while stopping. Its connect timeout is the reuse window: a
+    // connection that takes longer to open could not be reused anyway. A failure says
+    // nothing: the first statement opens its own connection and reports as usual.
+    void openAhead();
+
     // Is the text one of the station's statements that only read (its selects and its
     // get/outstanding procedures, known by their heads)? Anything else counts as changing
     // data, the unknown included: it never runs on a kept connection.

@@ -411,6 +411,41 @@ TEST(Gateway, AKeptConnectionIsClosedWhenItsWindowEnds) {
     EXPECT_EQ(lims.driver.opens, 3);
 }
 
+// A connection opened ahead serves the reads that follow within the window, never a write;
+// without reuse nothing is opened ahead.
+TEST(Gateway, AConnectionOpenedAheadServesOnlyReads) {
+    const QString write = QStringLiteral("exec labrack.dbo.Set_Batch_Closed @batch_id = 7");
+    {
+        FakeLims lims;
+        lims.gateway.setConnectionReuse(std::chrono::seconds(60));
+        lims.driver.setDefault(FakeAnswer::rows({"X"}, {{1}}));
+        const auto settle = [&lims] {
+            for (int i = 0; i < 400 && lims.gateway.attemptsRunning() > 0; ++i)
+                std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        };
+        lims.gateway.openAhead();
+        settle();
+        EXPECT_EQ(lims.driver.opens, 1);
+        EXPECT_EQ(lims.driver.liveConnections, 1);
+        EXPECT_EQ(lims.driver.lastLoginTimeout, 60);  // no longer than the window
+        EXPECT_EQ(lims.driver.executions, 0);         // nothing is sent on it ahead
+        lims.gateway.Run_SQL(write, true);
+        EXPECT_EQ(lims.driver.opens, 2);
+        lims.gateway.openAhead();  // a fresh connection is kept already: nothing more
+        settle();
+        lims.gateway.Run_SQL(kStatement, true);
+        EXPECT_EQ(lims.driver.opens, 2);
+        EXPECT_EQ(lims.driver.executions, 2);
+        EXPECT_TRUE(lims.alerts.isEmpty());
+    }
+    {
+        FakeLims lims;  // one connection per statement
+        lims.gateway.openAhead();
+        EXPECT_EQ(lims.gateway.attemptsRunning(), 0);
+        EXPECT_EQ(lims.driver.opens, 0);
+    }
+}
+
 // Only the station's reading statements, known by their heads, are asked twice.
 TEST(Gateway, OnlyReads) {
     const std::pair<const char*, bool> cases[] = {
@@ -425,6 +460,16 @@ TEST(Gateway, OnlyReads) {
         {"select * from sop.dbo.documents where x = 1; delete from t", false},
         {"select * from some.dbo.unknown_table", false},
         {"", false},
+        // A name cut where the compared head ends is not taken for the name it begins with.
+        {"exec                                                                            "
+         "                                                      labrack.dbo.get_PC_History_fix "
+         "@lab_number = 3",
+         false},
+        // The head decides, however long the text after it.
+        {"exec labrack.dbo.get_batch_samples @batch_id = 2, @lab_code = 'KESTRA', "
+         "@instrument_id = 'PC002', @test_group = 'PrtCount'                              "
+         "                                                                                ",
+         true},
     };
     for (const auto& [text, reads] : cases)
         EXPECT_EQ(pcb::Gateway::onlyReads(QString::fromUtf8(text)), reads) << text;
