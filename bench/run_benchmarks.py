@@ -991,15 +991,17 @@ def network_markdown():
             added = med(at20, action, "ms") - med(at0, action, "ms")
             floor = med(at20, action, "floor_ms")
             ratio = added / floor if floor > 0 else float("nan")
+            floor_trips = med(at20, action, "floor_trips")
+            trips = med(at20, action, "trips") / floor_trips if floor_trips else float("nan")
             lines.append("| " + " | ".join([
                 label if first else "", link, reuse, "%d" % med(at20, action, "statements"),
                 "%d" % med(at20, action, "conns"), "%d" % med(at20, action, "trips"),
                 span(at20, action, "ms"), span(at0, action, "ms"), "%.0f" % added,
                 "%d, %s" % (med(at20, action, "floor_trips"), span(at20, action, "floor_ms")),
-                "%.1fx" % (med(at20, action, "trips") / med(at20, action, "floor_trips"))
-                if med(at20, action, "floor_trips") else "-",
+                "%.1fx" % trips if floor_trips else "-",
                 "%.1fx" % ratio if floor > 0 else "-",
-                "<= %gx: %s" % (goal, "met" if ratio <= goal else "**missed**")]) + " |")
+                # by the round trips: the wall times move with the machine's load
+                "<= %gx: %s" % (goal, "met" if trips <= goal else "**missed**")]) + " |")
             first = False
         if ("pooled20", action) in samples:
             lines.append("| | clear, pooled | - | | %d | %d | %s | | | | | | |" % (
