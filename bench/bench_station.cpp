@@ -22,10 +22,17 @@
 //                           button and closed with Exit PCBENCH_BENCH_WINDOW_OPENINGS times
 //                           (default 20): prints "rss <before> <after the first> <after the
 //                           last>" (VmRSS in kB after each closing has been processed)
+//   bench_station send      through the relay: start-up, login, the results window opened
+//                           on a result file for the open batch (every vial's history asked
+//                           for), then the touch on "Send accepted" to the last answer shown,
+//                           then its statements again on one kept-open connection (the
+//                           floor); prints a "phase send" line and "send" lines (the window's
+//                           last progress line, how the progress line moved meanwhile)
 // Each prints "ready <VmHWM in kB> <CPU ms of this process>" on stdout when done and exits.
 #include <sys/resource.h>
 
 #include <chrono>
+#include <functional>
 #include <iostream>
 #include <memory>
 #include <thread>
@@ -35,6 +42,7 @@
 #include <QDialog>
 #include <QElapsedTimer>
 #include <QScreen>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 #include <cstdio>
@@ -59,10 +67,14 @@
 #include "racks/rack.h"
 #include "racks/ui/form_rack.h"
 #include "racks/ui/form_search.h"
+#include "results/ui/form_result_files.h"
+#include "results/ui/form_results.h"
+#include "results/ui/results_table.h"
 #include "station/ui/form_login.h"
 #include "station/ui/form_test_panel.h"
 #include "support/delay_relay.h"
 #include "support/odbc_client.h"
+#include "support/tray_results.h"
 
 namespace {
 
@@ -193,6 +205,7 @@ private:
 };
 
 Phases* g_phases = nullptr;
+std::function<void(pcb::ui::Form_Results&)> g_onResults;
 
 int g_batchOpenings = 0;
 bool g_failed = false;
@@ -227,6 +240,11 @@ void answer(QDialog& d) {
         // First the placement (DEFAULT), then the batch button's EDIT with "Save to File".
         if (++g_batchOpenings == 2 && g_phases) g_phases->mark("batch_window");
         click(g_batchOpenings == 1 ? b->cmd_Append : b->cmd_saveNow);
+        return;
+    }
+    if (auto* results = qobject_cast<pcb::ui::Form_Results*>(&d); results && g_onResults) {
+        g_onResults(*results);
+        results->accept();
         return;
     }
     if (auto* dil = qobject_cast<pcb::ui::Form_Dil_Details*>(&d)) {
@@ -402,6 +420,103 @@ int network(QApplication& qapp) {
     return station(qapp, Run::Scenario, &phases);
 }
 
+// Every paint of a control while a figure runs: when, and the text it showed.
+class PaintLog : public QObject {
+public:
+    explicit PaintLog(pcb::ui::Label& label) : label_(label) { label.installEventFilter(this); }
+    ~PaintLog() override { label_.removeEventFilter(this); }
+    void start() {
+        t0_ = std::chrono::steady_clock::now();
+        paints_.clear();
+    }
+    // Paints, distinct texts painted, and the longest time without a paint (to `end`), ms.
+    void report(std::chrono::steady_clock::time_point end) const {
+        QStringList texts;
+        double longest = 0, last = 0;
+        for (const auto& [ms, text] : paints_) {
+            if (texts.isEmpty() || texts.back() != text) texts << text;
+            longest = std::max(longest, ms - last);
+            last = ms;
+        }
+        longest =
+            std::max(longest, std::chrono::duration<double, std::milli>(end - t0_).count() - last);
+        std::printf("send progress %zu %lld %.1f\n", paints_.size(),
+                    static_cast<long long>(texts.size()), longest);
+    }
+
+protected:
+    bool eventFilter(QObject* o, QEvent* e) override {
+        if (o == &label_ && e->type() == QEvent::Paint)
+            paints_.emplace_back(
+                std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0_)
+                    .count(),
+                label_.text());
+        return false;
+    }
+
+private:
+    pcb::ui::Label& label_;
+    std::chrono::steady_clock::time_point t0_;
+    std::vector<std::pair<double, QString>> paints_;
+};
+
+// PCBENCH_BENCH_STATEMENT_LOG: lims-sim's statement log. The open batch is the one to send:
+// the runner fills it (every place a sample the LIMS awaits counts for, the control at 3).
+int send(QApplication&) {
+    benchsupport::DelayRelay& relay = ::relay();
+    const std::string cs = relayConnectionString(relay.port());
+    ::setenv("PCBENCH_BENCH_CS", cs.c_str(), 1);
+    static Phases phases(relay, benchsupport::envOrDie("PCBENCH_BENCH_STATEMENT_LOG"));
+    pcb::ui::installFontSubstitutes();
+    pcb::ui::setModalObserver(answer);
+    static pcb::AppState app;
+    app.settings = pcb::StationSettings::load();
+    app.settings.connectionString = QString::fromStdString(cs);
+    app.settings.problems.clear();
+    static pcb::odbc::OdbcDriver driver;
+    static pcb::StationApp st(app, driver);
+    click(st.start().cmd_Login);
+    if (app.AppStatus != QLatin1String("ACTIVE")) {
+        std::fprintf(stderr, "login failed\n");
+        return 1;
+    }
+    QTemporaryDir dir;
+    const QString file = benchsupport::writeTrayResults(
+        app, pcb::conv::trim(app.ActiveBatchName.toText()), dir.path());
+    if (file.isEmpty()) {
+        std::fprintf(stderr, "no result file for the open batch\n");
+        return 1;
+    }
+    QString last;
+    int rows = 0;
+    g_onResults = [&](pcb::ui::Form_Results& w) {
+        w.loadHistory();  // what the window asks by itself once painted, before any touch
+        QCoreApplication::processEvents();
+        w.repaint();
+        PaintLog progress(*w.lbl_Progress);
+        progress.start();
+        phases.begin();
+        click(w.cmd_Send);
+        w.repaint();  // the last answers on the screen
+        const auto end = std::chrono::steady_clock::now();
+        phases.mark("send");
+        progress.report(end);
+        last = w.lbl_Progress->text();
+        rows = w.table->height() / pcb::ui::ResultsTable::kRowHeight;
+    };
+    pcb::ui::openResultFile(app, file, &st.windows().get<pcb::ui::Form_Test>());
+    g_onResults = nullptr;
+    if (last.isEmpty() || g_failed) {
+        std::fprintf(stderr, "the results window did not send\n");
+        return 1;
+    }
+    phases.floor(cs);
+    phases.print();
+    std::printf("send rows %d\nsend last %s\n", rows, qPrintable(last));
+    std::fflush(stdout);
+    std::_Exit(0);  // the gateway's worker threads are not waited for
+}
+
 // PCBENCH_BENCH_CONNECT_REPS times the one-row statement through the gateway and the relay,
 // each on its own connection (as every statement of the station). Prints per statement
 // "connect <n> ok|failed <ms> <connections> <round trips> <bytes up> <bytes down>", then
@@ -483,8 +598,9 @@ int main(int argc, char** argv) {
     if (mode == "network") return network(qapp);
     if (mode == "pool") return pool();
     if (mode == "connect") return connect();
+    if (mode == "send") return send(qapp);
     std::fprintf(stderr,
                  "usage: bench_station "
-                 "bare|startup|scenario|windows|first|bare-first|network|connect|pool\n");
+                 "bare|startup|scenario|windows|first|bare-first|network|connect|pool|send\n");
     return 2;
 }

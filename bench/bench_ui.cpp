@@ -21,7 +21,6 @@
 #include <QApplication>
 #include <QDialog>
 #include <QElapsedTimer>
-#include <QFile>
 #include <QGridLayout>
 #include <QLabel>
 #include <QListWidget>
@@ -61,6 +60,7 @@
 #include "station/ui/form_login.h"
 #include "station/ui/form_test_panel.h"
 #include "support/odbc_client.h"
+#include "support/tray_results.h"
 
 namespace {
 
@@ -426,34 +426,13 @@ BENCHMARK(BM_BatchLimsStatements)
 
 // ---- the results window ----------------------------------------------------------------------
 
-// A result file for the station's open batch: three repeats for each of its places (the
-// control standard's inside its certified code), in a folder of its own; "" when none.
+// A result file for the station's open batch (support/tray_results.h), in a folder of its own;
+// "" when none.
 QString resultFileForOpenBatch(Station& st) {
     static QTemporaryDir dir;
-    const pcb::BatchLookup b =
-        pcb::lookUpBatch(st.app, pcb::conv::trim(st.app.ActiveBatchName.toText()));
-    if (b.kind != pcb::BatchLookup::Kind::Found || !dir.isValid()) return {};
-    QByteArray text =
-        "Sample ID,Position,Repeat,Volume (mL),>=2um,>=5um,>=15um,>=25um,>=50um,>=100um,"
-        ">=200um\n";
-    for (const pcb::results::BatchPlace& p : b.places)
-        for (int r = 1; r <= 3; ++r) {
-            const bool control = p.sampleId == QLatin1String("PRCCTRL");
-            text += QStringLiteral("%1,%2,%3,10,%4,%5,%6,9.1,1.1,0.2,0\n")
-                        .arg(p.sampleId)
-                        .arg(p.position)
-                        .arg(r)
-                        .arg(control ? 1000 : 2410 + r)
-                        .arg(control ? 250 : 610 + r)
-                        .arg(control ? 30 : 55)
-                        .toUtf8();
-        }
-    const QString path = dir.filePath(b.batchName + QStringLiteral(".csv"));
-    QFile f(path);
-    if (!f.open(QIODevice::WriteOnly)) return {};
-    f.write(text);
-    st.app.settings.results.folder = dir.path();
-    return path;
+    if (!dir.isValid()) return {};
+    return benchsupport::writeTrayResults(st.app, pcb::conv::trim(st.app.ActiveBatchName.toText()),
+                                          dir.path());
 }
 
 void BM_ResultsWindowOpen(benchmark::State& state) {

@@ -820,6 +820,116 @@ def network_run(build, work, delay_ms, env, tls=None, reuse=None, pause=False):
         sim.stop()
 
 
+def fill_send_batch(db):
+    """Fills the demo's open batch: samples on 6..104 whose particle counts the LIMS awaits
+    (PENDING tests on a rack of their own), beside the control at 3 and the samples at 4 and 5:
+    the whole tray, 101 samples to send."""
+    import sqlite3
+    con = sqlite3.connect(str(db), timeout=10)
+    with con:
+        con.execute("INSERT INTO racks(rack_id, rack_desc, lab_code) VALUES (900, 'RSEND', "
+                    "'KESTRA')")
+        for pos in range(6, 105):
+            lab_id, wo = 900000 + pos, "%08d" % (77000000 + pos)
+            con.execute("INSERT INTO samples(lab_id, work_order_no, lab_code, rack_id, "
+                        "rack_position, received_datetime) VALUES (?, ?, 'KESTRA', 900, ?, "
+                        "datetime('now', '-2 hours'))", (lab_id, wo, pos - 5))
+            test = con.execute("INSERT INTO tests(lab_id, test_group, status, created_at) "
+                               "VALUES (?, 'PrtCount', 'PENDING', datetime('now', '-2 hours'))",
+                               (lab_id,)).lastrowid
+            con.execute("INSERT INTO batch_positions(batch_id, position, sample_id, sample_type,"
+                        " test_id, extra, extra_1, emp_num, placed_at) VALUES (2, ?, ?, 'SAMPLE',"
+                        " ?, 'RD=RSENDRID=900', ?, 417, datetime('now'))",
+                        (pos, wo, test, "%d,%s,1,1,15" % (pos, wo)))
+    con.close()
+
+
+def send_run(build, work, delay_ms, env):
+    """The results window's send through the relay on a fresh demo store with a full tray:
+    the phase's figures, the progress line's paints and the window's last line."""
+    folder = work / "send"
+    log = folder / "statements.log"
+    if log.exists():
+        log.unlink()
+    sim = Sim(build / "sim" / "lims-sim", folder, log=log)
+    try:
+        fill_send_batch(folder / "lims.db")
+        relay_port = free_port()
+        env = dict(env, QT_QPA_PLATFORM="offscreen", PCBENCH_BENCH_SIM_PORT=str(sim.port),
+                   PCBENCH_BENCH_STATEMENT_LOG=str(log), PCBENCH_BENCH_DELAY_MS=str(delay_ms),
+                   PCBENCH_BENCH_RELAY_PORT=str(relay_port),
+                   PCBENCH_BENCH_RELAY_CS=driver_cs("{port}"))
+        env.setdefault("QT_QPA_OFFSCREEN_CONFIG", str(ROOT / "tests" / "offscreen.json"))
+        out = subprocess.run([str(build / "bench" / "bench_station"), "send"], env=env,
+                             capture_output=True, text=True, timeout=600)
+        if out.returncode != 0:
+            raise RuntimeError("bench_station send: " + out.stderr[-2000:])
+        run = {}
+        for line in out.stdout.splitlines():
+            f = line.split()
+            if f[:2] == ["phase", "send"]:
+                run.update(ms=float(f[2]), conns=int(f[3]), trips=int(f[4]),
+                           statements=int(f[5]), floor_ms=float(f[6]), floor_trips=int(f[7]))
+            elif f[:2] == ["send", "progress"]:
+                run.update(paints=int(f[2]), texts=int(f[3]), longest=float(f[4]))
+            elif f[:2] == ["send", "rows"]:
+                run["rows"] = int(f[2])
+            elif f[:2] == ["send", "last"]:
+                run["last"] = line.split(" ", 2)[2]
+        heads = {}
+        for line in log.read_text().splitlines()[-run["statements"]:]:
+            head = line.split("@")[0].strip()[:60]
+            heads[head] = heads.get(head, 0) + 1
+        run["heads"] = heads
+        return run
+    finally:
+        sim.stop()
+
+
+def section_send(build, reps, _min_time):
+    work = build / "bench-run"
+    runs = {"rtt20": [], "rtt0": []}
+    for _ in range(max(reps, 3)):  # interleaved
+        runs["rtt20"].append(send_run(build, work, 10, dict(os.environ)))
+        runs["rtt0"].append(send_run(build, work, 0, dict(os.environ)))
+    SEND.clear()
+    SEND.update(runs)
+    print(send_markdown(), flush=True)
+    return []
+
+
+SEND = {}
+
+
+def send_markdown():
+    def med(kind, key):
+        return statistics.median(r[key] for r in SEND[kind])
+
+    def span(kind, key, digits=0):
+        v = [r[key] for r in SEND[kind]]
+        return "%.*f (%.*f..%.*f)" % (digits, statistics.median(v), digits, min(v), digits, max(v))
+
+    r = SEND["rtt20"][0]
+    sent = r["last"]
+    text = ("| figure | at 20 ms RTT | at 0 ms |\n|---|---|---|\n"
+            "| the window's last line | %s | %s |\n" % (sent, SEND["rtt0"][0]["last"]))
+    for key, name, digits in (("ms", "touch to the last answer shown, ms", 0),
+                              ("statements", "statements", 0), ("conns", "connections", 0),
+                              ("trips", "round trips", 0),
+                              ("floor_ms", "the same statements on one kept-open connection, ms",
+                               0),
+                              ("floor_trips", "its round trips", 0),
+                              ("paints", "progress line painted", 0),
+                              ("texts", "distinct progress texts painted", 0),
+                              ("longest", "longest time without a progress paint, ms", 0)):
+        text += "| %s | %s | %s |\n" % (name, span("rtt20", key, digits), span("rtt0", key, digits))
+    text += "| ratio to the kept-open floor | %.2fx | - |\n" % (med("rtt20", "ms") /
+                                                                 med("rtt20", "floor_ms"))
+    text += "\nStatements by head (one run): %s\n" % "; ".join(
+        "%s x%d" % (h, n) for h, n in sorted(r["heads"].items(), key=lambda x: -x[1]))
+    return text
+
+
 def pool_restart(build, work, env):
     """The gateway's statements across a restart of lims-sim: what each one gave, and how
     often lims-sim received each."""
@@ -1075,7 +1185,8 @@ def main():
                     ("results", section_results), ("ui", section_ui),
                     ("station", section_station), ("memory", section_memory),
                     ("first", section_first), ("connect", section_connect),
-                    ("network", section_network), ("settings", section_settings)]
+                    ("network", section_network), ("send", section_send),
+                    ("settings", section_settings)]
         only = set(filter(None, args.only.split(",")))
         for name, fn in sections:
             if only and name not in only:
