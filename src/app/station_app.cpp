@@ -19,7 +19,7 @@ StationApp::StationApp(AppState& app, DbDriver& driver) : app_(app) {
     gateway_->setTranslatedAlert(
         [this](const QString& shown, const QString& logged) { Show_Alert(app_, shown, logged); });
     gateway_->setConnectionReuse(std::chrono::seconds(app_.settings.connectionReuseSeconds));
-    limsWait_ = std::make_unique<ui::LimsWait>();
+    limsWait_ = std::make_unique<ui::LimsWait>(&app_);
     gateway_->setWaiter(limsWait_.get());
     gateway_->setTimeouts(Gateway::kQueryTimeoutSeconds, app_.settings.connectTimeoutSeconds);
     app_.setGateway(gateway_.get());

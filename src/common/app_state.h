@@ -15,6 +15,8 @@
 #include "common/settings.h"
 #include "common/value.h"
 
+class QKeyEvent;
+
 namespace pcb {
 
 class Gateway;
@@ -33,6 +35,10 @@ struct UiHooks {
     std::function<QString()> statusText;  // header's status line
     std::function<void(const QString&)> setStatusText;
     std::function<void()> closeWindows;  // header, test panel, rack window
+    // A key typed while the LIMS is waited for, which the wait takes from every window: true
+    // when a window holds it to read once the wait is over (a barcode scanner's keys during
+    // a tray check), false when nobody does and it is swallowed.
+    std::function<bool(const QKeyEvent&)> holdKey;
 };
 
 class AppState {

@@ -4,6 +4,7 @@
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QKeySequence>
+#include <QPointer>
 #include <QScreen>
 #include <QTimer>
 #include <QWindow>
@@ -212,8 +213,13 @@ Form_Batch_PC::Form_Batch_PC(AppState& app, Windows& windows, Placement placemen
     connect(unsureTimer_, &QTimer::timeout, this, [this]() { askUnsurePlace(); });
     heldTimer_ = new QTimer(this);
     heldTimer_->setInterval(50);
-    connect(heldTimer_, &QTimer::timeout, this, [this]() { takeHeldScans(); });
+    connect(heldTimer_, &QTimer::timeout, this, [this]() {
+        readHeldKeys();
+        takeHeldScans();
+    });
     QCoreApplication::instance()->installEventFilter(this);
+    QPointer<Form_Batch_PC> self(this);
+    app_.ui.holdKey = [self](const QKeyEvent& e) { return self && self->holdKey(e); };
     connect(cmd_CheckTray, &QPushButton::clicked, this, [this]() { cmd_CheckTray_Click(); });
     connect(cmd_CheckOrder, &QPushButton::clicked, this, [this]() { cmd_CheckOrder_Click(); });
 }
@@ -700,9 +706,30 @@ bool Form_Batch_PC::eventFilter(QObject* watched, QEvent* event) {
     if (!key || !checkShown() || !isVisible()) return QDialog::eventFilter(watched, event);
     // Taken where it is first seen (the window, before its widget): nothing is read twice, and
     // no dialog, button or shortcut sees the key.
-    if (type == QEvent::KeyPress) readKey(static_cast<QKeyEvent*>(event));
+    if (type == QEvent::KeyPress) {
+        readHeldKeys();  // what was typed during a wait for the LIMS comes first
+        readKey(static_cast<QKeyEvent*>(event));
+    }
     event->accept();
     return true;
+}
+
+bool Form_Batch_PC::holdKey(const QKeyEvent& e) {
+    if (!checkShown() || !isVisible()) return false;
+    if (e.type() == QEvent::KeyPress) heldKeys_.emplace_back(e.clone());
+    heldTimer_->start();  // no timer runs while the LIMS is waited for: this one comes after
+    return true;
+}
+
+void Form_Batch_PC::readHeldKeys() {
+    if (!checkShown()) heldKeys_.clear();  // the check ended (the batch was closed)
+    // One at a time from the front: a key read here may open an alert whose own loop reads
+    // the keys that come meanwhile, after the ones still held.
+    while (!heldKeys_.empty()) {
+        const std::unique_ptr<QKeyEvent> k = std::move(heldKeys_.front());
+        heldKeys_.pop_front();
+        readKey(k.get());
+    }
 }
 
 void Form_Batch_PC::readKey(const QKeyEvent* e) {

@@ -8,11 +8,14 @@
 
 #include <QDialog>
 #include <QFrame>
+#include <QKeyEvent>
 #include <QPushButton>
 #include <QTimer>
 #include <array>
 #include <cstdint>
+#include <deque>
 #include <functional>
+#include <memory>
 
 #include "batches/batch_tray.h"
 #include "batches/placement.h"
@@ -141,6 +144,10 @@ private:
     // of its line (Enter, keypad Enter, a line feed or a carriage return) is one scan. No key
     // answers a question, closes or moves anything then: the dialogs are answered by touch.
     void readKey(const QKeyEvent* e);
+    // The keys the station took while it waited for the LIMS (app.ui.holdKey) while the tray
+    // is checked: held in order, read once the wait is over and before any later key.
+    bool holdKey(const QKeyEvent& e);
+    void readHeldKeys();
     // A finished line: taken now when nothing but the check's own alert is open over this
     // window, else held and taken in order once the dialog over it has closed.
     void lineRead(const ScanLine::Read& read);
@@ -163,8 +170,9 @@ private:
     BatchTray batchTray_;
     Placement placement_;
     PlacementOutcome outcome_;
-    ScanLine line_;                  // typed since the last end of line, while checking
-    QList<ScanLine::Read> held_;     // lines read while a dialog was open over this window
+    ScanLine line_;               // typed since the last end of line, while checking
+    QList<ScanLine::Read> held_;  // lines read while a dialog was open over this window
+    std::deque<std::unique_ptr<QKeyEvent>> heldKeys_;  // typed while the LIMS was waited for
     QTimer* heldTimer_ = nullptr;    // takes the held lines once nothing is open over it
     int unsure_ = -1;                // the place of a placement the LIMS did not answer
     QTimer* unsureTimer_ = nullptr;  // asks the LIMS once it answers again

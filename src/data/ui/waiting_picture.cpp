@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QEvent>
 #include <QGuiApplication>
+#include <QKeyEvent>
 #include <QPainter>
 #include <QScreen>
 #include <QWindow>
@@ -143,6 +144,12 @@ bool LimsWait::eventFilter(QObject* watched, QEvent* event) {
         case QEvent::KeyPress:
         case QEvent::KeyRelease:
         case QEvent::ShortcutOverride:
+            if (forPicture(watched)) return false;
+            // Held by a window for after the wait (a scanner's keys): taken, not run now.
+            if (app_ && app_->ui.holdKey && app_->ui.holdKey(*static_cast<QKeyEvent*>(event)))
+                return true;
+            ++swallowed_;
+            return true;
         case QEvent::Shortcut:
         case QEvent::ContextMenu:
         case QEvent::NonClientAreaMouseButtonPress:

@@ -4,7 +4,9 @@
 //  - after that the screen is kept alive: the wait turns passes of the event loop that paint
 //    and serve the window system, but no timer fires (the passes exclude timers) and every
 //    touch, click and key that is not meant for the waiting picture is swallowed, never
-//    queued; so no window, handler or timer of the station runs until the answer is in;
+//    queued; so no window, handler or timer of the station runs until the answer is in (a
+//    key a window holds for later through the station's holdKey hook is the one exception:
+//    it is handed over, not run);
 //  - after about half a second the waiting picture appears over the current window: it says
 //    that the station waits for the LIMS, names the data source (never the password) and
 //    counts the seconds; after ten seconds (at once when the LIMS is already known to be
@@ -18,6 +20,7 @@
 #include <chrono>
 #include <functional>
 
+#include "common/app_state.h"
 #include "common/ui/controls.h"
 #include "data/gateway.h"
 
@@ -56,7 +59,8 @@ private:
 
 class LimsWait : public QObject, public StatementWaiter {
 public:
-    LimsWait() = default;
+    // app: whose holdKey hook is offered the keys the wait takes (none: every key swallowed).
+    explicit LimsWait(AppState* app = nullptr) : app_(app) {}
     ~LimsWait() override;
 
     bool wait(DbAttempt& attempt, const WaitInfo& info) override;
@@ -81,6 +85,7 @@ private:
     void showPicture(const WaitInfo& info, std::chrono::steady_clock::duration waited);
     bool forPicture(QObject* o) const;
 
+    AppState* app_ = nullptr;
     QPointer<WaitingPicture> picture_;
     int swallowed_ = 0;
     bool stopping_ = false;

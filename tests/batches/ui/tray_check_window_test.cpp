@@ -12,6 +12,7 @@
 #include "batches/batch.h"
 #include "batches/ui/form_batch_pc.h"
 #include "common/ui/modal.h"
+#include "data/ui/waiting_picture.h"
 #include "dialogs/ui/form_alert.h"
 #include "dialogs/ui/form_alertyesno.h"
 #include "station/employee.h"
@@ -505,4 +506,65 @@ TEST(TrayCheckWindow, WrongScansPileIntoTheOneOpenAlert) {
     EXPECT_TRUE(script.allConsumed());
     EXPECT_EQ(alertsOpen, 1);
     EXPECT_EQ(st.alerts.size(), 1);
+}
+
+// A LIMS statement that takes long while the tray is checked: the wait takes every key of the
+// station, but the scanner's are held, read once the answer is in, in the order typed and
+// before any key that comes after; a label the wait cut in two is one scan.
+TEST(TrayCheckWindow, ScansTypedWhileTheLimsIsWaitedForAreReadOnceItAnswers) {
+    using namespace std::chrono_literals;
+    const auto type = [](QWindow* window, const char* keys) {
+        for (const char* c = keys; *c; ++c) {
+            if (*c == '\r')
+                QTest::keyClick(window, Qt::Key_Return);
+            else
+                QTest::keyClick(window, *c);
+        }
+    };
+    const struct {
+        const char* name;
+        const char* before;  // typed before the statement
+        const char* during;  // typed while the LIMS holds it, the waiting picture up
+        const char* after;   // typed once it answered, before the held keys were read
+        const char* count;
+    } cases[] = {
+        {"a whole scan", "", "0012345\r", "", "Confirmed\n2 of 4"},
+        {"a label the wait cut in two", "0012", "345\r", "", "Confirmed\n2 of 4"},
+        {"held keys before later ones", "", "0012345\r0012", "346\r", "Confirmed\n3 of 4"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        BatchStation st(S("EDIT"));
+        fourVials(st);
+        pcb::ui::LimsWait wait(&st.app);
+        wait.showAfter = 0ms;
+        st.gateway.setWaiter(&wait);
+        Form_Batch_PC w(st.app, st.windows, batchtest::placementInHand(st.app));
+        ModalScript script;
+        script.expect(S("Form_Batch_PC"), [&](QDialog&) {
+            checkStarted(st, w);
+            type(w.windowHandle(), c.before);
+            const auto gate = st.driver.holdExecutions();
+            bool typed = false;
+            wait.onPass = [&](pcb::ui::WaitingPicture& picture) {
+                if (typed || !picture.isVisible()) return;
+                typed = true;
+                type(w.windowHandle(), c.during);
+                EXPECT_EQ(w.lbl_CheckCount->text(), S("Confirmed\n1 of 4"));
+                gate->release();
+            };
+            st.app.db().Run_SQL(S("exec labrack.dbo.get_batch_samples @batch_id = 41"), true);
+            ASSERT_TRUE(typed);
+            EXPECT_EQ(w.lbl_CheckCount->text(), S("Confirmed\n1 of 4"));  // not while it waits
+            type(w.windowHandle(), c.after);
+            QTRY_COMPARE(w.lbl_CheckCount->text(), S(c.count));
+            EXPECT_TRUE(st.alerts.empty()) << st.alerts.join(S(" / ")).toStdString();
+            EXPECT_EQ(wait.swallowed(), 0);
+            w.accept();
+        });
+        pcb::ui::showModal(w);
+        for (const auto& f : script.failures()) ADD_FAILURE() << f;
+        EXPECT_TRUE(script.allConsumed());
+        st.gateway.setWaiter(nullptr);
+    }
 }
