@@ -89,8 +89,10 @@ ResultSender::Step ResultSender::send(int i, const VialCounts& vial, const revie
                 if (!mark(i, State::NotAwaited, QString())) return Step::NotWritten;
                 return Step::Done;
             case Awaiting::Yes:
+                // Its own mark would be overwritten by "sending" at once: that one write
+                // stands for both (a ledger that cannot take it sends nothing, and the LIMS is
+                // asked again next time).
                 review_.checked(i, true);
-                if (!mark(i, State::ToSend, QString())) return Step::NotWritten;
                 break;
         }
     }

@@ -8,11 +8,12 @@
 // What it can and cannot prove: a vial marked settled (sent, not awaited, retest, removed) is
 // never sent again. A missing ledger cannot be told from one never written, so the absence of a
 // mark proves nothing: a vial is sent only after the LIMS, asked, said that it still awaits the
-// vial's counts, and that answer is marked ("awaiting") in the same ledger before the send (see
-// result_send.h). A vial marked "sending" got no answer that the ledger knows of: it is
-// unconfirmed and the LIMS is asked again. A ledger that fails its checksum keeps only its
-// settled marks. So a lost or damaged ledger can cost questions to the LIMS, never a second
-// send.
+// vial's counts (or this ledger holds a send of it that stored nothing: refused, or "awaiting"
+// after no row came back), and its "sending" mark, written after that answer, is on the disk
+// before the send (see result_send.h). A vial marked "sending" got no answer that the ledger
+// knows of: it is unconfirmed and the LIMS is asked again. A ledger that fails its checksum
+// keeps only its settled marks. So a lost or damaged ledger can cost questions to the LIMS,
+// never a second send.
 #pragma once
 
 #include <QDateTime>
