@@ -141,6 +141,14 @@ bool LimsWait::eventFilter(QObject* watched, QEvent* event) {
         case QEvent::TabletPress:
         case QEvent::TabletMove:
         case QEvent::TabletRelease:
+        case QEvent::Shortcut:
+        case QEvent::ContextMenu:
+        case QEvent::NonClientAreaMouseButtonPress:
+        case QEvent::NonClientAreaMouseButtonRelease:
+        case QEvent::NonClientAreaMouseButtonDblClick:
+            if (forPicture(watched)) return false;
+            ++swallowed_;
+            return true;
         case QEvent::KeyPress:
         case QEvent::KeyRelease:
         case QEvent::ShortcutOverride:
@@ -148,14 +156,6 @@ bool LimsWait::eventFilter(QObject* watched, QEvent* event) {
             // Held by a window for after the wait (a scanner's keys): taken, not run now.
             if (app_ && app_->ui.holdKey && app_->ui.holdKey(*static_cast<QKeyEvent*>(event)))
                 return true;
-            ++swallowed_;
-            return true;
-        case QEvent::Shortcut:
-        case QEvent::ContextMenu:
-        case QEvent::NonClientAreaMouseButtonPress:
-        case QEvent::NonClientAreaMouseButtonRelease:
-        case QEvent::NonClientAreaMouseButtonDblClick:
-            if (forPicture(watched)) return false;
             ++swallowed_;
             return true;
         case QEvent::Close:

@@ -510,7 +510,8 @@ TEST(TrayCheckWindow, WrongScansPileIntoTheOneOpenAlert) {
 
 // A LIMS statement that takes long while the tray is checked: the wait takes every key of the
 // station, but the scanner's are held, read once the answer is in, in the order typed and
-// before any key that comes after; a label the wait cut in two is one scan.
+// before any key that comes after; a label the wait cut in two is one scan. A touch meanwhile
+// is swallowed as ever.
 TEST(TrayCheckWindow, ScansTypedWhileTheLimsIsWaitedForAreReadOnceItAnswers) {
     using namespace std::chrono_literals;
     const auto type = [](QWindow* window, const char* keys) {
@@ -551,6 +552,9 @@ TEST(TrayCheckWindow, ScansTypedWhileTheLimsIsWaitedForAreReadOnceItAnswers) {
                 typed = true;
                 type(w.windowHandle(), c.during);
                 EXPECT_EQ(w.lbl_CheckCount->text(), S("Confirmed\n1 of 4"));
+                EXPECT_EQ(wait.swallowed(), 0);  // held, not swallowed
+                touch(w.cmd_CheckTray);          // a touch still is (no question to restart opens)
+                EXPECT_GT(wait.swallowed(), 0);
                 gate->release();
             };
             st.app.db().Run_SQL(S("exec labrack.dbo.get_batch_samples @batch_id = 41"), true);
@@ -559,7 +563,6 @@ TEST(TrayCheckWindow, ScansTypedWhileTheLimsIsWaitedForAreReadOnceItAnswers) {
             type(w.windowHandle(), c.after);
             QTRY_COMPARE(w.lbl_CheckCount->text(), S(c.count));
             EXPECT_TRUE(st.alerts.empty()) << st.alerts.join(S(" / ")).toStdString();
-            EXPECT_EQ(wait.swallowed(), 0);
             w.accept();
         });
         pcb::ui::showModal(w);
