@@ -620,6 +620,10 @@ Gelesen: %1</translation>
         <extracomment>The head of the start-up alert; %1 is the settings file&apos;s path.</extracomment>
         <translation>Einstellungsdatei %1:</translation>
     </message>
+    <message>
+        <source>[station] language is not a language code such as de or es; the station speaks English.</source>
+        <translation>[station] language ist kein Sprachcode wie de oder es; die Station spricht Englisch.</translation>
+    </message>
 </context>
 <context>
     <name>pcb::TestAction</name>

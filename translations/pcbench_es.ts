@@ -620,6 +620,10 @@ Leído: %1</translation>
         <extracomment>The head of the start-up alert; %1 is the settings file&apos;s path.</extracomment>
         <translation>Archivo de configuración %1:</translation>
     </message>
+    <message>
+        <source>[station] language is not a language code such as de or es; the station speaks English.</source>
+        <translation>[station] language no es un código de idioma como de o es; la estación habla inglés.</translation>
+    </message>
 </context>
 <context>
     <name>pcb::TestAction</name>
