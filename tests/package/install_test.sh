@@ -104,9 +104,11 @@ for kind in s w p; do
     check "status picture cs_${kind}_${state}.jpg installed" test -s "$images/cs_${kind}_${state}.jpg"
   done
 done
-# The program's default images folder is the folder the package fills.
+# The program's default images folder is the folder the package fills. strings may take a
+# byte pair in front of the text for a character of it (how the program's data lies decides),
+# so the folder is looked for at a line's end after anything that cannot belong to a path.
 check "default images folder compiled in is /usr/share/pcbench/images" \
-  bash -c 'strings -el "$1" | grep -qx /usr/share/pcbench/images' _ "$root/usr/bin/pcbench"
+  bash -c 'strings -el "$1" | grep -Eq "(^|[^[:alnum:]_/-])/usr/share/pcbench/images\$"' _ "$root/usr/bin/pcbench"
 check "installed settings name the installed images folder" \
   grep -Eq '^images_folder *= */usr/share/pcbench/images$' "$root/etc/pcbench/pcbench.ini"
 for f in usr/share/applications/pcbench.desktop usr/share/icons/hicolor/scalable/apps/pcbench.svg \
