@@ -131,7 +131,7 @@ int run(int argc, char** argv, const Request& req, const QString& version) {
                                      QStringLiteral(": ") + problem + QLatin1Char('\n'));
 
     const results::ResultFile file = results::readResultFile(req.file, settings.results);
-    if (file.isRefused()) return resultsFailed(4, file.refusalText());
+    if (file.isRefused()) return resultsFailed(4, file.refusalText().shown());
     const QString batchName = results::batchNameOfFile(req.file);
     if (!lims.configured()) return resultsFailed(3, lims.notConfigured());
     const BatchLookup batch = lookUpBatch(lims.app(), batchName);

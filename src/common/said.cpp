@@ -37,6 +37,16 @@ Said Said::arg(const QString& a1, const QString& a2) const {
     return out;
 }
 
+Said Said::arg(const Said& a1, const Said& a2) const {
+    Said out;
+    out.english_ = english_.arg(a1.english_, a2.english_);
+    if (shown_ || a1.shown_ || a2.shown_)
+        out.shown_ = [format = *this, a1, a2]() {
+            return format.shown().arg(a1.shown(), a2.shown());
+        };
+    return out;
+}
+
 Said Said::operator+(const Said& other) const {
     Said out;
     out.english_ = english_ + other.english_;

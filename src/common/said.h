@@ -27,6 +27,8 @@ public:
     Said arg(const Said& a) const;
     Said arg(long long a) const;
     Said arg(const QString& a1, const QString& a2) const;
+    // Both at once: a %2 inside the first is left as it is.
+    Said arg(const Said& a1, const Said& a2) const;
     // Texts joined: each part said in its own words.
     Said operator+(const Said& other) const;
 

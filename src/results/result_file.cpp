@@ -23,6 +23,11 @@ namespace {
 struct Texts {
     Q_DECLARE_TR_FUNCTIONS(pcb::results::ResultFile)
 };
+
+// A refusal: kept in English for the station log, said in the station's language where shown.
+Said say(const char* source) {
+    return Said(source, "pcb::results::ResultFile");
+}
 }  // namespace
 
 QString BadLine::text() const {
@@ -30,11 +35,14 @@ QString BadLine::text() const {
     return Texts::tr("line %1: %2").arg(QString::number(line), reason);
 }
 
-QString ResultFile::refusalText() const {
+Said ResultFile::refusalText() const {
     if (!isRefused()) return {};
-    if (path.isEmpty()) return Texts::tr("The result file is refused: %1.").arg(refusal);
+    if (path.isEmpty())
+        return say(QT_TRANSLATE_NOOP("pcb::results::ResultFile", "The result file is refused: %1."))
+            .arg(refusal);
     //: %1 the file's name, %2 why it is refused
-    return Texts::tr("The result file %1 is refused: %2.").arg(QFileInfo(path).fileName(), refusal);
+    return say(QT_TRANSLATE_NOOP("pcb::results::ResultFile", "The result file %1 is refused: %2."))
+        .arg(Said::plain(QFileInfo(path).fileName()), refusal);
 }
 
 QString batchNameOfFile(const QString& path) {
@@ -43,7 +51,7 @@ QString batchNameOfFile(const QString& path) {
 
 namespace {
 
-ResultFile refused(ResultFile::Refusal why, const QString& text) {
+ResultFile refused(ResultFile::Refusal why, const Said& text) {
     ResultFile f;
     f.refused = why;
     f.refusal = text;
@@ -143,7 +151,7 @@ struct Columns {
 
 // The header's columns, or the reason the header does not serve.
 std::optional<Columns> findColumns(const std::vector<QString>& header, const ResultProfile& p,
-                                   QString* why) {
+                                   Said* why) {
     Columns c;
     c.fields = static_cast<int>(header.size());
     QStringList missing, twice;
@@ -168,15 +176,18 @@ std::optional<Columns> findColumns(const std::vector<QString>& header, const Res
     for (std::size_t i = 0; i < c.channels.size(); ++i) c.channels[i] = find(p.columnChannels[i]);
     if (!missing.isEmpty()) {
         //: follows "its header line (line N)"; %1 the column names, quoted
-        *why =
-            (missing.size() > 1 ? Texts::tr("lacks the columns %1 of the station's result profile")
-                                : Texts::tr("lacks the column %1 of the station's result profile"))
-                .arg(missing.join(QStringLiteral(", ")));
+        *why = (missing.size() > 1
+                    ? say(QT_TRANSLATE_NOOP("pcb::results::ResultFile",
+                                            "lacks the columns %1 of the station's result profile"))
+                    : say(QT_TRANSLATE_NOOP("pcb::results::ResultFile",
+                                            "lacks the column %1 of the station's result profile")))
+                   .arg(missing.join(QStringLiteral(", ")));
         return std::nullopt;
     }
     if (!twice.isEmpty()) {
         //: follows "its header line (line N)"
-        *why = Texts::tr("names the column %1 twice").arg(twice.join(QStringLiteral(", ")));
+        *why = say(QT_TRANSLATE_NOOP("pcb::results::ResultFile", "names the column %1 twice"))
+                   .arg(twice.join(QStringLiteral(", ")));
         return std::nullopt;
     }
     return c;
@@ -306,36 +317,44 @@ ResultFile parseResultFile(const QByteArray& bytes, const ResultProfile& p) {
         const auto b = static_cast<unsigned char>(bytes[i]);
         if (b >= 0x20 || b == '\t' || b == '\n' || b == '\r') continue;
         if (b == 0x1A && i == bytes.size() - 1) continue;
-        return refused(ResultFile::Refusal::Binary,
-                       Texts::tr("it is not a text file: it holds a byte %1 at offset %2, "
-                                 "which no result file has")
-                           .arg(QStringLiteral("0x%1").arg(b, 2, 16, QLatin1Char('0')))
-                           .arg(i));
+        return refused(
+            ResultFile::Refusal::Binary,
+            say(QT_TRANSLATE_NOOP("pcb::results::ResultFile",
+                                  "it is not a text file: it holds a byte %1 at offset %2, "
+                                  "which no result file has"))
+                .arg(QStringLiteral("0x%1").arg(b, 2, 16, QLatin1Char('0')))
+                .arg(i));
     }
     QString text;
     if (p.encoding == ResultProfile::Encoding::Utf8) {
         QStringDecoder utf8(QStringDecoder::Utf8);  // a byte-order mark is dropped
         text = utf8.decode(bytes);
         if (utf8.hasError())
-            return refused(ResultFile::Refusal::NotText,
-                           //: "encoding = ansi" is a line of the settings file: keep it as it is
-                           Texts::tr("it is not text in UTF-8, the encoding of the station's "
-                                     "result profile (a file in the counter's ANSI code "
-                                     "page needs encoding = ansi)"));
+            return refused(
+                ResultFile::Refusal::NotText,
+                //: "encoding = ansi" is a line of the settings file: keep it as it is
+                say(QT_TRANSLATE_NOOP("pcb::results::ResultFile",
+                                      "it is not text in UTF-8, the encoding of the station's "
+                                      "result profile (a file in the counter's ANSI code "
+                                      "page needs encoding = ansi)")));
     } else {
         if (bytes.startsWith("\xEF\xBB\xBF"))
-            return refused(ResultFile::Refusal::NotText,
-                           //: "encoding = utf-8" is a line of the settings file: keep it as it is
-                           Texts::tr("it is UTF-8 text (it starts with UTF-8's byte-order "
-                                     "mark), not text in the ANSI code page of the "
-                                     "station's result profile (encoding = utf-8 reads it)"));
+            return refused(
+                ResultFile::Refusal::NotText,
+                //: "encoding = utf-8" is a line of the settings file: keep it as it is
+                say(QT_TRANSLATE_NOOP("pcb::results::ResultFile",
+                                      "it is UTF-8 text (it starts with UTF-8's byte-order "
+                                      "mark), not text in the ANSI code page of the "
+                                      "station's result profile (encoding = utf-8 reads it)")));
         bool ok = true;
         text = cp1252::decode(bytes, &ok);
         if (!ok)
-            return refused(ResultFile::Refusal::NotText,
-                           Texts::tr("it is not text in the ANSI code page (Windows-1252) "
-                                     "of the station's result profile: it holds bytes the "
-                                     "code page leaves unassigned"));
+            return refused(
+                ResultFile::Refusal::NotText,
+                say(QT_TRANSLATE_NOOP("pcb::results::ResultFile",
+                                      "it is not text in the ANSI code page (Windows-1252) "
+                                      "of the station's result profile: it holds bytes the "
+                                      "code page leaves unassigned")));
     }
     if (text.endsWith(QChar(0x1A))) text.chop(1);
 
@@ -357,22 +376,27 @@ ResultFile parseResultFile(const QByteArray& bytes, const ResultProfile& p) {
         if (!nextLine(&line)) break;
     std::vector<QString> fields;
     if (!nextLine(&line) || line.trimmed().isEmpty())
-        return refused(ResultFile::Refusal::NoHeader,
-                       Texts::tr("it has no header line (line %1 after %2 line(s) skipped "
-                                 "by the profile)")
-                           .arg(p.skipLines + 1)
-                           .arg(p.skipLines));
-    QString why;
+        return refused(
+            ResultFile::Refusal::NoHeader,
+            say(QT_TRANSLATE_NOOP("pcb::results::ResultFile",
+                                  "it has no header line (line %1 after %2 line(s) skipped "
+                                  "by the profile)"))
+                .arg(p.skipLines + 1)
+                .arg(p.skipLines));
+    Said why;
     std::optional<Columns> columns;
     if (!splitFields(line, p.separator, &fields))
         //: follows "its header line (line N)"
-        why = Texts::tr("has a quoted name that is not closed");
+        why = say(
+            QT_TRANSLATE_NOOP("pcb::results::ResultFile", "has a quoted name that is not closed"));
     else
         columns = findColumns(fields, p, &why);
     if (!columns)
-        return refused(ResultFile::Refusal::NoHeader,
-                       //: %2 what is wrong with it ("lacks the column ...")
-                       Texts::tr("its header line (line %1) %2").arg(QString::number(lineNo), why));
+        return refused(
+            ResultFile::Refusal::NoHeader,
+            //: %2 what is wrong with it ("lacks the column ...")
+            say(QT_TRANSLATE_NOOP("pcb::results::ResultFile", "its header line (line %1) %2"))
+                .arg(Said::plain(QString::number(lineNo)), why));
 
     // Vials by sample id and position text; the block being read; bad lines naming no vial
     // that wait for the next block (they may be its first line).
@@ -475,36 +499,47 @@ ResultFile readResultFile(const QString& path, const ResultProfile& profile) {
         const int error = errno;
         struct stat st {};
         if (::lstat(name.constData(), &st) == 0 && S_ISLNK(st.st_mode))
-            return withPath(refused(ResultFile::Refusal::SymbolicLink,
-                                    Texts::tr("it is a symbolic link; result files are read "
-                                              "only as plain files")));
-        return withPath(refused(ResultFile::Refusal::Unreadable,
-                                //: %1 the system's reason
-                                Texts::tr("it cannot be opened: %1").arg(systemError(error))));
+            return withPath(
+                refused(ResultFile::Refusal::SymbolicLink,
+                        say(QT_TRANSLATE_NOOP("pcb::results::ResultFile",
+                                              "it is a symbolic link; result files are read "
+                                              "only as plain files"))));
+        return withPath(
+            refused(ResultFile::Refusal::Unreadable,
+                    //: %1 the system's reason
+                    say(QT_TRANSLATE_NOOP("pcb::results::ResultFile", "it cannot be opened: %1"))
+                        .arg(systemError(error))));
     }
     struct stat st {};
     if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
         ::close(fd);
         return withPath(
-            refused(ResultFile::Refusal::NotPlainFile, Texts::tr("it is not a plain file")));
+            refused(ResultFile::Refusal::NotPlainFile,
+                    say(QT_TRANSLATE_NOOP("pcb::results::ResultFile", "it is not a plain file"))));
     }
     QFile file;
     if (!file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
         ::close(fd);
-        return withPath(refused(ResultFile::Refusal::Unreadable,
-                                Texts::tr("it cannot be opened: %1").arg(file.errorString())));
+        return withPath(
+            refused(ResultFile::Refusal::Unreadable,
+                    say(QT_TRANSLATE_NOOP("pcb::results::ResultFile", "it cannot be opened: %1"))
+                        .arg(file.errorString())));
     }
     const auto tooLarge = [&withPath]() {
-        return withPath(refused(ResultFile::Refusal::TooLarge,
-                                Texts::tr("it is larger than %1 MB; no result file is that large")
-                                    .arg(kMaxResultFileBytes / (1024 * 1024))));
+        return withPath(
+            refused(ResultFile::Refusal::TooLarge,
+                    say(QT_TRANSLATE_NOOP("pcb::results::ResultFile",
+                                          "it is larger than %1 MB; no result file is that large"))
+                        .arg(kMaxResultFileBytes / (1024 * 1024))));
     };
     if (st.st_size > kMaxResultFileBytes) return tooLarge();
     const QByteArray bytes = file.read(kMaxResultFileBytes + 1);
     if (file.error() != QFileDevice::NoError)
-        return withPath(refused(ResultFile::Refusal::Unreadable,
-                                //: %1 the system's reason
-                                Texts::tr("it cannot be read: %1").arg(file.errorString())));
+        return withPath(
+            refused(ResultFile::Refusal::Unreadable,
+                    //: %1 the system's reason
+                    say(QT_TRANSLATE_NOOP("pcb::results::ResultFile", "it cannot be read: %1"))
+                        .arg(file.errorString())));
     if (bytes.size() > kMaxResultFileBytes) return tooLarge();
     return withPath(parseResultFile(bytes, profile));
 }

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "common/result_profile.h"
+#include "common/said.h"
 
 namespace pcb::results {
 
@@ -74,7 +75,7 @@ struct ResultFile {
     };
     QString path;
     Refusal refused = Refusal::None;
-    QString refusal;          // why, as a clause: "it is a symbolic link; ..."; "" when read
+    Said refusal;             // why, as a clause: "it is a symbolic link; ..."; "" when read
     std::vector<Vial> vials;  // in file order
     // Bad lines that name no vial (the sample id cannot be read).
     std::vector<BadLine> strayLines;
@@ -82,7 +83,7 @@ struct ResultFile {
 
     bool isRefused() const { return refused != Refusal::None; }
     // The refusal as the technician reads it: "The result file X is refused: it is ...".
-    QString refusalText() const;
+    Said refusalText() const;
 };
 
 // The batch a result file belongs to: its name without the last extension

@@ -29,19 +29,27 @@ bool historyJump(const Scale& now, const Scale& previous) {
 
 Gate controlGate(Control state, const QString& code, const QString& certified, int tolerance) {
     const QString within = QStringLiteral("%1 \u00b1%2").arg(certified).arg(tolerance);
+    const auto say = [](const char* source) { return Said(source, "pcb::review"); };
     switch (state) {
         case Control::Within:
-            return {
-                true,
-                Texts::tr("Control standard %1 is within its certified code %2").arg(code, within)};
+            return {true,
+                    say(QT_TRANSLATE_NOOP("pcb::review",
+                                          "Control standard %1 is within its certified code %2"))
+                        .arg(code, within)};
         case Control::Outside:
-            return {false, Texts::tr("No sample can be sent: the control standard %1 is "
-                                     "outside its certified code %2")
-                               .arg(code, within)};
+            return {false,
+                    say(QT_TRANSLATE_NOOP("pcb::review",
+                                          "No sample can be sent: the control standard %1 is "
+                                          "outside its certified code %2"))
+                        .arg(code, within)};
         case Control::NoResult:
-            return {false, Texts::tr("No sample can be sent: the control standard has no result")};
+            return {false, say(QT_TRANSLATE_NOOP(
+                               "pcb::review",
+                               "No sample can be sent: the control standard has no result"))};
         case Control::Missing:
-            return {false, Texts::tr("No sample can be sent: the batch holds no control standard")};
+            return {false, say(QT_TRANSLATE_NOOP(
+                               "pcb::review",
+                               "No sample can be sent: the batch holds no control standard"))};
     }
     return {};
 }

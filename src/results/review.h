@@ -10,6 +10,7 @@
 #include <optional>
 #include <vector>
 
+#include "common/said.h"
 #include "results/flags.h"
 
 namespace pcb::review {
@@ -39,7 +40,7 @@ bool historyJump(const Scale& now, const Scale& previous);
 enum class Control { Missing, NoResult, Within, Outside };
 struct Gate {
     bool open = false;
-    QString line;  // the one line the window shows above the rows
+    Said line;  // the one line the window shows above the rows (logged in English)
 };
 // code: the control standard's code as measured ("" when none); certified and tolerance: the
 // settings' certified code and its tolerance in scale steps.

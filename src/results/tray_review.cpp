@@ -13,22 +13,20 @@ namespace pcb {
 
 using review::Flag;
 
-namespace {
-struct Texts {
-    Q_DECLARE_TR_FUNCTIONS(pcb::TrayReview)
-};
-}  // namespace
-
 // ---------------------------------------------------------------- the way in
 
-QString resultsFolderProblem(const ResultProfile& profile) {
+Said resultsFolderProblem(const ResultProfile& profile) {
     if (profile.folder.trimmed().isEmpty())
-        return Texts::tr(
-            "No results folder is set: the [results] folder key of the station "
-            "settings file names the folder the counter writes to.");
+        return Said(QT_TRANSLATE_NOOP("pcb::TrayReview",
+                                      "No results folder is set: the [results] folder key of the "
+                                      "station settings file names the folder the counter writes "
+                                      "to."),
+                    "pcb::TrayReview");
     const QFileInfo dir(profile.folder);
     if (!dir.isDir() || !dir.isReadable())
-        return Texts::tr("The results folder %1 cannot be read.").arg(profile.folder);
+        return Said(QT_TRANSLATE_NOOP("pcb::TrayReview", "The results folder %1 cannot be read."),
+                    "pcb::TrayReview")
+            .arg(profile.folder);
     return {};
 }
 
@@ -49,7 +47,7 @@ std::vector<ResultFileEntry> listResultFiles(const ResultProfile& profile, int l
         e.batchName = results::batchNameOfFile(f.filePath());
         e.time = f.lastModified();
         if (read.isRefused()) {
-            e.refusal = read.refusalText();
+            e.refusal = read.refusalText().shown();
             out.push_back(e);
             continue;
         }
@@ -152,7 +150,7 @@ TrayReview::TrayReview(AppState& app, const results::ResultFile& file, const QSt
                        const std::vector<results::BatchPlace>& places)
     : app_(app), file_(file.path) {
     fileTime_ = QFileInfo(file.path).lastModified();
-    if (file.isRefused()) error_ = file.refusalText();
+    if (file.isRefused()) error_ = file.refusalText().shown();
     if (error_.isEmpty()) results_ = results::matchResults(file, places, app.settings.results);
     results_.batchName = results::batchNameOfFile(file.path);
     results_.batchId = batchId;

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "common/result_profile.h"
+#include "common/said.h"
 #include "common/value.h"
 #include "data/gateway.h"
 #include "results/batch_results.h"
@@ -37,8 +38,8 @@ struct ResultFileEntry {
 // vials not settled, newest first; at most `limit`. A folder that is not set or not there
 // gives none (see resultsFolderProblem).
 std::vector<ResultFileEntry> listResultFiles(const ResultProfile& profile, int limit = 50);
-// "" when the folder can be listed; else one sentence for the technician.
-QString resultsFolderProblem(const ResultProfile& profile);
+// Empty when the folder can be listed; else one sentence for the technician.
+Said resultsFolderProblem(const ResultProfile& profile);
 
 // ---- the history of a vial's component ----
 struct HistoryPoint {

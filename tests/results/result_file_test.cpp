@@ -36,7 +36,7 @@ TEST(ResultFile, TheDefaultProfileAveragesTheRepeatsOfEachVial) {
                              "00410021,4,1,10,2410.5,610,1.5,0.3,0.1,0,0\n"
                              "00410021,4,2,5,2409.5,590,1.7,0.3,0,0,0\n";
     const ResultFile f = parseResultFile(bytes, ResultProfile{});
-    ASSERT_FALSE(f.isRefused()) << f.refusal.toStdString();
+    ASSERT_FALSE(f.isRefused()) << f.refusal.english().toStdString();
     ASSERT_EQ(f.vials.size(), 2u);
     EXPECT_EQ(f.dataLines, 5);
     const Vial& c = f.vials[0];
@@ -102,7 +102,7 @@ TEST(ResultFile, OtherProfilesReadTheSameCounts) {
         ResultProfile p;
         c.tweak(p);
         const ResultFile f = parseResultFile(c.bytes, p);
-        ASSERT_FALSE(f.isRefused()) << f.refusal.toStdString();
+        ASSERT_FALSE(f.isRefused()) << f.refusal.english().toStdString();
         ASSERT_EQ(f.vials.size(), 1u);
         const Vial& v = f.vials[0];
         EXPECT_FALSE(v.hasBadLines()) << v.badLines[0].text().toStdString();
@@ -216,7 +216,8 @@ TEST(ResultFile, FilesThatAreNotResultFilesAreRefusedWholeWithTheirReason) {
         SCOPED_TRACE(c.reason);
         const ResultFile f = parseResultFile(c.bytes, c.profile);
         EXPECT_EQ(f.refused, c.refusal);
-        EXPECT_TRUE(f.refusal.startsWith(QString::fromUtf8(c.reason))) << f.refusal.toStdString();
+        EXPECT_TRUE(f.refusal.english().startsWith(QString::fromUtf8(c.reason)))
+            << f.refusal.english().toStdString();
         EXPECT_TRUE(f.vials.empty());
     }
 }
@@ -229,7 +230,7 @@ TEST(ResultFile, OnlyAPlainFileOfAtMostTenMegabytesIsRead) {
     g.write(kHeader + "A,5,1,10,90,50,5,1,0,0,0\n");
     g.close();
     const ResultFile ok = pcb::results::readResultFile(good, ResultProfile{});
-    EXPECT_FALSE(ok.isRefused()) << ok.refusal.toStdString();
+    EXPECT_FALSE(ok.isRefused()) << ok.refusal.english().toStdString();
     EXPECT_EQ(ok.vials.size(), 1u);
     EXPECT_EQ(pcb::results::batchNameOfFile(good), QStringLiteral("PC002_20261214_001"));
 
@@ -261,8 +262,8 @@ TEST(ResultFile, OnlyAPlainFileOfAtMostTenMegabytesIsRead) {
         SCOPED_TRACE(c.text);
         const ResultFile f = pcb::results::readResultFile(c.path, ResultProfile{});
         EXPECT_EQ(f.refused, c.refusal);
-        EXPECT_TRUE(f.refusalText().startsWith(QString::fromUtf8(c.text)))
-            << f.refusalText().toStdString();
+        EXPECT_TRUE(f.refusalText().english().startsWith(QString::fromUtf8(c.text)))
+            << f.refusalText().english().toStdString();
     }
 }
 

@@ -53,15 +53,15 @@ TEST(ControlGate, OnlyWithinItsCodeOpensTheGate) {
                                                  QStringLiteral("17/15/12"), 1);
     EXPECT_TRUE(within.open);
     EXPECT_EQ(
-        within.line,
+        within.line.english(),
         QStringLiteral("Control standard 17/15/12 is within its certified code 17/15/12 \u00b11"));
     for (const Control c : {Control::Outside, Control::NoResult, Control::Missing}) {
         const auto g =
             pcb::review::controlGate(c, QStringLiteral("20/18/15"), QStringLiteral("17/15/12"), 1);
         EXPECT_FALSE(g.open);
-        EXPECT_TRUE(g.line.startsWith(QStringLiteral("No sample can be sent: ")))
-            << g.line.toStdString();
-        EXPECT_FALSE(g.line.contains(QLatin1Char('\n')));
+        EXPECT_TRUE(g.line.english().startsWith(QStringLiteral("No sample can be sent: ")))
+            << g.line.english().toStdString();
+        EXPECT_FALSE(g.line.english().contains(QLatin1Char('\n')));
     }
 }
 

@@ -5,6 +5,7 @@
 #include "batches/batch_lookup.h"
 #include "common/app_state.h"
 #include "common/language.h"
+#include "common/said.h"
 #include "common/ui/fonts.h"
 #include "common/ui/modal.h"
 #include "dialogs/ui/form_alert.h"
@@ -89,8 +90,8 @@ void Form_ResultFiles::paintEvent(QPaintEvent*) {
 
 void openResults(AppState& app, QWidget* owner) {
     const ResultProfile& profile = app.settings.results;
-    if (const QString problem = resultsFolderProblem(profile); !problem.isEmpty()) {
-        Show_Alert(app, problem);
+    if (const Said problem = resultsFolderProblem(profile); !problem.isEmpty()) {
+        Show_Alert(app, problem.shown(), problem.english());
         return;
     }
     Form_ResultFiles list(app, listResultFiles(profile), owner);
@@ -102,7 +103,8 @@ void openResults(AppState& app, QWidget* owner) {
 void openResultFile(AppState& app, const QString& path, QWidget* owner) {
     const results::ResultFile file = results::readResultFile(path, app.settings.results);
     if (file.isRefused()) {
-        Show_Alert(app, file.refusalText());
+        const Said refusal = file.refusalText();
+        Show_Alert(app, refusal.shown(), refusal.english());
         return;
     }
     const BatchLookup batch = lookUpBatch(app, results::batchNameOfFile(path));

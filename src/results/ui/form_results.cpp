@@ -7,6 +7,7 @@
 
 #include "common/app_state.h"
 #include "common/language.h"
+#include "common/said.h"
 #include "common/ui/fonts.h"
 #include "common/ui/modal.h"
 #include "results/tray_review.h"
@@ -115,7 +116,7 @@ void Form_Results::refresh() {
     lbl_File->setText(tr("file written %1 \u00b7 %2 rows")
                           .arg(i18n::dateTimeText(tray_.fileTime()))
                           .arg(tray_.review().size()));
-    lbl_Gate->setGate(tray_.gate().open, tray_.gate().line);
+    lbl_Gate->setGate(tray_.gate().open, tray_.gate().line.shown());
     lbl_Debug->setVisible(app_.DebugMode);
     const review::Review& rv = tray_.review();
     cmd_Send->setEnabled(tray_.gate().open && !app_.DebugMode);
@@ -166,9 +167,16 @@ int Form_Results::detailRowWithHistory() const {
     return found;
 }
 
-void Form_Results::alert(const QString& text) {
-    Show_Alert(app_, text);
+// Shown in the station's language, logged in English.
+void Form_Results::alert(const Said& text) {
+    Show_Alert(app_, text.shown(), text.english());
 }
+
+namespace {
+Said say(const char* source) {
+    return Said(source, "pcb::ui::Form_Results");
+}
+}  // namespace
 
 void Form_Results::openDetail(int row) {
     Form_VialDetail detail(app_, tray_, row, this);
@@ -180,7 +188,8 @@ void Form_Results::openDetail(int row) {
 void Form_Results::cmd_Send_Click() {
     app_.LastActivity = QDateTime::currentDateTime();
     if (app_.DebugMode) {
-        alert(tr("Debug is ticked on the test panel: nothing was sent."));
+        alert(say(QT_TRANSLATE_NOOP("pcb::ui::Form_Results",
+                                    "Debug is ticked on the test panel: nothing was sent.")));
         return;
     }
     const review::Gate& gate = tray_.gate();
@@ -195,13 +204,14 @@ void Form_Results::cmd_Send_Click() {
     const std::vector<int> rows = tray_.review().toSend(gate);
     if (rows.empty()) {
         lbl_Progress->setText(tr("Nothing to send: every accepted vial is sent."));
-        alert(tr("Nothing was sent: there is no accepted vial left to send."));
+        alert(say(QT_TRANSLATE_NOOP("pcb::ui::Form_Results",
+                                    "Nothing was sent: there is no accepted vial left to send.")));
         return;
     }
     cmd_Send->setEnabled(false);
     cmd_Close->setEnabled(false);
     int sent = 0, refused = 0, notAwaited = 0, done = 0;
-    QString stopped;
+    Said stopped;
     for (const int i : rows) {
         ++done;
         lbl_Progress->setText(tr("Sending %1 of %2: %3")
@@ -216,15 +226,19 @@ void Form_Results::cmd_Send_Click() {
         refused += s == State::Refused;
         notAwaited += s == State::NotAwaited;
         if (step == ResultSender::Step::NoAnswer) {
-            stopped = tr("The LIMS did not answer for %1. Sending stopped there; the "
-                         "vial is asked about before it is sent again.")
+            stopped = say(QT_TRANSLATE_NOOP("pcb::ui::Form_Results",
+                                            "The LIMS did not answer for %1. Sending stopped "
+                                            "there; the vial is asked about before it is sent "
+                                            "again."))
                           .arg(tray_.review().row(i).sampleId);
             break;
         }
         if (step == ResultSender::Step::NotWritten) {
             //: %1 is the reason the file system gave
-            stopped = tr("Sending stopped: the send ledger beside the result file "
-                         "could not be written, so nothing more was sent. %1")
+            stopped = say(QT_TRANSLATE_NOOP("pcb::ui::Form_Results",
+                                            "Sending stopped: the send ledger beside the result "
+                                            "file could not be written, so nothing more was "
+                                            "sent. %1"))
                           .arg(tray_.sender().ledgerError());
             break;
         }
@@ -239,8 +253,9 @@ void Form_Results::cmd_Send_Click() {
     lbl_Progress->setText(summary);
     if (!stopped.isEmpty()) alert(stopped);
     if (jumped > 0)
-        alert(tr("%1 vial(s) jumped against their component's history and wait for "
-                 "review: they were not sent.")
+        alert(say(QT_TRANSLATE_NOOP("pcb::ui::Form_Results",
+                                    "%1 vial(s) jumped against their component's history and "
+                                    "wait for review: they were not sent."))
                   .arg(jumped));
 }
 

@@ -13,6 +13,7 @@
 
 namespace pcb {
 class AppState;
+class Said;
 class TrayReview;
 }  // namespace pcb
 
@@ -54,7 +55,7 @@ protected:
 private:
     void refresh();
     void historyStep();
-    void alert(const QString& text);
+    void alert(const Said& text);
     AppState& app_;
     TrayReview& tray_;
     bool loaded_ = false;

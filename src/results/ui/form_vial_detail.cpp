@@ -6,6 +6,7 @@
 
 #include "common/app_state.h"
 #include "common/language.h"
+#include "common/said.h"
 #include "common/ui/fonts.h"
 #include "common/ui/modal.h"
 #include "dialogs/ui/form_alert.h"
@@ -201,7 +202,7 @@ void Form_VialDetail::refresh() {
     lbl_Vial->setText(
         tr("Vial %1 \u00b7 position %2").arg(r.sampleId, QString::number(r.position)));
     lbl_Code->setText(tray_.code(row_));
-    lbl_State->setText(r.control ? tray_.gate().line
+    lbl_State->setText(r.control ? tray_.gate().line.shown()
                                  : tr("State: %1").arg(review::stateWord(r.state, r.status)));
     lbl_State->setForeColour(r.control ? (tray_.gate().open ? look::kGood : look::kBad)
                                        : look::stateColour(r.state));
@@ -247,6 +248,23 @@ void Form_VialDetail::showTrend() {
                          lines.join(QLatin1Char('\n')));
 }
 
+namespace {
+Said say(const char* source) {
+    return Said(source, "pcb::ui::Form_VialDetail");
+}
+
+// The LIMS's own answer as it came, or our words for none.
+Said limsAnswer(const QString& status) {
+    return status.isEmpty() ? say(QT_TRANSLATE_NOOP("pcb::ui::Form_VialDetail", "no answer row"))
+                            : Said::plain(status);
+}
+}  // namespace
+
+// Shown in the station's language, logged in English.
+void Form_VialDetail::alert(const Said& text) {
+    Show_Alert(app_, text.shown(), text.english());
+}
+
 bool Form_VialDetail::ask(const QString& question) {
     Form_AlertYesNo dialog(app_, this);
     dialog.Message = question;
@@ -271,19 +289,21 @@ void Form_VialDetail::cmd_Retest_Click() {
     refresh();
     const review::Row& r = tray_.review().row(row_);
     if (step == ResultSender::Step::NoAnswer)
-        Show_Alert(app_, tr("The LIMS did not answer: whether a retest of %1 was "
-                            "ordered is not known. Look at its rack before ordering again.")
-                             .arg(id));
+        alert(say(QT_TRANSLATE_NOOP("pcb::ui::Form_VialDetail",
+                                    "The LIMS did not answer: whether a retest of %1 was ordered "
+                                    "is not known. Look at its rack before ordering again."))
+                  .arg(id));
     else if (step == ResultSender::Step::NotWritten)
         //: %2 is the reason the file system gave
-        Show_Alert(app_, tr("The retest of %1 was ordered, but the send ledger could "
-                            "not be written: %2")
-                             .arg(id, tray_.sender().ledgerError()));
+        alert(say(QT_TRANSLATE_NOOP("pcb::ui::Form_VialDetail",
+                                    "The retest of %1 was ordered, but the send ledger could not "
+                                    "be written: %2"))
+                  .arg(id, tray_.sender().ledgerError()));
     else if (r.state != State::Retest)
-        Show_Alert(app_,
-                   //: %2 is the LIMS's own answer, shown as it came
-                   tr("The LIMS did not order a retest of %1: %2")
-                       .arg(id, r.status.isEmpty() ? tr("no answer row") : r.status));
+        //: %2 is the LIMS's own answer, shown as it came
+        alert(say(QT_TRANSLATE_NOOP("pcb::ui::Form_VialDetail",
+                                    "The LIMS did not order a retest of %1: %2"))
+                  .arg(Said::plain(id), limsAnswer(r.status)));
 }
 
 void Form_VialDetail::cmd_Remove_Click() {
@@ -304,13 +324,16 @@ void Form_VialDetail::cmd_Action_Click(int k) {
     const review::Row& r = tray_.review().row(row_);
     if (step == ResultSender::Step::NoAnswer)
         //: %1 the LIMS's word for the test action (REMOVE, HOLD), %2 the sample
-        Show_Alert(app_, tr("The LIMS did not answer: whether %1 was applied to %2 is not known.")
-                             .arg(action.word, id));
+        alert(say(QT_TRANSLATE_NOOP("pcb::ui::Form_VialDetail",
+                                    "The LIMS did not answer: whether %1 was applied to %2 is not "
+                                    "known."))
+                  .arg(action.word, id));
     else if (r.state != State::Removed)
         //: %1 the LIMS's word for the test action, %2 the sample, %3 the LIMS's own answer
-        Show_Alert(app_,
-                   tr("The LIMS did not apply %1 to %2: %3")
-                       .arg(action.word, id, r.status.isEmpty() ? tr("no answer row") : r.status));
+        alert(say(QT_TRANSLATE_NOOP("pcb::ui::Form_VialDetail",
+                                    "The LIMS did not apply %1 to %2: %3"))
+                  .arg(action.word, id)
+                  .arg(limsAnswer(r.status)));
 }
 
 }  // namespace pcb::ui

@@ -11,6 +11,7 @@
 
 namespace pcb {
 class AppState;
+class Said;
 class TrayReview;
 }  // namespace pcb
 
@@ -64,6 +65,7 @@ private:
     void refresh();
     void showTrend();
     bool ask(const QString& question);
+    void alert(const Said& text);
     AppState& app_;
     TrayReview& tray_;
     int row_;

@@ -12,6 +12,7 @@
 #include "app/station_app.h"
 #include "common/app_state.h"
 #include "common/language.h"
+#include "common/station_log.h"
 #include "dialogs/ui/form_alertyesno.h"
 #include "results/tray_review.h"
 #include "results/ui/form_result_files.h"
@@ -292,6 +293,103 @@ TEST_F(ResultsWindow, WithTheDebugBoxTickedNothingIsSentAndTheWindowSaysSo) {
               QStringLiteral("Debug is ticked on the test panel: nothing was sent."));
 }
 
+// In another language the results window's alerts are shown translated while the station log
+// keeps them, and the line of each action sent to the LIMS, in English.
+TEST_F(ResultsWindow, AlertsAreShownTranslatedAndLoggedInEnglish) {
+    QTemporaryDir logDir;
+    const QString logPath = logDir.filePath(QStringLiteral("station.log"));
+    ASSERT_TRUE(pcb::stationlog::installFile(logPath));
+    ASSERT_TRUE(pcb::i18n::useLanguage(pcb::i18n::kPseudo));
+    struct Back {
+        ~Back() {
+            pcb::stationlog::uninstall();
+            pcb::i18n::useLanguage(pcb::i18n::kEnglish);
+        }
+    } back;
+    // As the station does: the alert shown, its logged text to the station log.
+    QStringList shown;
+    lims.app.ui.showAlert = [&shown](const QString& t) {
+        shown.append(t);
+        pcb::stationlog::alertShown(t);
+    };
+    lims.app.ui.showTranslatedAlert = [&shown](const QString& s, const QString& logged) {
+        shown.append(s);
+        pcb::stationlog::alertShown(logged);
+    };
+    // A retest the LIMS answers with no row: our words for that inside the LIMS's refusal.
+    lims.driver.onStatement("labtrack_inserttest", FakeAnswer::rows({"STATUS"}));
+    const auto retestRow = [this](pcb::ui::Form_Results& w) {
+        modals.expect(QStringLiteral("Form_VialDetail"), [this](QDialog& d) {
+            auto& v = static_cast<pcb::ui::Form_VialDetail&>(d);
+            modals.expect(QStringLiteral("Form_AlertYesNo"), [](QDialog& q) {
+                QTest::mouseClick(static_cast<pcb::ui::Form_AlertYesNo&>(q).lbl_Yes,
+                                  Qt::LeftButton);
+            });
+            QTest::mouseClick(v.cmd_Retest, Qt::LeftButton);
+            v.accept();
+        });
+        QTest::mouseClick(w.table, Qt::LeftButton, {}, w.table->rowRect(1).center());
+    };
+    struct Case {
+        const char* name;
+        std::function<void()> act;
+        QString english;  // the logged alert
+    };
+    const std::vector<Case> cases = {
+        {"no results folder",
+         [this]() {
+             lims.app.settings.results.folder.clear();
+             pcb::ui::openResults(lims.app, nullptr);
+             lims.app.settings.results.folder = dir.path();
+         },
+         QStringLiteral("No results folder is set: the [results] folder key of the station "
+                        "settings file names the folder the counter writes to.")},
+        {"file refused",
+         [this]() {
+             QFile bad(dir.filePath(QStringLiteral("bad.csv")));
+             ASSERT_TRUE(bad.open(QIODevice::WriteOnly));
+             bad.write("\x01");
+             bad.close();
+             pcb::ui::openResultFile(lims.app, bad.fileName(), nullptr);
+             bad.remove();
+         },
+         QStringLiteral("The result file bad.csv is refused: it is not a text file: it holds a "
+                        "byte 0x01 at offset 0, which no result file has.")},
+        {"debug ticked",
+         [this]() {
+             lims.app.DebugMode = true;
+             openWindow(writeFile(), [](pcb::ui::Form_Results& w) { w.cmd_Send_Click(); });
+             lims.app.DebugMode = false;
+         },
+         QStringLiteral("Debug is ticked on the test panel: nothing was sent.")},
+        {"gate shut",
+         [this]() {
+             openWindow(writeFile(false), [](pcb::ui::Form_Results& w) { w.cmd_Send_Click(); });
+         },
+         QStringLiteral("No sample can be sent: the control standard 19/17/14 is outside its "
+                        "certified code 17/15/12 \u00b11")},
+        {"retest refused", [&]() { openWindow(writeFile(false), retestRow); },
+         QStringLiteral("The LIMS did not order a retest of 00410021: no answer row")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        shown.clear();
+        c.act();
+        ASSERT_EQ(shown.size(), 1) << shown.join(QLatin1Char('|')).toStdString();
+        EXPECT_NE(shown[0], c.english) << "not translated";
+        QFile file(logPath);
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        const QString log = QString::fromUtf8(file.readAll());
+        EXPECT_TRUE(log.contains(c.english)) << log.toStdString();
+        EXPECT_FALSE(log.contains(shown[0])) << log.toStdString();
+    }
+    QFile file(logPath);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(QString::fromUtf8(file.readAll())
+                    .contains(QStringLiteral(
+                        "result of sample 00410021: retest ordered, LIMS answered no row")));
+}
+
 // The way in: the test panel's Results control, enabled once a technician is logged in, lists
 // the files that still hold vials to send and opens the chosen one.
 TEST_F(ResultsWindow, TheResultsControlListsTheFilesAndOpensTheChosenOne) {
@@ -460,9 +558,11 @@ TEST_F(ResultsWindow, EveryTextFitsInALongerLanguage) {
     // Every alert of these windows, with data of the usual length where it has some.
     const QString id = QStringLiteral("00410023");
     for (const QString& alert :
-         {pcb::resultsFolderProblem({}),
-          pcb::results::readResultFile(refused.fileName(), lims.app.settings.results).refusalText(),
-          tray.gate().line,
+         {pcb::resultsFolderProblem({}).shown(),
+          pcb::results::readResultFile(refused.fileName(), lims.app.settings.results)
+              .refusalText()
+              .shown(),
+          tray.gate().line.shown(),
           pcb::ui::Form_Results::tr("The LIMS did not answer for %1. Sending stopped there; the "
                                     "vial is asked about before it is sent again.")
               .arg(id),
