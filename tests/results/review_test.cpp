@@ -110,8 +110,9 @@ TEST(ReviewRows, ControlFirstThenPositionsAndFirstStatesFromFlags) {
 
 TEST(ReviewRows, TheGateBlocksSendingButNotRetestOrRemove) {
     Review r = tray();
-    const pcb::review::Gate shut{false, QStringLiteral("No sample can be sent: ...")};
-    const pcb::review::Gate open{true, QString()};
+    const pcb::review::Gate shut{false,
+                                 pcb::Said::plain(QStringLiteral("No sample can be sent: ..."))};
+    const pcb::review::Gate open{true, {}};
     EXPECT_TRUE(r.toSend(shut).empty());
     EXPECT_EQ(r.toSend(open), std::vector<int>{1});
     EXPECT_TRUE(r.accept(2));
@@ -226,7 +227,7 @@ struct Sender : LedgerFile {
     std::unique_ptr<SendLedger> ledger = std::make_unique<SendLedger>(file());
     std::unique_ptr<pcb::ResultSender> sender =
         std::make_unique<pcb::ResultSender>(lims.app, *ledger, review);
-    const pcb::review::Gate open{true, QString()};
+    const pcb::review::Gate open{true, {}};
 
     void SetUp() override {
         lims.app.currentEmployee().Emp_Num = 417;
