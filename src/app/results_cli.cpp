@@ -139,11 +139,12 @@ int run(int argc, char** argv, const Request& req, const QString& version) {
         case BatchLookup::Kind::Found:
             break;
         case BatchLookup::Kind::NoAnswer:
-            return resultsFailed(
-                3, lims.outage() ? lims.noAnswer(QStringLiteral("batch ") + batchName) : batch.why);
+            return resultsFailed(3, lims.outage()
+                                        ? lims.noAnswer(QStringLiteral("batch ") + batchName)
+                                        : batch.why.shown());
         case BatchLookup::Kind::NotFound:
         case BatchLookup::Kind::Ambiguous:
-            return resultsFailed(1, batch.why);
+            return resultsFailed(1, batch.why.shown());
     }
     BatchResults r = results::matchResults(file, batch.places, settings.results);
     r.batchName = batch.batchName;

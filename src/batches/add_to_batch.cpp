@@ -38,7 +38,7 @@ PlacementOutcome Add_To_Batch(AppState& app, const Placement& placement) {
     const auto sql =
         batchsql::addToBatch(placement.sampleId, link::rackDesc(app), link::rackId(app), extra1,
                              emp::empNum(app), placement.batchPosition, type);
-    if (!sql) return {PlacementOutcome::Kind::Unanswered, QString()};
+    if (!sql) return {PlacementOutcome::Kind::Unanswered, {}};
     ResultSet rs = app.db().Run_SQL(*sql, true);
     const bool answered = !rs.eof();
     const PlacementOutcome out = answered

@@ -23,23 +23,25 @@ std::optional<std::int16_t> outcome(const ResultSet& rs) {
     return rs.field(QStringLiteral("ERROR")).toInt16();
 }
 
-QString message(const ResultSet& rs) {
+Said message(const ResultSet& rs) {
     return refusalMessage(rs);
 }
 
 }  // namespace
 
-QString refusalMessage(const ResultSet& rs) {
+Said refusalMessage(const ResultSet& rs) {
     const QString text = trimmed(rs.field(QStringLiteral("MESSAGE")));
-    if (!text.isEmpty()) return text;
+    if (!text.isEmpty()) return Said::plain(text);
     // A refusal without a MESSAGE would otherwise pass unseen (an empty alert is not shown).
     return refusedWithoutReason(trimmed(rs.field(QStringLiteral("ERROR"))));
 }
 
-QString refusedWithoutReason(const QString& error) {
-    return QCoreApplication::translate("Batch",
-                                       "The LIMS refused the change (error %1) without saying why.")
-        .arg(error.isEmpty() ? QCoreApplication::translate("Batch", "unknown") : error);
+Said refusedWithoutReason(const QString& error) {
+    return Said(QT_TRANSLATE_NOOP("Batch",
+                                  "The LIMS refused the change (error %1) without saying why."),
+                "Batch")
+        .arg(error.isEmpty() ? Said(QT_TRANSLATE_NOOP("Batch", "unknown"), "Batch")
+                             : Said::plain(error));
 }
 
 namespace {
@@ -337,9 +339,10 @@ bool Batch::Save_Batch(const Value& vBatch_id, const Value& vBatch_Name,
             Batch_Name = rs.field(QStringLiteral("BATCH_NAME")).toText();
             result = true;
         } else {
-            Show_Alert(app_,
-                       QCoreApplication::translate("Batch", "Error occured during save:\r\n\r\n%1")
-                           .arg(message(rs)));
+            Show_Alert(
+                app_,
+                Said(QT_TRANSLATE_NOOP("Batch", "Error occured during save:\r\n\r\n%1"), "Batch")
+                    .arg(message(rs)));
         }
     }
     rs.close();

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "batches/tray_check.h"
+#include "common/said.h"
 #include "common/value.h"
 
 namespace pcb {
@@ -101,9 +102,9 @@ private:
 // return nullopt when the value is not a number: the caller then sends nothing.
 // What the technician is told of a refusal of the LIMS: its MESSAGE, trimmed, or, without
 // one, that it refused with its ERROR number.
-QString refusalMessage(const ResultSet& rs);
+Said refusalMessage(const ResultSet& rs);
 // That the LIMS refused with this ERROR (its text; "" when it gave none) and said no more.
-QString refusedWithoutReason(const QString& error);
+Said refusedWithoutReason(const QString& error);
 
 namespace batchsql {
 QString activeBatch(const QString& testGroup);

@@ -19,8 +19,9 @@ BatchLookup lookUpBatch(AppState& app, const QString& batchName) {
     ResultSet byName = app.db().Run_SQL(batchsql::batchByName(out.batchName, group), true);
     if (!byName.isOpen()) {
         out.kind = BatchLookup::Kind::NoAnswer;
-        out.why = QCoreApplication::translate("BatchLookup",
-                                              "The LIMS gave no answer when asked for batch %1.")
+        out.why = Said(QT_TRANSLATE_NOOP("BatchLookup",
+                                         "The LIMS gave no answer when asked for batch %1."),
+                       "BatchLookup")
                       .arg(out.batchName);
         return out;
     }
@@ -32,19 +33,20 @@ BatchLookup lookUpBatch(AppState& app, const QString& batchName) {
     byName.close();
     if (ids.isEmpty()) {
         out.kind = BatchLookup::Kind::NotFound;
-        out.why =
-            QCoreApplication::translate("BatchLookup", "The LIMS has no batch named %1 for %2.")
-                .arg(out.batchName, group);
+        out.why = Said(QT_TRANSLATE_NOOP("BatchLookup", "The LIMS has no batch named %1 for %2."),
+                       "BatchLookup")
+                      .arg(out.batchName, group);
         return out;
     }
     if (ids.size() > 1) {
         out.kind = BatchLookup::Kind::Ambiguous;
-        out.why =
-            QCoreApplication::translate(
-                "BatchLookup",
-                "The LIMS has %1 batches named %2 (ids %3): which one the counter read "
-                "cannot be told.")
-                .arg(QString::number(ids.size()), out.batchName, ids.join(QStringLiteral(", ")));
+        out.why = Said(QT_TRANSLATE_NOOP(
+                           "BatchLookup",
+                           "The LIMS has %1 batches named %2 (ids %3): which one the counter read "
+                           "cannot be told."),
+                       "BatchLookup")
+                      .args({Said::plain(QString::number(ids.size())), Said::plain(out.batchName),
+                             Said::plain(ids.join(QStringLiteral(", ")))});
         return out;
     }
     out.batchId = ids.constFirst();
@@ -54,18 +56,20 @@ BatchLookup lookUpBatch(AppState& app, const QString& batchName) {
                                              QLatin1String(Batch::kLabCode), group);
     if (!rows.isOpen()) {
         out.kind = BatchLookup::Kind::NoAnswer;
-        out.why =
-            QCoreApplication::translate(
-                "BatchLookup", "The LIMS gave no answer when asked for the places of batch %1.")
-                .arg(out.batchName);
+        out.why = Said(QT_TRANSLATE_NOOP(
+                           "BatchLookup",
+                           "The LIMS gave no answer when asked for the places of batch %1."),
+                       "BatchLookup")
+                      .arg(out.batchName);
         return out;
     }
     if (batch.count() == 0 && !rows.eof()) {
         // Only refusals came back.
         out.kind = BatchLookup::Kind::NoAnswer;
-        out.why = QCoreApplication::translate("BatchLookup",
-                                              "The LIMS refused the places of batch %1: %2")
-                      .arg(out.batchName, refusalMessage(rows));
+        out.why =
+            Said(QT_TRANSLATE_NOOP("BatchLookup", "The LIMS refused the places of batch %1: %2"),
+                 "BatchLookup")
+                .args({Said::plain(out.batchName), refusalMessage(rows)});
         rows.close();
         return out;
     }

@@ -7,6 +7,7 @@
 #include <QString>
 #include <vector>
 
+#include "common/said.h"
 #include "results/batch_results.h"
 
 namespace pcb {
@@ -23,7 +24,7 @@ struct BatchLookup {
     QString batchId;
     QString batchName;
     std::vector<results::BatchPlace> places;  // filled places from position 3 on
-    QString why;  // for anything but Found: one sentence for the technician
+    Said why;  // for anything but Found: one sentence for the technician
 };
 
 // Looks the batch up by name through app's gateway, for the station's test group.

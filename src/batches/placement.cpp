@@ -28,10 +28,10 @@ Placement standardPlacement() {
 }
 
 PlacementOutcome placementOutcome(bool answered, const Value& error, const Value& message) {
-    if (!answered) return {PlacementOutcome::Kind::Unanswered, QString()};
-    if (error.toInt16() == std::int16_t{0}) return {PlacementOutcome::Kind::Placed, QString()};
+    if (!answered) return {PlacementOutcome::Kind::Unanswered, {}};
+    if (error.toInt16() == std::int16_t{0}) return {PlacementOutcome::Kind::Placed, {}};
     const QString text = conv::trim(message.toText());
-    if (!text.isEmpty()) return {PlacementOutcome::Kind::Refused, text};
+    if (!text.isEmpty()) return {PlacementOutcome::Kind::Refused, Said::plain(text)};
     // A refusal without a MESSAGE would otherwise pass unseen (an empty alert is not shown).
     return {PlacementOutcome::Kind::Refused, refusedWithoutReason(conv::trim(error.toText()))};
 }

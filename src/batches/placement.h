@@ -6,6 +6,7 @@
 #include <QString>
 #include <optional>
 
+#include "common/said.h"
 #include "common/value.h"
 
 namespace pcb {
@@ -36,7 +37,7 @@ struct PlacementOutcome {
         Cancelled,   // the technician left without placing
     };
     Kind kind = Kind::Cancelled;
-    QString message;
+    Said message;
 
     bool placed() const { return kind == Kind::Placed; }
     bool refused() const { return kind == Kind::Refused; }

@@ -50,30 +50,35 @@ bool isSafeBatchName(const QString& name) {
     return QFile::encodeName(name + QStringLiteral(".run")).size() <= NAME_MAX;
 }
 
-QString lineProblem(const QString& line, int position) {
+Said lineProblem(const QString& line, int position) {
     const QStringList f = line.split(QLatin1Char(','));
     if (f.size() != 5)
-        return QCoreApplication::translate("RunFile", "it has %1 fields instead of 5")
+        return Said(QT_TRANSLATE_NOOP("RunFile", "it has %1 fields instead of 5"), "RunFile")
             .arg(f.size());
     if (f[0] != QString::number(position))
-        return QCoreApplication::translate("RunFile", "its first field is not its position %1")
+        return Said(QT_TRANSLATE_NOOP("RunFile", "its first field is not its position %1"),
+                    "RunFile")
             .arg(position);
-    if (f[1].isEmpty()) return QCoreApplication::translate("RunFile", "its sample id is empty");
+    if (f[1].isEmpty())
+        return Said(QT_TRANSLATE_NOOP("RunFile", "its sample id is empty"), "RunFile");
     for (const QChar ch : f[1])
         if (ch.isSpace() || ch.unicode() < 0x20 || ch.category() == QChar::Other_Control ||
             !inCodePage(ch))
-            return QCoreApplication::translate(
-                "RunFile", "its sample id holds a character the run file cannot carry");
+            return Said(QT_TRANSLATE_NOOP(
+                            "RunFile", "its sample id holds a character the run file cannot carry"),
+                        "RunFile");
     static const QStringList kClasses = {QStringLiteral("1,1"), QStringLiteral("2,1"),
                                          QStringLiteral("2,2"), QStringLiteral("2,3")};
     if (!kClasses.contains(f[2] + QLatin1Char(',') + f[3]))
-        return QCoreApplication::translate("RunFile",
-                                           "its viscosity codes are not 1,1 / 2,1 / 2,2 / 2,3");
+        return Said(
+            QT_TRANSLATE_NOOP("RunFile", "its viscosity codes are not 1,1 / 2,1 / 2,2 / 2,3"),
+            "RunFile");
     static const QStringList kVolumes = {QStringLiteral("15"), QStringLiteral("30"),
                                          QStringLiteral("10"), QStringLiteral("5"),
                                          QStringLiteral("3")};
     if (!kVolumes.contains(f[4]))
-        return QCoreApplication::translate("RunFile", "its volume is not 15, 30, 10, 5 or 3");
+        return Said(QT_TRANSLATE_NOOP("RunFile", "its volume is not 15, 30, 10, 5 or 3"),
+                    "RunFile");
     return {};
 }
 
@@ -114,10 +119,12 @@ ImportOutcome Make_ImportFile(AppState& app, QString& exportFolder) {
     if (!runfile::isSafeBatchName(name)) {
         out.kind = ImportOutcome::Kind::BadName;
         out.error = name.isEmpty()
-                        ? QCoreApplication::translate(
-                              "RunFile", "The batch has no name: it cannot name a run file.")
-                        : QCoreApplication::translate(
-                              "RunFile", "The batch name \"%1\" cannot name a run file.")
+                        ? Said(QT_TRANSLATE_NOOP(
+                                   "RunFile", "The batch has no name: it cannot name a run file."),
+                               "RunFile")
+                        : Said(QT_TRANSLATE_NOOP("RunFile",
+                                                 "The batch name \"%1\" cannot name a run file."),
+                               "RunFile")
                               .arg(stationlog::escaped(name));
         return out;
     }
@@ -125,15 +132,15 @@ ImportOutcome Make_ImportFile(AppState& app, QString& exportFolder) {
     for (std::size_t k = 3; k <= records.size(); ++k) {
         const QString& line = records[k - 1].Extra_1;
         if (line.isEmpty()) continue;
-        const QString why = runfile::lineProblem(line, static_cast<int>(k));
+        const Said why = runfile::lineProblem(line, static_cast<int>(k));
         if (why.isEmpty()) continue;
         out.kind = ImportOutcome::Kind::BadLine;
-        out.error =
-            QCoreApplication::translate("RunFile",
-                                        "The sample line of position %1 cannot go into the run "
-                                        "file: %2.\r\n\r\nOpen the position and confirm its "
-                                        "details again (or delete it), then save again.")
-                .arg(QString::number(k), why);
+        out.error = Said(QT_TRANSLATE_NOOP("RunFile",
+                                           "The sample line of position %1 cannot go into the run "
+                                           "file: %2.\r\n\r\nOpen the position and confirm its "
+                                           "details again (or delete it), then save again."),
+                         "RunFile")
+                        .args({Said::plain(QString::number(k)), why});
         return out;
     }
     const QByteArray bytes = runfile::contents(records);
@@ -144,7 +151,7 @@ ImportOutcome Make_ImportFile(AppState& app, QString& exportFolder) {
         stationlog::runFileFailed(out.path, w.error);
     if (!w.ok) {
         out.kind = ImportOutcome::Kind::WriteFailed;
-        out.error = w.error;
+        out.error = Said::plain(w.error);
         return out;
     }
     out.kind = ImportOutcome::Kind::Written;

@@ -17,6 +17,8 @@
 #include <QString>
 #include <vector>
 
+#include "common/said.h"
+
 namespace pcb {
 class AppState;
 class Samples;
@@ -40,7 +42,7 @@ bool isSafeBatchName(const QString& name);
 // Why a text is not the sample line of this position (five fields: the position itself, the
 // sample id, the viscosity codes 1,1 / 2,1 / 2,2 / 2,3, the volume 15, 30, 10, 5 or 3); "" when
 // it is one.
-QString lineProblem(const QString& line, int position);
+Said lineProblem(const QString& line, int position);
 
 struct WriteResult {
     bool ok = false;
@@ -71,7 +73,7 @@ struct ImportOutcome {
     };
     Kind kind = Kind::FolderMissing;
     QString path;
-    QString error;  // BadName, BadLine: the whole reason; WriteFailed: the system's words
+    Said error;  // BadName, BadLine: the whole reason; WriteFailed: the system's words
     bool batchClosed = false;  // the LIMS closed the batch
     // The file is written but the LIMS gave no answer to closing the batch (the statement
     // failed or the connection was lost): the batch is still open there.

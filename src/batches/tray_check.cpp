@@ -118,26 +118,29 @@ TrayCheck::Scan TrayCheck::scan(const QString& typed) {
     return s;
 }
 
-QString TrayCheck::placeWords(int position) {
+Said TrayCheck::placeWords(int position) {
     const int column = (position - 1) / 8 + 1;
     const int row = (position - 1) % 8 + 1;
-    return QCoreApplication::translate("TrayCheck", "position %1 (column %2, row %3)")
+    return Said(QT_TRANSLATE_NOOP("TrayCheck", "position %1 (column %2, row %3)"), "TrayCheck")
         .arg(position)
         .arg(column)
         .arg(row);
 }
 
-QString TrayCheck::refusedText(const QString& shown, int length, bool tooLong) {
+Said TrayCheck::refusedText(const QString& shown, int length, bool tooLong) {
     if (tooLong)
-        return QCoreApplication::translate("TrayCheck",
-                                           "A scan of %1 characters was refused: a label has %2 "
-                                           "at most. Nothing was confirmed; scan the vial "
-                                           "again.\r\n\r\nRead: %3")
-            .arg(QString::number(length), QString::number(ScanLine::kLongestLabel), shown);
-    return QCoreApplication::translate("TrayCheck",
-                                       "A scan was refused: it holds what no label holds. "
-                                       "Nothing was confirmed; check the scanner's set-up and "
-                                       "scan the vial again.\r\n\r\nRead: %1")
+        return Said(QT_TRANSLATE_NOOP("TrayCheck",
+                                      "A scan of %1 characters was refused: a label has %2 "
+                                      "at most. Nothing was confirmed; scan the vial "
+                                      "again.\r\n\r\nRead: %3"),
+                    "TrayCheck")
+            .arg(QString::number(length), QString::number(ScanLine::kLongestLabel))
+            .arg(shown);
+    return Said(QT_TRANSLATE_NOOP("TrayCheck",
+                                  "A scan was refused: it holds what no label holds. "
+                                  "Nothing was confirmed; check the scanner's set-up and "
+                                  "scan the vial again.\r\n\r\nRead: %1"),
+                "TrayCheck")
         .arg(shown);
 }
 
@@ -147,38 +150,46 @@ void TrayCheck::WrongScans::add(const QString& label) {
     while (last.size() > kLastShown) last.removeFirst();
 }
 
-QString TrayCheck::WrongScans::text() const {
+Said TrayCheck::WrongScans::text() const {
     if (more == 0) return first;
-    const QString tail =
-        more == 1
-            ? QCoreApplication::translate(
-                  "TrayCheck", "%1 more wrong scan while this message was open; the last: %2")
-            : QCoreApplication::translate(
-                  "TrayCheck", "%1 more wrong scans while this message was open; the last: %2");
-    return first + QStringLiteral("\r\n\r\n") +
+    const Said tail =
+        more == 1 ? Said(QT_TRANSLATE_NOOP("TrayCheck",
+                                           "%1 more wrong scan while this message was open; the "
+                                           "last: %2"),
+                         "TrayCheck")
+                  : Said(QT_TRANSLATE_NOOP("TrayCheck",
+                                           "%1 more wrong scans while this message was open; the "
+                                           "last: %2"),
+                         "TrayCheck");
+    return first + Said::plain(QStringLiteral("\r\n\r\n")) +
            tail.arg(QString::number(more), last.join(QStringLiteral(", ")));
 }
 
-QString TrayCheck::alertText(const Scan& s) {
+Said TrayCheck::alertText(const Scan& s) {
     switch (s.outcome) {
         case Outcome::NotInBatch:
-            return QCoreApplication::translate(
-                       "TrayCheck", "Vial %1 is not in this batch. Keep it out of the tray.")
+            return Said(QT_TRANSLATE_NOOP("TrayCheck",
+                                          "Vial %1 is not in this batch. Keep it out of the tray."),
+                        "TrayCheck")
                 .arg(s.vial);
         case Outcome::Twice:
-            return QCoreApplication::translate(
-                       "TrayCheck", "Vial %1 was scanned twice: it is already confirmed in %2.")
-                .arg(s.vial, placeWords(s.position));
+            return Said(QT_TRANSLATE_NOOP(
+                            "TrayCheck",
+                            "Vial %1 was scanned twice: it is already confirmed in %2."),
+                        "TrayCheck")
+                .args({Said::plain(s.vial), placeWords(s.position)});
         case Outcome::OutOfOrder:
-            return QCoreApplication::translate("TrayCheck",
-                                               "Vial %1 is out of order: it goes in %2, but "
-                                               "position %3 (vial %4) comes first.")
-                .arg(s.vial, placeWords(s.position), QString::number(s.waiting), s.waitingVial);
+            return Said(QT_TRANSLATE_NOOP("TrayCheck",
+                                          "Vial %1 is out of order: it goes in %2, but "
+                                          "position %3 (vial %4) comes first."),
+                        "TrayCheck")
+                .args({Said::plain(s.vial), placeWords(s.position),
+                       Said::plain(QString::number(s.waiting)), Said::plain(s.waitingVial)});
         case Outcome::Confirmed:
         case Outcome::Ignored:
             break;
     }
-    return QString();
+    return Said();
 }
 
 }  // namespace pcb

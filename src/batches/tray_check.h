@@ -10,6 +10,8 @@
 #include <map>
 #include <vector>
 
+#include "common/said.h"
+
 namespace pcb {
 
 class TrayCheck {
@@ -65,22 +67,22 @@ public:
 
     // What the technician is told of a scan that changed nothing (which vial, what is wrong);
     // "" for a confirmed or ignored scan.
-    static QString alertText(const Scan& s);
+    static Said alertText(const Scan& s);
     // What the technician is told of a scan refused whole (a character or key no label holds,
     // or longer than a label can be): what was read, shown.
-    static QString refusedText(const QString& shown, int length, bool tooLong);
+    static Said refusedText(const QString& shown, int length, bool tooLong);
     // A place in words: "position 17 (column 3, row 1)" on the tray's 13 columns of 8.
-    static QString placeWords(int position);
+    static Said placeWords(int position);
 
     // The wrong scans of one open alert: the first one's text, then how many more came while
     // it was open and the last few of them.
     struct WrongScans {
         static constexpr int kLastShown = 3;
-        QString first;
+        Said first;
         int more = 0;
         QStringList last;  // the labels as shown, the latest at the end
         void add(const QString& label);
-        QString text() const;
+        Said text() const;
     };
 
 private:

@@ -292,12 +292,14 @@ TrayMapSaved saveTrayMapBesideRunFile(AppState& app, QString& exportFolder, cons
     }
     if (!runfile::isSafeBatchName(name)) {
         out.kind = TrayMapSaved::Kind::BadName;
-        out.error = name.isEmpty()
-                        ? QCoreApplication::translate(
-                              "TrayMap", "The batch has no name: it cannot name the tray map.")
-                        : QCoreApplication::translate("TrayMap",
-                                                      "The batch name \"%1\" cannot name a file.")
-                              .arg(stationlog::escaped(name));
+        out.error =
+            name.isEmpty()
+                ? Said(QT_TRANSLATE_NOOP("TrayMap",
+                                         "The batch has no name: it cannot name the tray map."),
+                       "TrayMap")
+                : Said(QT_TRANSLATE_NOOP("TrayMap", "The batch name \"%1\" cannot name a file."),
+                       "TrayMap")
+                      .arg(stationlog::escaped(name));
         return out;
     }
     const runfile::WriteResult w = runfile::writePath(out.path, pdf);
@@ -305,7 +307,7 @@ TrayMapSaved saveTrayMapBesideRunFile(AppState& app, QString& exportFolder, cons
         qCWarning(lcRunFile).noquote() << QStringLiteral("tray map not written %1: %2")
                                               .arg(out.path, stationlog::oneLine(w.error));
         out.kind = TrayMapSaved::Kind::WriteFailed;
-        out.error = w.error;
+        out.error = Said::plain(w.error);
         return out;
     }
     qCInfo(lcRunFile).noquote() << QStringLiteral("tray map written %1, %2 bytes")

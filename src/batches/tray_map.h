@@ -18,6 +18,8 @@
 #include <array>
 #include <vector>
 
+#include "common/said.h"
+
 class QPainter;
 
 namespace pcb {
@@ -84,7 +86,7 @@ struct TrayMapSaved {
     enum class Kind { FolderMissing, BadName, WriteFailed, Written };
     Kind kind = Kind::FolderMissing;
     QString path;
-    QString error;  // BadName, WriteFailed: why
+    Said error;  // BadName, WriteFailed: why
 };
 TrayMapSaved saveTrayMapBesideRunFile(AppState& app, QString& exportFolder, const QByteArray& pdf);
 

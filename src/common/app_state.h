@@ -12,6 +12,7 @@
 #include <functional>
 #include <memory>
 
+#include "common/said.h"
 #include "common/settings.h"
 #include "common/value.h"
 
@@ -109,6 +110,9 @@ inline void Show_Alert(AppState& app, const QString& text) {
 }
 // An alert whose text was translated: shown in the station's language, logged in English.
 void Show_Alert(AppState& app, const QString& shown, const QString& logged);
+inline void Show_Alert(AppState& app, const Said& text) {
+    Show_Alert(app, text.shown(), text.english());
+}
 QString Set_Status_Text(AppState& app, const Value& text);
 void Close_Windows(AppState& app);
 void Reset_Batch_State(AppState& app);

@@ -1,6 +1,7 @@
 #include "common/said.h"
 
 #include <QCoreApplication>
+#include <QStringList>
 
 namespace pcb {
 
@@ -43,6 +44,43 @@ Said Said::arg(const Said& a1, const Said& a2) const {
     if (shown_ || a1.shown_ || a2.shown_)
         out.shown_ = [format = *this, a1, a2]() {
             return format.shown().arg(a1.shown(), a2.shown());
+        };
+    return out;
+}
+
+namespace {
+
+QString filled(const QString& format, const QStringList& a) {
+    switch (a.size()) {
+        case 0:
+            return format;
+        case 1:
+            return format.arg(a[0]);
+        case 2:
+            return format.arg(a[0], a[1]);
+        case 3:
+            return format.arg(a[0], a[1], a[2]);
+        default:
+            return format.arg(a[0], a[1], a[2], a[3]);
+    }
+}
+
+}  // namespace
+
+Said Said::args(const QList<Said>& parts) const {
+    Said out;
+    QStringList english;
+    bool translated = static_cast<bool>(shown_);
+    for (const Said& p : parts) {
+        english.append(p.english_);
+        translated = translated || static_cast<bool>(p.shown_);
+    }
+    out.english_ = filled(english_, english);
+    if (translated)
+        out.shown_ = [format = *this, parts]() {
+            QStringList shown;
+            for (const Said& p : parts) shown.append(p.shown());
+            return filled(format.shown(), shown);
         };
     return out;
 }

@@ -11,6 +11,7 @@
 // texts, translated with it.
 #pragma once
 
+#include <QList>
 #include <QString>
 #include <functional>
 
@@ -29,6 +30,8 @@ public:
     Said arg(const QString& a1, const QString& a2) const;
     // Both at once: a %2 inside the first is left as it is.
     Said arg(const Said& a1, const Said& a2) const;
+    // %1, %2, ... (up to four) in one pass: a text put in is never searched for markers again.
+    Said args(const QList<Said>& parts) const;
     // Texts joined: each part said in its own words.
     Said operator+(const Said& other) const;
 

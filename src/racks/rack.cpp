@@ -18,8 +18,8 @@ bool missing(const Value& v) {
     return v.isNull() || v.isEmpty();
 }
 // Why a row cannot be read, for the technician: the column's name stays as the LIMS has it.
-QString notANumber(const QString& column) {
-    return QCoreApplication::translate("Rack", "%1 is not a number").arg(column);
+Said notANumber(const QString& column) {
+    return Said(QT_TRANSLATE_NOOP("Rack", "%1 is not a number"), "Rack").arg(column);
 }
 }  // namespace
 
@@ -152,7 +152,7 @@ void Rack::Pos_Release() {
     Pos.clear();
 }
 
-bool Rack::Rack_Set(const ResultSet* rRS, std::int16_t vPosition, QString* why) {
+bool Rack::Rack_Set(const ResultSet* rRS, std::int16_t vPosition, Said* why) {
     QString targetWeight, status, priority, workOrder, labCode, component;
     QString labId = QStringLiteral("0");
     Value kvActual = Value(QString()), kvFluid = Value(QString());
@@ -162,7 +162,7 @@ bool Rack::Rack_Set(const ResultSet* rRS, std::int16_t vPosition, QString* why) 
 
     if (!empty) {
         const ResultSet& rs = *rRS;
-        auto fail = [&](const QString& text) {
+        auto fail = [&](const Said& text) {
             if (why) *why = text;
             return false;
         };
@@ -172,8 +172,8 @@ bool Rack::Rack_Set(const ResultSet* rRS, std::int16_t vPosition, QString* why) 
                                                "COMPONENT_CODE", "DOPICTURE"};
         for (const char* column : required)
             if (missing(rs.field(QLatin1String(column))))
-                return fail(
-                    QCoreApplication::translate("Rack", "%1 is empty").arg(QLatin1String(column)));
+                return fail(Said(QT_TRANSLATE_NOOP("Rack", "%1 is empty"), "Rack")
+                                .arg(QLatin1String(column)));
         const auto run = rs.field(QStringLiteral("RUN_NO")).toInt16();
         if (!run) return fail(notANumber(QStringLiteral("RUN_NO")));
         const auto pic = rs.field(QStringLiteral("DOPICTURE")).toInt16();
@@ -249,7 +249,7 @@ void Rack::Rack_Load(const QString& sId, const QString& sTestGroup) {
     auto appendEmpty = [this]() { Rack_Set(nullptr, static_cast<std::int16_t>(Pos.count())); };
     bool firstRow = true;
     while (!rs.eof()) {
-        QString why;
+        Said why;
         const Value position = rs.field(QStringLiteral("POSITION"));
         std::optional<std::int16_t> p;
         if (!missing(position)) {
@@ -263,18 +263,19 @@ void Rack::Rack_Load(const QString& sId, const QString& sTestGroup) {
             while (Pos.count() < *p) appendEmpty();  // a gap: empty positions before the row
             landsAtItsPlace = *p == Pos.count();
             if (Rack_Set(&rs, static_cast<std::int16_t>(Pos.count()), &why))
-                why.clear();
+                why = Said();
             else if (why.isEmpty())
-                why = QCoreApplication::translate("Rack", "unreadable row");
+                why = Said(QT_TRANSLATE_NOOP("Rack", "unreadable row"), "Rack");
         }
         if (!why.isEmpty()) {
             if (firstRow) {
                 // A rack whose first row cannot be read is not loaded further: say so once.
-                Show_Alert(app_, QCoreApplication::translate(
-                                     "Rack",
-                                     "Rack %1 could not be loaded: the LIMS answered a row that "
-                                     "cannot be read (%2).")
-                                     .arg(conv::trim(sId), why));
+                Show_Alert(app_, Said(QT_TRANSLATE_NOOP(
+                                          "Rack",
+                                          "Rack %1 could not be loaded: the LIMS answered a row "
+                                          "that cannot be read (%2)."),
+                                      "Rack")
+                                     .args({Said::plain(conv::trim(sId)), why}));
                 break;
             }
             // A later unreadable row contributes no sample, but its place stays, so the

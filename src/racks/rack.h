@@ -11,6 +11,7 @@
 #include <optional>
 #include <vector>
 
+#include "common/said.h"
 #include "common/value.h"
 #include "data/gateway.h"
 #include "results/prtcount.h"
@@ -129,7 +130,7 @@ public:
     QString Sample_Found(const Value& Lab_Number, const Value& Test_Group);
     // Appends one record: from the current row of rRS, or an empty one when rRS is null.
     // Returns false (and appends nothing) when the row cannot be read; *why then says why.
-    bool Rack_Set(const ResultSet* rRS, std::int16_t vPosition, QString* why = nullptr);
+    bool Rack_Set(const ResultSet* rRS, std::int16_t vPosition, Said* why = nullptr);
     void Rack_Load(const QString& sId, const QString& sTestGroup);
     void Get_SoftwareId();
     ResultSet Rack_GetSettings();

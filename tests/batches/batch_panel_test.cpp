@@ -54,7 +54,7 @@ TEST(AddToBatch, StatementOfTheExampleAndOutcome) {
                           FakeAnswer::outcome(4, S("refused")));
     const pcb::PlacementOutcome refused = pcb::Add_To_Batch(st.app, placement);
     EXPECT_TRUE(refused.refused());
-    EXPECT_EQ(refused.message, S("refused"));
+    EXPECT_EQ(refused.message.english(), S("refused"));
     EXPECT_TRUE(st.driver.statements[1].contains(S("@sampleType = 'STANDARD'")));
 
     // No row, or no position: not placed; a position that is not a number sends nothing.
@@ -90,7 +90,7 @@ TEST(AddToBatch, OutcomeOfTheAnswer) {
         SCOPED_TRACE(c.error.toText().toStdString());
         const pcb::PlacementOutcome out = pcb::placementOutcome(c.answered, c.error, c.message);
         EXPECT_EQ(out.kind, c.kind);
-        EXPECT_EQ(out.message, S(c.text));
+        EXPECT_EQ(out.message.english(), S(c.text));
     }
 }
 

@@ -85,7 +85,8 @@ TEST(RunFileBytes, SafeBatchNames) {
 TEST(RunFileBytes, OnlySampleLinesOfTheirOwnPositionPass) {
     for (const char* ok : {"17,0012345,2,2,10", "3,PRCCTRL,1,1,15", "104,A,2,1,3", "5,x,2,3,30"})
         EXPECT_EQ(pcb::runfile::lineProblem(
-                      S(ok), QString::fromLatin1(ok).section(QLatin1Char(','), 0, 0).toInt()),
+                      S(ok), QString::fromLatin1(ok).section(QLatin1Char(','), 0, 0).toInt())
+                      .english(),
                   QString())
             << ok;
     const struct {
@@ -106,7 +107,8 @@ TEST(RunFileBytes, OnlySampleLinesOfTheirOwnPositionPass) {
         {"17,0012345,2,2,10\r", 17, "its volume is not 15, 30, 10, 5 or 3"},
     };
     for (const auto& c : bad)
-        EXPECT_EQ(pcb::runfile::lineProblem(QString::fromUtf8(c.line), c.position), S(c.why))
+        EXPECT_EQ(pcb::runfile::lineProblem(QString::fromUtf8(c.line), c.position).english(),
+                  S(c.why))
             << c.line;
 }
 
@@ -173,10 +175,10 @@ TEST_F(RunFileFixture, ALineThatIsNotASampleLineRefusesTheSaveNamingItsPosition)
     const auto out = pcb::Make_ImportFile(st.app, exportFolder);
     EXPECT_EQ(out.kind, ImportOutcome::Kind::BadLine);
     EXPECT_TRUE(
-        out.error.startsWith(S("The sample line of position 5 cannot go into the run "
-                               "file: it has 2 fields instead of 5.")))
-        << out.error.left(200).toStdString();
-    EXPECT_LT(out.error.size(), 300);  // the line itself is not repeated
+        out.error.english().startsWith(S("The sample line of position 5 cannot go into the run "
+                                         "file: it has 2 fields instead of 5.")))
+        << out.error.english().left(200).toStdString();
+    EXPECT_LT(out.error.english().size(), 300);  // the line itself is not repeated
     EXPECT_TRUE(QDir(folder).entryList(QDir::Files | QDir::Hidden).isEmpty());
     EXPECT_TRUE(st.driver.sent(S("exec labrack.dbo.Set_Batch_Closed")).isEmpty());
     EXPECT_EQ(st.app.ActiveBatchId, Value(41));
@@ -218,7 +220,8 @@ TEST_F(RunFileFixture, SymbolicLinksAreReplacedNeverFollowed) {
     QString exportFolder;
     const auto out = pcb::Make_ImportFile(st.app, exportFolder);
     EXPECT_EQ(out.kind, ImportOutcome::Kind::WriteFailed);
-    EXPECT_TRUE(out.error.contains(S("symbolic link"))) << out.error.toStdString();
+    EXPECT_TRUE(out.error.english().contains(S("symbolic link")))
+        << out.error.english().toStdString();
     EXPECT_EQ(QDir(outside.path()).entryList(QDir::Files | QDir::Hidden), QStringList{S("victim")});
     EXPECT_EQ(st.app.ActiveBatchId, Value(42));
 }
@@ -231,8 +234,9 @@ TEST_F(RunFileFixture, ANamedPipeAtTheNameIsLeftAsItIs) {
     QString exportFolder;
     const auto out = pcb::Make_ImportFile(st.app, exportFolder);
     EXPECT_EQ(out.kind, ImportOutcome::Kind::WriteFailed);
-    EXPECT_EQ(out.error, S("The name is taken by a named pipe, not a regular file; it was left as "
-                           "it is."));
+    EXPECT_EQ(out.error.english(),
+              S("The name is taken by a named pipe, not a regular file; it was left as "
+                "it is."));
     struct stat sb {};
     ASSERT_EQ(::lstat(QFile::encodeName(name).constData(), &sb), 0);
     EXPECT_TRUE(S_ISFIFO(sb.st_mode));

@@ -82,20 +82,20 @@ TEST(TrayCheck, ScansInPlaceOrderAndInAnyOrder) {
 TEST(TrayCheck, AlertsSayWhichVialAndWhatIsWrong) {
     TrayCheck check;
     check.start(S("41"), tray());
-    EXPECT_EQ(TrayCheck::alertText(check.scan(S("00410041"))),
+    EXPECT_EQ(TrayCheck::alertText(check.scan(S("00410041"))).english(),
               S("Vial 00410041 is out of order: it goes in position 4 (column 1, row 4), but "
                 "position 3 (vial PRCCTRL) comes first."));
     check.scan(S("PRCCTRL"));
-    EXPECT_EQ(TrayCheck::alertText(check.scan(S("PRCCTRL"))),
+    EXPECT_EQ(TrayCheck::alertText(check.scan(S("PRCCTRL"))).english(),
               S("Vial PRCCTRL is out of order: it goes in position 9 (column 2, row 1), but "
                 "position 4 (vial 00410041) comes first."));
-    EXPECT_EQ(TrayCheck::alertText(check.scan(S("999"))),
+    EXPECT_EQ(TrayCheck::alertText(check.scan(S("999"))).english(),
               S("Vial 00000999 is not in this batch. Keep it out of the tray."));
     check.scan(S("00410041"));
-    EXPECT_EQ(TrayCheck::alertText(check.scan(S("00410041"))),
+    EXPECT_EQ(TrayCheck::alertText(check.scan(S("00410041"))).english(),
               S("Vial 00410041 was scanned twice: it is already confirmed in position 4 (column "
                 "1, row 4)."));
-    EXPECT_EQ(TrayCheck::placeWords(104), S("position 104 (column 13, row 8)"));
+    EXPECT_EQ(TrayCheck::placeWords(104).english(), S("position 104 (column 13, row 8)"));
 }
 
 TEST(TrayCheck, BelongsToItsBatchAndFollowsItsPlaces) {
@@ -226,7 +226,7 @@ TEST(ScanLine, ALineIsTheWholeLabelOrRefused) {
     EXPECT_TRUE(r.refused);
     EXPECT_EQ(r.length, 10000);
     EXPECT_EQ(r.shown, QString(64, QLatin1Char('7')) + QChar(0x2026));
-    EXPECT_EQ(TrayCheck::refusedText(r.shown, r.length, true).left(60),
+    EXPECT_EQ(TrayCheck::refusedText(r.shown, r.length, true).english().left(60),
               S("A scan of 10000 characters was refused: a label has 32 at mo"));
 
     // Backspace takes back a character typed by hand, never what made a line refused.
@@ -239,12 +239,14 @@ TEST(ScanLine, ALineIsTheWholeLabelOrRefused) {
 }
 
 TEST(TrayCheck, WrongScansCountAndShowTheLastFew) {
-    TrayCheck::WrongScans wrong{S("Vial 1 is not in this batch."), 0, {}};
-    EXPECT_EQ(wrong.text(), S("Vial 1 is not in this batch."));
+    TrayCheck::WrongScans wrong{pcb::Said::plain(S("Vial 1 is not in this batch.")), 0, {}};
+    EXPECT_EQ(wrong.text().english(), S("Vial 1 is not in this batch."));
     wrong.add(S("2"));
-    EXPECT_EQ(wrong.text(), S("Vial 1 is not in this batch.\r\n\r\n1 more wrong scan while this "
-                              "message was open; the last: 2"));
+    EXPECT_EQ(wrong.text().english(),
+              S("Vial 1 is not in this batch.\r\n\r\n1 more wrong scan while this "
+                "message was open; the last: 2"));
     for (const char* l : {"3", "4", "5"}) wrong.add(S(l));
-    EXPECT_EQ(wrong.text(), S("Vial 1 is not in this batch.\r\n\r\n4 more wrong scans while this "
-                              "message was open; the last: 3, 4, 5"));
+    EXPECT_EQ(wrong.text().english(),
+              S("Vial 1 is not in this batch.\r\n\r\n4 more wrong scans while this "
+                "message was open; the last: 3, 4, 5"));
 }

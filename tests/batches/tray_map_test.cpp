@@ -218,7 +218,7 @@ TEST(TrayMapSave, GoesBesideTheRunFileAndReplacesALinkAtTheName) {
     const QByteArray pdf = pcb::traymap::pdf(TrayMap::fromRecords(fullTray()));
     QString exportFolder;
     const pcb::TrayMapSaved saved = pcb::saveTrayMapBesideRunFile(st.app, exportFolder, pdf);
-    EXPECT_EQ(saved.kind, pcb::TrayMapSaved::Kind::Written) << saved.error.toStdString();
+    EXPECT_EQ(saved.kind, pcb::TrayMapSaved::Kind::Written) << saved.error.english().toStdString();
     EXPECT_EQ(saved.path, folder + S("PC002_20261213_001.pdf"));
     EXPECT_EQ(exportFolder, folder);  // kept for Save to File, as the run file keeps it
     EXPECT_FALSE(QFileInfo(saved.path).isSymLink());
@@ -245,5 +245,5 @@ TEST(TrayMapSave, GoesBesideTheRunFileAndReplacesALinkAtTheName) {
     st.app.ActiveBatchName = Value(S("../PC002"));
     const auto bad = pcb::saveTrayMapBesideRunFile(st.app, exportFolder, pdf);
     EXPECT_EQ(bad.kind, pcb::TrayMapSaved::Kind::BadName);
-    EXPECT_TRUE(bad.error.contains(S("../PC002")));
+    EXPECT_TRUE(bad.error.english().contains(S("../PC002")));
 }

@@ -183,7 +183,7 @@ TEST(OddDay, TheStationWorksADayItWasNotTestedOn) {
     });
     click(test.img_std);
     ASSERT_TRUE(modals.allConsumed());
-    EXPECT_EQ(full, std::vector<QString>{Form_Batch_PC::batchFullText()});
+    EXPECT_EQ(full, std::vector<QString>{Form_Batch_PC::batchFullText().shown()});
     EXPECT_EQ(sent(sim, "set_PC_D76457_10_Bath"), 1);
 
     // ---- Save to File: 102 lines, positions 3 to 104 in order; the batch is closed

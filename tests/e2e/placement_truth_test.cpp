@@ -100,7 +100,7 @@ TEST_F(PlacementTruth, AfterStopWaitingThePlaceShowsWhatTheLimsSaysOnceItAnswers
         EXPECT_EQ(alerts[1], QStringLiteral("Waiting for the LIMS: it has not said yet whether "
                                             "vial %1 went into %2. The place shows the answer "
                                             "as soon as the LIMS gives it.")
-                                 .arg(wo, pcb::TrayCheck::placeWords(place + 1)));
+                                 .arg(wo, pcb::TrayCheck::placeWords(place + 1).english()));
         // The LIMS answers again: the station asks it for the batch's places; the vial was
         // never placed, so the place is free again with the marker off.
         const int loads = sent(sim, "get_batch_samples");

@@ -30,6 +30,11 @@ namespace pcb::ui {
 
 namespace {
 
+// A text of this window, said as its tr() says it.
+Said said(const char* source) {
+    return Said(source, Form_Batch_PC::staticMetaObject.className());
+}
+
 const QColor kOrange(255, 128, 0);
 const QColor kRed(192, 0, 0);
 
@@ -197,7 +202,7 @@ Form_Batch_PC::Form_Batch_PC(AppState& app, Windows& windows, Placement placemen
     // A place that may not be coloured: the tray as it stands is shown behind the message.
     batchTray_.onInvalidPlace = [this](int a) {
         showTray();
-        messageBox(tr("Invalid rack position number (%1)").arg(a));
+        messageBox(said(QT_TR_NOOP("Invalid rack position number (%1)")).arg(a));
     };
     connect(cmd_Append, &QPushButton::clicked, this, [this]() { cmd_Append_Click(); });
     connect(cmd_saveFile, &QPushButton::clicked, this, [this]() { accept(); });
@@ -362,10 +367,10 @@ void Form_Batch_PC::askUnsurePlace() {
     if (TrayCheck::vialId(batchTray_.place(i).sampleId) != TrayCheck::vialId(placement_.sampleId))
         return;  // free again, or another station's: the place shows it
     // The LIMS placed it: the placement is done, as if its answer had come in time.
-    setOutcome({PlacementOutcome::Kind::Placed, QString()});
+    setOutcome({PlacementOutcome::Kind::Placed, {}});
     updatesPerformed = true;
-    messageBox(tr("The LIMS has answered: vial %1 is placed in %2.")
-                   .arg(placement_.sampleId, TrayCheck::placeWords(i + 1)));
+    messageBox(said(QT_TR_NOOP("The LIMS has answered: vial %1 is placed in %2."))
+                   .args({Said::plain(placement_.sampleId), TrayCheck::placeWords(i + 1)}));
     accept();
 }
 
@@ -374,9 +379,10 @@ bool Form_Batch_PC::waitingForLims() {
     if (unsure_ < 0) return false;
     askUnsurePlace();
     if (unsure_ < 0) return outcome_.placed();
-    messageBox(tr("Waiting for the LIMS: it has not said yet whether vial %1 went into %2. The "
-                  "place shows the answer as soon as the LIMS gives it.")
-                   .arg(placement_.sampleId, TrayCheck::placeWords(unsure_ + 1)));
+    messageBox(said(QT_TR_NOOP("Waiting for the LIMS: it has not said yet whether vial %1 went "
+                               "into %2. The place shows the answer as soon as the LIMS gives "
+                               "it."))
+                   .args({Said::plain(placement_.sampleId), TrayCheck::placeWords(unsure_ + 1)}));
     return true;
 }
 
@@ -443,18 +449,18 @@ void Form_Batch_PC::Arrange_Positions() {
 
 // ---------------------------------------------------------------- placing and editing
 
-QString Form_Batch_PC::batchFullText() {
-    return tr(
+Said Form_Batch_PC::batchFullText() {
+    return said(QT_TR_NOOP(
         "This batch is full: every place of the tray holds a vial.\r\n\r\nClose this window, "
         "save the batch to file (the batch button, then \"Save to File\") and place the vial "
-        "again: it goes into a new batch.");
+        "again: it goes into a new batch."));
 }
 
 bool Form_Batch_PC::batchFull() const {
     return batchTray_.firstFree() == -1 && batchTray_.marked() == -1;
 }
 
-void Form_Batch_PC::messageBox(const QString& text) {
+void Form_Batch_PC::messageBox(const Said& text) {
     Show_Alert(app_, text);
     takeKeyboard();
 }
@@ -599,26 +605,28 @@ void Form_Batch_PC::Make_ImportFile() {
     const ImportOutcome out = pcb::Make_ImportFile(app_, ExportFolder);
     switch (out.kind) {
         case ImportOutcome::Kind::FolderMissing:
-            messageBox(tr("folder does not exist!"));
+            messageBox(said(QT_TR_NOOP("folder does not exist!")));
             return;
         case ImportOutcome::Kind::BadName:
         case ImportOutcome::Kind::BadLine:
             Show_Alert(app_,
-                       tr("Nothing was written; the batch stays open.\r\n\r\n%1").arg(out.error));
+                       said(QT_TR_NOOP("Nothing was written; the batch stays open.\r\n\r\n%1"))
+                           .arg(out.error));
             return;
         case ImportOutcome::Kind::WriteFailed:
             // What to do first; the reason and the path (which may be long) after it.
-            Show_Alert(app_, tr("The run file could not be written. The batch stays "
-                                "open.\r\n\r\n%1\r\n\r\n%2")
-                                 .arg(out.error, out.path));
+            Show_Alert(app_, said(QT_TR_NOOP("The run file could not be written. The batch stays "
+                                             "open.\r\n\r\n%1\r\n\r\n%2"))
+                                 .args({out.error, Said::plain(out.path)}));
             return;
         case ImportOutcome::Kind::Written:
             if (out.closeUnanswered) {
                 // Never let a batch look closed that the LIMS still holds open.
-                Show_Alert(app_, tr("The batch stays open: press \"Save to File\" again. The "
-                                    "run file was written, but the LIMS did not confirm that the "
-                                    "batch is closed.\r\n\r\n%1")
-                                     .arg(out.path));
+                Show_Alert(app_,
+                           said(QT_TR_NOOP("The batch stays open: press \"Save to File\" again. "
+                                           "The run file was written, but the LIMS did not "
+                                           "confirm that the batch is closed.\r\n\r\n%1"))
+                               .arg(out.path));
                 return;
             }
             // A closed batch's tray is the counter's now; a batch the LIMS kept open keeps
@@ -801,15 +809,15 @@ void Form_Batch_PC::takeScan(const ScanLine::Read& read) {
     const TrayCheck::Scan s = check().scan(read.label);
     showTray();
     showCheck();
-    const QString alert = TrayCheck::alertText(s);
+    const Said alert = TrayCheck::alertText(s);
     if (!alert.isEmpty()) wrongScan(alert, s.vial);
 }
 
-void Form_Batch_PC::wrongScan(const QString& text, const QString& label) {
+void Form_Batch_PC::wrongScan(const Said& text, const QString& label) {
     if (wrongAlertOpen_) {
         wrong_.add(label);
         if (auto* open = qobject_cast<Form_Alert*>(QApplication::activeModalWidget()))
-            open->setMessage(wrong_.text());
+            open->setMessage(wrong_.text().shown());
         return;
     }
     wrong_ = TrayCheck::WrongScans{text, 0, {}};
@@ -842,7 +850,7 @@ void Form_Batch_PC::showCheck() {
     const int lit = on ? c.lit() : 0;
     if (lit > 0) {
         const QString vial = batchTray_.place(lit - 1).caption.trimmed();
-        lines << tr("Vial %1: %2").arg(vial, TrayCheck::placeWords(lit));
+        lines << tr("Vial %1: %2").arg(vial, TrayCheck::placeWords(lit).shown());
     } else {
         lines << tr("Scan each vial as it goes into the tray");
     }

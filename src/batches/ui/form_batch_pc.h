@@ -21,6 +21,7 @@
 #include "batches/placement.h"
 #include "batches/scan_line.h"
 #include "batches/tray_check.h"
+#include "common/said.h"
 #include "common/ui/controls.h"
 #include "common/ui/painted_controls.h"
 #include "common/value.h"
@@ -86,7 +87,7 @@ public:
     std::function<void()> onTrayMap;
 
     // What a technician holding a vial is told when no place of the batch is free.
-    static QString batchFullText();
+    static Said batchFullText();
 
     // A place confirmed by a scan; the ring of the last one; the text over the grid.
     static inline const QColor kConfirmed{0, 150, 70};
@@ -122,7 +123,7 @@ private:
     bool Open_Dilution(int i, const QString& sampleId, const Value& kvActual, const Value& kvFluid);
     // The place chosen for the placement (null before one is), kept as the station's record.
     void choosePlace(const Value& batchPosition);
-    void messageBox(const QString& text);
+    void messageBox(const Said& text);
     // A placement the LIMS did not answer: once it answers again (nothing given up is still
     // held by it), the batch's places are asked for and shown as the LIMS has them; the
     // placement is done when the place holds the vial.
@@ -156,7 +157,7 @@ private:
     void takeScan(const ScanLine::Read& read);
     // A scan that changed nothing. At most one such alert is open: a wrong scan that comes
     // while it is open is added to it (a count and the last labels).
-    void wrongScan(const QString& text, const QString& label);
+    void wrongScan(const Said& text, const QString& label);
     // The scanner types into the focused window: a touch moves no keyboard focus, and without
     // a window manager neither does a dialog that closes, so a checking window asks for it.
     void takeKeyboard();

@@ -24,6 +24,12 @@
 namespace pcb::ui {
 
 namespace {
+
+// A text of this window, said as its tr() says it.
+Said said(const char* source) {
+    return Said(source, Form_Rack::staticMetaObject.className());
+}
+
 // Picture sizes in pixels (the pictures stored with the window).
 constexpr int kNavW = 64, kNavH = 44;
 constexpr int kPriorityW = 112, kPriorityH = 40;
@@ -496,7 +502,7 @@ void Form_Rack::Init_Rack_Position(std::int16_t Index) {
         const QString file =
             QDir(app_.ImagesFolder).filePath(prefixes[k] + state + QStringLiteral(".jpg"));
         if (!images[k]->loadPicture(file))
-            Show_Alert(app_, tr("The status picture %1 cannot be read.").arg(file));
+            Show_Alert(app_, said(QT_TR_NOOP("The status picture %1 cannot be read.")).arg(file));
     }
     images[0]->show();
     images[1]->show();
@@ -640,7 +646,7 @@ void Form_Rack::Filter_By_Priority(const QString& priority) {
     ResultSet rs = app_.currentRack().Get_Samples(app_.ActiveTestGroup, priority);
     if (rs.eof()) app_.RacksFound = false;
     if (!app_.RacksFound) {
-        Show_Alert(app_, tr("No records found!"));
+        Show_Alert(app_, said(QT_TR_NOOP("No records found!")));
         return;
     }
     rs.close();

@@ -462,7 +462,7 @@ TEST(BatchWindow, AFullBatchSaysSo) {
     const auto fullAlert = [&](QDialog& d) {
         auto& alert = static_cast<pcb::ui::Form_Alert&>(d);
         EXPECT_TRUE(QTest::qWaitForWindowExposed(&d));
-        EXPECT_EQ(alert.Message, Form_Batch_PC::batchFullText());
+        EXPECT_EQ(alert.Message, Form_Batch_PC::batchFullText().shown());
         const QRectF lines = alert.lbl_Message->textRect();
         EXPECT_TRUE(QRectF(alert.lbl_Message->rect()).contains(lines));
         // The text is painted: white letters on the alert's frame, where the lines are.

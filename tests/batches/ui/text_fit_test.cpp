@@ -230,7 +230,7 @@ TEST(FittedText, BatchWindowsAndAlertsShowEveryTextWholeInALongerLanguage) {
             .arg(8);
     const QString vial = S("ABCDEFGHIJKLMNOPQRSTUVWXYZ012345");
     const QStringList alerts = {
-        Form_Batch_PC::batchFullText(),
+        Form_Batch_PC::batchFullText().shown(),
         Form_Batch_PC::tr("Waiting for the LIMS: it has not said yet whether vial %1 went into %2. "
                           "The place shows the answer as soon as the LIMS gives it.")
             .arg(vial, place),
@@ -250,8 +250,9 @@ TEST(FittedText, BatchWindowsAndAlertsShowEveryTextWholeInALongerLanguage) {
             pcb::TrayCheck::alertText({pcb::TrayCheck::Outcome::OutOfOrder, vial, 104, 103, vial}),
             12,
             {vial, vial, vial}}
-            .text(),
-        pcb::TrayCheck::refusedText(S("<Esc>0041<Tab>0042"), 40, true),
+            .text()
+            .shown(),
+        pcb::TrayCheck::refusedText(S("<Esc>0041<Tab>0042"), 40, true).shown(),
         QCoreApplication::translate("TrayMapPrint",
                                     "The tray map is saved beside the run file:\r\n\r\n%1")
                 .arg(path) +

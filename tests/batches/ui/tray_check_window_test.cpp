@@ -9,8 +9,10 @@
 #include <QTemporaryDir>
 #include <QWindow>
 
+#include "batches/add_to_batch.h"
 #include "batches/batch.h"
 #include "batches/ui/form_batch_pc.h"
+#include "common/language.h"
 #include "common/ui/modal.h"
 #include "data/ui/waiting_picture.h"
 #include "dialogs/ui/form_alert.h"
@@ -569,5 +571,78 @@ TEST(TrayCheckWindow, ScansTypedWhileTheLimsIsWaitedForAreReadOnceItAnswers) {
         for (const auto& f : script.failures()) ADD_FAILURE() << f;
         EXPECT_TRUE(script.allConsumed());
         st.gateway.setWaiter(nullptr);
+    }
+}
+
+// In another language the alerts of the batch window and of a placement are shown translated,
+// while the station log keeps them in English.
+TEST(TrayCheckWindow, AlertsAreShownTranslatedAndLoggedInEnglish) {
+    ASSERT_TRUE(pcb::i18n::useLanguage(pcb::i18n::kPseudo));
+    struct English {
+        ~English() { pcb::i18n::useLanguage(pcb::i18n::kEnglish); }
+    } english;
+    const struct {
+        const char* name;
+        std::function<void(BatchStation&, Form_Batch_PC&)> act;
+        QString logged;
+    } cases[] = {
+        {"a wrong scan",
+         [](BatchStation&, Form_Batch_PC& w) {
+             touch(w.cmd_CheckTray);
+             scan(w, "00999000");
+         },
+         S("Vial 00999000 is not in this batch. Keep it out of the tray.")},
+        {"a sample line the run file cannot carry",
+         [](BatchStation&, Form_Batch_PC& w) { touch(w.cmd_saveNow); },
+         S("Nothing was written; the batch stays open.\r\n\r\nThe sample line of position 6 "
+           "cannot go into the run file: its viscosity codes are not 1,1 / 2,1 / 2,2 / "
+           "2,3.\r\n\r\nOpen the position and confirm its details again (or delete it), then "
+           "save again.")},
+        {"a placement the LIMS refused without a reason",
+         [](BatchStation& st, Form_Batch_PC&) {
+             st.driver.onStatement(S("exec labrack.dbo.set_PC_D76457_10_Bath"),
+                                   FakeAnswer::outcome(4));
+             pcb::Placement placement;
+             placement.sampleId = S("12345");
+             placement.batchPosition = Value(7);
+             placement.kind = S("SAMPLE");
+             placement.mode = S("DEFAULT");
+             EXPECT_TRUE(pcb::Add_To_Batch(st.app, placement).refused());
+         },
+         S("The LIMS refused the change (error 4) without saying why.")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        BatchStation st(S("EDIT"));
+        QTemporaryDir dir;
+        ASSERT_TRUE(dir.isValid());
+        st.driver.onStatement(
+            S("select batchfile_location"),
+            FakeAnswer::rows({S("BATCHFILE_LOCATION")}, {{Value(dir.path() + QLatin1Char('/'))}}));
+        st.batchRows(
+            {batchtest::batchRow(41, 3, T("PRCCTRL"), T("STANDARD"), T("3,PRCCTRL,1,1,15")),
+             batchtest::batchRow(41, 4, T("0012345"), T("SAMPLE"), T("4,0012345,2,1,15")),
+             batchtest::batchRow(41, 5, T("0012346"), T("SAMPLE"), T("5,0012346,2,2,10")),
+             batchtest::batchRow(41, 6, T("0012347"), T("SAMPLE"), T("6,0012347,1,2,15"))});
+        QStringList shown, logged;
+        st.app.ui.showTranslatedAlert = [&](const QString& s, const QString& l) {
+            shown.append(s);
+            logged.append(l);
+        };
+        Form_Batch_PC w(st.app, st.windows, batchtest::placementInHand(st.app));
+        ModalScript script;
+        script.expect(S("Form_Batch_PC"), [&](QDialog&) {
+            EXPECT_TRUE(QTest::qWaitForWindowExposed(&w));
+            c.act(st, w);
+            w.accept();
+        });
+        pcb::ui::showModal(w);
+        for (const auto& f : script.failures()) ADD_FAILURE() << f;
+        // Nothing went the way that logs the text as shown.
+        EXPECT_TRUE(st.alerts.isEmpty()) << st.alerts.join(S(" | ")).toStdString();
+        ASSERT_EQ(logged.size(), 1);
+        EXPECT_EQ(logged[0], c.logged);
+        EXPECT_TRUE(shown[0].startsWith(QLatin1Char('['))) << shown[0].toStdString();
+        EXPECT_FALSE(shown[0].contains(c.logged.left(20))) << shown[0].toStdString();
     }
 }

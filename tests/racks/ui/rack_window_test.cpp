@@ -231,7 +231,7 @@ TEST_F(Station, SampleSearchOpensTheOtherRackAndSelectsTheSample) {
     modals.expect(QStringLiteral("Form_Batch_PC"), [this, &handed](QDialog& d) {
         handed << lims.app.CurrentSampleId << lims.app.SampleKind;
         qobject_cast<pcb::ui::Form_Batch_PC*>(&d)->setOutcome(
-            {pcb::PlacementOutcome::Kind::Placed, QString()});  // as if placed
+            {pcb::PlacementOutcome::Kind::Placed, {}});  // as if placed
         d.reject();
     });
     QTest::mouseClick(w.bttn_Nav[2], Qt::LeftButton);
@@ -256,7 +256,7 @@ TEST_F(Station, WorkingAPosition) {
         handedId = lims.app.CurrentSampleId;
         EXPECT_EQ(rack().curr_Position, &rack().Pos(1));
         qobject_cast<pcb::ui::Form_Batch_PC*>(&d)->setOutcome(
-            {pcb::PlacementOutcome::Kind::Placed, QString()});  // as if placed
+            {pcb::PlacementOutcome::Kind::Placed, {}});  // as if placed
         d.reject();
     });
     QTest::mouseClick(w.lbl_Info[0], Qt::LeftButton);  // any part of the position
