@@ -18,6 +18,7 @@
 #include "dialogs/ui/form_alert.h"
 #include "dialogs/ui/form_alertyesno.h"
 #include "station/employee.h"
+#include "support/application.h"
 #include "support/batch_station.h"
 
 using batchtest::BatchStation;
@@ -577,6 +578,7 @@ TEST(TrayCheckWindow, ScansTypedWhileTheLimsIsWaitedForAreReadOnceItAnswers) {
 // In another language the alerts of the batch window and of a placement are shown translated,
 // while the station log keeps them in English.
 TEST(TrayCheckWindow, AlertsAreShownTranslatedAndLoggedInEnglish) {
+    testsupport::application();  // a translator is installed in the application
     ASSERT_TRUE(pcb::i18n::useLanguage(pcb::i18n::kPseudo));
     struct English {
         ~English() { pcb::i18n::useLanguage(pcb::i18n::kEnglish); }
